@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+
+// Path, file and text routines shared by the host. Texts are NUL-terminated
+// 8-bit strings; a character is one byte. None of them keeps state.
+
+// Writes the n plain bytes of a scrambled text (see scrambled_text.h) to out.
+char* Descramble(const unsigned char* stored, char* out, int n);
+
+// Position just after the last path separator, or the path itself when it has none.
+const char* FileNamePart(const char* path);
+char* FileNamePart(char* path);
+
+// Cuts path in place at its file-name part: folder gets the folder with its
+// trailing separator (or ""), name the file name. Both hold at least strlen(path)+1.
+void SplitPath(char* folder, char* name, char* path);
+
+// 1 with *extension at the text after the file name's last dot; 0 (and
+// *extension untouched) when the file name has no dot.
+int GetExtension(const char* path, const char** extension);
+
+enum ReadWholeFileResult { readWholeFileDone = 0, readWholeFileNoFile = 1, readWholeFileNoMemory = 2 };
+
+// Reads a whole file into a malloc'd buffer (caller frees). With terminate set
+// a NUL follows the bytes and *size counts it. Returns a ReadWholeFileResult.
+int ReadWholeFile(char** buffer, const char* path, int* size, int terminate);
+
+// Creates or empties the file and writes count bytes: 1 done, 0 not written.
+int WriteWholeFile(const char* path, int count, const void* data);
+
+// A set is a string whose characters are its members; NUL is never a member.
+int IsInSet(const char* set, char c);
+
+// Advances the cursor over members of the set.
+void SkipSet(char** cursor, const char* set);
+void SkipSet(const char** cursor, const char* set);
+
+// Advances the cursor up to the first member of the set or the end of the text.
+void SkipToSet(char** cursor, const char* set);
+void SkipToSet(const char** cursor, const char* set);
+
+// 1 when pattern occurs in text (case counts). An empty text contains nothing;
+// an empty pattern is in every non-empty text.
+int ContainsText(const char* text, const char* pattern);
