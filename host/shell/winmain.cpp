@@ -1,1 +1,11 @@
-int WinMain(void*, void*, char*, int) { return 0; }
+#include <windows.h>
+
+#include "host/shell/app.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
+{
+    StartHost(instance, commandLine);
+    int exitCode = RunMessageLoop();
+    StopHost();
+    return exitCode;
+}

@@ -1,0 +1,174 @@
+#include "host/plugin/plugin_host.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/plugin/command_words.h"
+#include "host/resources/resource.h"
+#include "host/script/text_helpers.h"
+#include "host/services/pause_box.h"
+#include "host/services/service_tables.h"
+#include "host/shell/app.h"
+#include "host/shell/main_window.h"
+#include "host/shell/window_routines.h"
+
+HMODULE pluginModule;
+KalvosH_CommandProc commandEntry;
+int commandNumber;
+PluginBlock pluginBlock;
+
+template <typename Entry>
+static Entry FindEntry(const char* name)
+{
+    return reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(pluginModule, name)));
+}
+
+static void ShowStatus(UINT textId)
+{
+    SetItemResText(mainWindow, IDC_STATUS, appInstance, textId);
+}
+
+static void EnableInputBox(BOOL enable)
+{
+    HWND input = GetDlgItem(mainWindow, IDC_INPUT);
+    EnableWindow(input, enable);
+    if (enable)
+        SetFocus(input);
+}
+
+// The current generation gets KalvosH_Load alone; the older one the graphics
+// group and KalvosH_Start, each when present.
+static void CallLoadEntries(int reserved)
+{
+    if (auto load = FindEntry<KalvosH_LoadProc>("KalvosH_Load")) {
+        ShowStatus(IDS_LOAD_CALLED);
+        ShowReply(load(reserved, &pluginBlock, &hostServiceTable));
+        return;
+    }
+    if (auto group = FindEntry<KalvosH_FunctionGroup_GraphicsProc>("KalvosH_FunctionGroup_Graphics")) {
+        ShowStatus(IDS_GROUP_RAN);
+        group(&graphicsFunctionGroup);
+    }
+    if (auto start = FindEntry<KalvosH_StartProc>("KalvosH_Start")) {
+        ShowStatus(IDS_LOAD_CALLED);
+        ShowReply(start(reserved, &pluginBlock));
+    }
+}
+
+int LoadPlugin(const char* path, int reserved)
+{
+    HMODULE module = LoadLibraryA(path);
+    if (module == nullptr)
+        return 0;
+    ShowStatus(IDS_DLL_LOADED);
+    pluginModule = module;
+    commandEntry = nullptr;
+    commandNumber = 0;
+    CallLoadEntries(reserved);
+    EnableInputBox(TRUE);
+    return 1;
+}
+
+// True when the plug-in agrees to go; its refusal stays in the status bar.
+static bool AskPluginToUnload()
+{
+    if (auto unload = FindEntry<KalvosH_UnloadProc>("KalvosH_Unload")) {
+        ShowStatus(IDS_UNLOAD_CALLED);
+        const char* reply = unload();
+        if (reply == nullptr)
+            return true;
+        ShowReply(reply);
+        return false;
+    }
+    if (auto end = FindEntry<KalvosH_EndProc>("KalvosH_End")) {
+        ShowStatus(IDS_UNLOAD_CALLED);
+        return end() != 0;
+    }
+    return true;
+}
+
+int UnloadPlugin()
+{
+    if (!IsPluginLoaded())
+        return 1;
+    if (!AskPluginToUnload())
+        return 0;
+    if (!FreeLibrary(pluginModule) &&
+        ResMessageBox(nullptr, appInstance, IDS_WARNING_CAPTION, IDS_UNLOAD_FAILED, MB_YESNO) != IDNO)
+        return 0;
+    ResetServices();
+    pluginBlock.title = nullptr;
+    EnableInputBox(FALSE);
+    UpdateMainTitle(0, nullptr, 0);
+    pluginModule = nullptr;
+    commandEntry = nullptr;
+    return 1;
+}
+
+// Yes keeps the box armed, No disarms it and goes on, anything else stops.
+static int AskPauseBox(const char* reply)
+{
+    if (!pauseBox.armed)
+        return 1;
+    if (pauseBox.match != nullptr && (reply == nullptr || !ContainsText(reply, pauseBox.match)))
+        return 1;
+    char defaultText[kTextSize] = "";
+    const char* text = pauseBox.text;
+    if (text == nullptr)
+        text = LoadResText(appInstance, IDS_PAUSE_TEXT, defaultText, kTextSize);
+    const char* caption = pauseBox.caption != nullptr ? pauseBox.caption : reply;
+    int answer = MessageBoxA(mainWindow, text, caption, MB_YESNOCANCEL);
+    if (answer == IDYES)
+        return 1;
+    pauseBox.armed = 0;
+    return answer == IDNO ? 1 : 0;
+}
+
+int SendCommand(char* line)
+{
+    if (commandEntry == nullptr) {
+        commandEntry = FindEntry<KalvosH_CommandProc>("KalvosH_Command");
+        if (commandEntry == nullptr)
+            return 0;
+        commandNumber = 1;
+    }
+    int count = CountCommandWords(line);
+    if (count == 0)
+        return 0;
+    // Without its word array the line is not sent.
+    char** words = static_cast<char**>(malloc(count * sizeof(char*)));
+    if (words == nullptr)
+        return 0;
+    SplitCommandWords(line, words);
+    ShowCommandStatus();
+    const char* reply = commandEntry(count, words);
+    ShowReply(reply);
+    free(words);
+    ++commandNumber;
+    return AskPauseBox(reply);
+}
+
+void ShowReply(const char* reply)
+{
+    if (reply == nullptr)
+        return;
+    char prefix[32];
+    int prefixLength = snprintf(prefix, sizeof prefix, "d%d: ", commandNumber);
+    char* text = static_cast<char*>(malloc(prefixLength + strlen(reply) + 1));
+    if (text == nullptr)
+        return;
+    strcpy(text, prefix);
+    strcat(text, reply);
+    SetStatusText(text);
+    free(text);
+}
+
+void ShowCommandStatus()
+{
+    char format[kTextSize] = "";
+    char text[kTextSize + 16];
+    LoadResText(appInstance, IDS_COMMAND_CALLED, format, kTextSize);
+    snprintf(text, sizeof text, format, commandNumber);
+    SetStatusText(text);
+}

@@ -1,0 +1,128 @@
+#include "host/script/script_runner.h"
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "host/plugin/plugin_host.h"
+#include "host/resources/resource.h"
+#include "host/script/script_lines.h"
+#include "host/script/text_helpers.h"
+#include "host/shell/app.h"
+#include "host/shell/main_window.h"
+#include "host/shell/window_routines.h"
+
+char currentFolder[kTextSize];
+char currentFileName[kTextSize];
+
+static void ShowScriptError(UINT textId)
+{
+    ResMessageBox(nullptr, appInstance, IDS_ERROR_CAPTION, textId, MB_OK);
+}
+
+static bool IsLibraryName(const char* path)
+{
+    const char* extension = nullptr;
+    return GetExtension(path, &extension) && lstrcmpiA(extension, "dll") == 0;
+}
+
+static void OpenLibrary(const char* path, int reserved)
+{
+    if (!UnloadPlugin())
+        return;
+    if (LoadPlugin(path, reserved)) {
+        UpdateMainTitle(1, path, 0);
+        return;
+    }
+    ShowScriptError(IDS_DLL_LOAD_FAILED);
+    UpdateMainTitle(0, nullptr, 0);
+}
+
+// The checks before the unload leave a working plug-in in place.
+static UINT CheckLibraryLine(const char* libraryLine)
+{
+    const char* extension = nullptr;
+    if (!GetExtension(libraryLine, &extension))
+        return IDS_SCRIPT_NO_EXTENSION;
+    if (lstrcmpiA(extension, "dll") != 0)
+        return IDS_SCRIPT_WRONG_EXTENSION;
+    return 0;
+}
+
+static void SendScriptCommands(char* cursor)
+{
+    char* line = nullptr;
+    if (!NextScriptLine(&cursor, &line))
+        return;
+    char breakLine[kTextSize] = "";
+    LoadResText(appInstance, IDS_BREAK_LINE, breakLine, kTextSize);
+    if (strcmp(line, breakLine) != 0) {
+        ShowScriptError(IDS_SCRIPT_BREAK_WRONG);
+        return;
+    }
+    while (NextScriptLine(&cursor, &line)) {
+        if (!SendCommand(line))
+            return;
+    }
+}
+
+static void RunScriptText(char* script, const char* path, int reserved)
+{
+    char* cursor = script;
+    char* libraryLine = nullptr;
+    if (!NextScriptLine(&cursor, &libraryLine)) {
+        ShowScriptError(IDS_SCRIPT_NO_LINE);
+        return;
+    }
+    if (UINT error = CheckLibraryLine(libraryLine)) {
+        ShowScriptError(error);
+        return;
+    }
+    if (!UnloadPlugin())
+        return;
+    if (!LoadPlugin(libraryLine, reserved)) {
+        ShowScriptError(IDS_SCRIPT_DLL_FAILED);
+        UpdateMainTitle(0, nullptr, 0);
+        return;
+    }
+    UpdateMainTitle(1, path, 1);
+    SendScriptCommands(cursor);
+}
+
+static void RunScript(const char* path, int reserved)
+{
+    char* script = nullptr;
+    int size = 0;
+    switch (ReadWholeFile(&script, path, &size, 1)) {
+    case 1:
+        ShowScriptError(IDS_SCRIPT_OPEN_FAILED);
+        return;
+    case 2:
+        ShowScriptError(IDS_SCRIPT_MEMORY);
+        return;
+    }
+    RunScriptText(script, path, reserved);
+    free(script);
+}
+
+void OpenCurrentFile(int reserved)
+{
+    char path[2 * kTextSize];
+    strcpy(path, currentFolder);
+    strcat(path, currentFileName);
+    if (IsLibraryName(path))
+        OpenLibrary(path, reserved);
+    else
+        RunScript(path, reserved);
+}
+
+void BuildOpenFilter(char* filter)
+{
+    for (UINT id = IDS_FILTER_FIRST; id <= IDS_FILTER_LAST; ++id) {
+        if (!LoadResText(appInstance, id, filter, kTextSize))
+            *filter = '\0';
+        filter += strlen(filter) + 1;
+    }
+    *filter = '\0';
+}

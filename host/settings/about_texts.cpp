@@ -1,0 +1,45 @@
+#include "host/settings/about_texts.h"
+
+#include "host/script/scrambled_text.h"
+#include "host/script/text_helpers.h"
+
+// The product lines and the web address are settings of the build.
+static constexpr auto storedBaseTitle = Scramble<kBaseTitleSize>("Kalvos");
+static constexpr auto storedVersionLine = Scramble<kVersionLineSize>(KALVOS_PRODUCT_LINE);
+static constexpr auto storedProductNote = Scramble<kProductNoteSize>(KALVOS_PRODUCT_NOTE);
+static constexpr auto storedWebAddress = Scramble<kWebAddressSize>(KALVOS_WEB_ADDRESS);
+
+static char versionLine[kVersionLineSize];
+static char productNote[kProductNoteSize];
+static char webAddress[kWebAddressSize];
+
+void DescrambleBaseTitle(char* out)
+{
+    Descramble(storedBaseTitle.bytes, out, kBaseTitleSize);
+}
+
+void DescrambleVersionLine()
+{
+    Descramble(storedVersionLine.bytes, versionLine, kVersionLineSize);
+}
+
+void DescrambleAboutLines()
+{
+    Descramble(storedProductNote.bytes, productNote, kProductNoteSize);
+    Descramble(storedWebAddress.bytes, webAddress, kWebAddressSize);
+}
+
+const char* VersionLine()
+{
+    return versionLine;
+}
+
+const char* ProductNote()
+{
+    return productNote;
+}
+
+const char* WebAddress()
+{
+    return webAddress;
+}

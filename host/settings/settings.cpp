@@ -1,0 +1,39 @@
+#include "host/settings/settings.h"
+
+#include <cstring>
+
+#include "host/resources/resource.h"
+#include "host/shell/app.h"
+#include "host/shell/window_routines.h"
+
+HostSettings hostSettings;
+
+constexpr WORD kDefaultHotKey = 0x0652;  // Ctrl+Alt+R
+
+void SetDefaultSettings()
+{
+    hostSettings.useEditor = 1;
+    if (!LoadResText(appInstance, IDS_EDITOR_TEMPLATE, hostSettings.editorCommandLine, kTextSize))
+        hostSettings.editorCommandLine[0] = '\0';
+    if (!LoadResText(appInstance, IDS_EDITOR_FILE, hostSettings.editorFile, kTextSize))
+        hostSettings.editorFile[0] = '\0';
+    hostSettings.editorFilterIndex = 1;
+    UINT length = GetWindowsDirectoryA(hostSettings.editorFolder, kTextSize - 1);
+    if (length == 0 || length >= kTextSize - 1)
+        length = 0;
+    if (length > 0 && hostSettings.editorFolder[length - 1] != '\\')
+        hostSettings.editorFolder[length++] = '\\';
+    hostSettings.editorFolder[length] = '\0';
+    hostSettings.loadFilterIndex = 1;
+    hostSettings.hotKey = kDefaultHotKey;
+}
+
+// The configuration file is not read yet: every run starts from the defaults.
+void LoadSettings()
+{
+    SetDefaultSettings();
+}
+
+void SaveSettings()
+{
+}

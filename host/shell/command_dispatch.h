@@ -1,0 +1,17 @@
+// What the main window does with its menu commands, the Enter button, the
+// Reload hot key and files dropped on the input box.
+#pragma once
+#include <windows.h>
+
+// Returns TRUE when the command identifier is one of the main window's.
+BOOL HandleMainCommand(HWND window, int commandId);
+
+void HandleReloadHotKey(HWND window);
+
+LRESULT CALLBACK InputBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+using FilterBuilder = void (*)(char* filter);
+
+// The open-file dialog; folder and name buffers hold 260 characters.
+int BrowseForFile(char* folder, char* name, int* filterIndex, FilterBuilder buildFilter,
+                  const char* defaultExtension, HWND owner, const char* title, DWORD flags);

@@ -1,0 +1,134 @@
+#include "tests/win/support/host_session.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "host/plugin/plugin_host.h"
+#include "host/resources/resource.h"
+#include "host/script/script_runner.h"
+#include "host/shell/app.h"
+#include "host/shell/main_window.h"
+
+static std::string fixtureLogPath;
+
+HWND StartTestHost(const char* commandLine)
+{
+    currentFolder[0] = '\0';
+    currentFileName[0] = '\0';
+    HWND window = StartHost(GetModuleHandleA(nullptr), commandLine);
+    PumpMessages();
+    return window;
+}
+
+void PumpMessages()
+{
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT)
+            continue;
+        if (mainWindow != nullptr && IsDialogMessageA(mainWindow, &message))
+            continue;
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+void CloseTestHost()
+{
+    if (mainWindow != nullptr)
+        SendMessageA(mainWindow, WM_CLOSE, 0, 0);
+    PumpMessages();
+    if (mainWindow != nullptr) {
+        if (pluginModule != nullptr)
+            FreeLibrary(pluginModule);
+        pluginModule = nullptr;
+        commandEntry = nullptr;
+        DestroyWindow(mainWindow);
+        PumpMessages();
+    }
+    StopHost();
+}
+
+std::string ControlText(int controlId)
+{
+    char text[4096] = "";
+    GetDlgItemTextA(mainWindow, controlId, text, sizeof text);
+    return text;
+}
+
+std::string StatusText()
+{
+    return ControlText(IDC_STATUS);
+}
+
+std::string WindowTitle()
+{
+    char text[1024] = "";
+    GetWindowTextA(mainWindow, text, sizeof text);
+    return text;
+}
+
+void TypeCommand(const char* line)
+{
+    HWND input = GetDlgItem(mainWindow, IDC_INPUT);
+    SetWindowTextA(input, line);
+    SetFocus(input);
+    PostMessageA(input, WM_KEYDOWN, VK_RETURN, 1);
+    PostMessageA(input, WM_KEYUP, VK_RETURN, 0xC0000001);
+    PumpMessages();
+}
+
+std::string MakeTestFolder(const char* name)
+{
+    char temp[MAX_PATH] = "";
+    GetTempPathA(MAX_PATH, temp);
+    std::string folder = std::string(temp) + "kalvos-test-" + name + "\\";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                DeleteFileA((folder + found.cFileName).c_str());
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    return folder;
+}
+
+void WriteTextFile(const std::string& path, const std::string& content)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << content;
+}
+
+std::string ReadTextFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
+void UseFixtureLog(const std::string& path)
+{
+    fixtureLogPath = path;
+    DeleteFileA(path.c_str());
+    SetEnvironmentVariableA("KALVOS_FIXTURE_LOG", path.c_str());
+}
+
+std::string FixtureLog()
+{
+    return ReadTextFile(fixtureLogPath);
+}
+
+std::string FixturePath(const char* name)
+{
+    std::string path = std::string("Z:") + KALVOS_FIXTURE_DIR + "/" + name;
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    return path;
+}

@@ -1,0 +1,35 @@
+// Runs the real host inside the test process: the main dialog from the real
+// resources, driven through its messages.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+// Starts the host as the program would, with a fresh current file, and
+// handles the messages that start-up leaves behind.
+HWND StartTestHost(const char* commandLine);
+
+// Handles every message waiting for this thread's windows.
+void PumpMessages();
+
+// Closes the main window as the user would; a plug-in that refuses is let go
+// by force so the next test starts clean.
+void CloseTestHost();
+
+std::string StatusText();
+std::string WindowTitle();
+std::string ControlText(int controlId);
+
+// Types a line into the input box and presses Enter in it.
+void TypeCommand(const char* line);
+
+// A fresh, empty folder for one test's files, ending with a backslash.
+std::string MakeTestFolder(const char* name);
+void WriteTextFile(const std::string& path, const std::string& content);
+std::string ReadTextFile(const std::string& path);
+
+// The log that the fixture plug-ins write; cleared when set.
+void UseFixtureLog(const std::string& path);
+std::string FixtureLog();
+
+std::string FixturePath(const char* name);

@@ -1,0 +1,59 @@
+# Sourced by the run and test scripts: a Wine prefix inside the build tree,
+# a wineserver kept alive for the run and, where there is no display, an Xvfb.
+# Both are ended by process id in kalvos_wine_stop.
+
+kalvos_xvfb_pid=""
+kalvos_wineserver_pid=""
+
+kalvos_start_xvfb() {
+  local n
+  for n in $(seq 90 199); do
+    [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ] && continue
+    Xvfb ":${n}" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    kalvos_xvfb_pid=$!
+    local i
+    for i in $(seq 1 100); do
+      [ -e "/tmp/.X11-unix/X${n}" ] && break
+      sleep 0.05
+    done
+    if kill -0 "$kalvos_xvfb_pid" 2>/dev/null; then
+      export DISPLAY=":${n}"
+      return 0
+    fi
+  done
+  echo "wine-env: could not start Xvfb" >&2
+  return 1
+}
+
+# kalvos_wine_start BUILD_DIR [virtual]: "virtual" forces an Xvfb even where DISPLAY is set.
+kalvos_wine_start() {
+  local build_dir=$1 mode=${2:-}
+  export WINEPREFIX="$build_dir/wineprefix"
+  export WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
+  if [ -z "${DISPLAY:-}" ] || [ "$mode" = virtual ]; then
+    kalvos_start_xvfb || return 1
+  fi
+  local fresh=""
+  [ -f "$WINEPREFIX/system.reg" ] || fresh=1
+  wineserver -f -p >/dev/null 2>&1 &
+  kalvos_wineserver_pid=$!
+  if [ -n "$fresh" ]; then
+    wineboot -i >/dev/null 2>&1
+    # Without a window manager Wine waits about 2 s whenever a window closes.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+  fi
+}
+
+kalvos_wine_stop() {
+  if [ -n "$kalvos_wineserver_pid" ]; then
+    kill "$kalvos_wineserver_pid" 2>/dev/null
+    wait "$kalvos_wineserver_pid" 2>/dev/null
+    kalvos_wineserver_pid=""
+  fi
+  if [ -n "$kalvos_xvfb_pid" ]; then
+    kill "$kalvos_xvfb_pid" 2>/dev/null
+    wait "$kalvos_xvfb_pid" 2>/dev/null
+    kalvos_xvfb_pid=""
+  fi
+}
