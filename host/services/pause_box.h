@@ -1,0 +1,20 @@
+// The confirmation box that SendCommand shows after a command while it is
+// armed. The strings are the plug-in's: the host only borrows the pointers.
+#pragma once
+#include "sdk/kalvos_plugin.h"
+
+struct PauseBoxState {
+    int armed;
+    const char* match;    // null: shown after every command
+    const char* caption;  // null: the reply is the caption
+    const char* text;     // null: the host's own explanation
+};
+
+extern PauseBoxState pauseBox;
+
+void KALVOS_CALL SetPauseBox(const char* match, const char* caption, const char* text);  // slot 41
+void KALVOS_CALL ClearPauseBox();                 // slot 42
+int KALVOS_CALL IsPauseBoxSet();                  // slot 43
+const char* KALVOS_CALL GetPauseBoxMatch();       // slot 44
+const char* KALVOS_CALL GetPauseBoxCaption();     // slot 45
+const char* KALVOS_CALL GetPauseBoxText();        // slot 46

@@ -1,0 +1,269 @@
+// The output area's painter, size lock and clipboard copy, checked on the
+// pixels that reach the screen.
+#include <gtest/gtest.h>
+
+#include "host/services/anaglyph.h"
+#include "tests/win/services/service_session.h"
+
+namespace {
+
+// Expected anaglyph pixel at canvas position (x, y).
+std::uint32_t ExpectedAnaglyph(const Pixels& left, const Pixels& right, int x, int y,
+                               COLORREF leftColor, COLORREF rightColor) {
+    std::uint32_t p = left.At(x, y);
+    if (x >= right.width || y >= right.height) return TintPixel(p, 0x00FFFFFF);
+    return TintPixel(right.At(x, y), rightColor) | TintPixel(p, leftColor);
+}
+
+CanvasBitmap* PatternCanvas(int width, int height, std::uint32_t seed) {
+    CanvasBitmap* canvas = hostServiceTable.CreateCanvasBitmap(width, height);
+    if (canvas != nullptr) WriteCanvas(canvas, PatternPixels(width, height, seed));
+    return canvas;
+}
+
+// Paints an item rectangle of the output area into a memory bitmap of the
+// output's size that starts out white, and returns its pixels.
+Pixels PaintItemOffScreen(RECT item) {
+    HWND output = GetOutputWindow();
+    SIZE size = ClientSize(output);
+    HDC windowDc = GetDC(output);
+    HDC dc = CreateCompatibleDC(windowDc);
+    HBITMAP target = CreateCompatibleBitmap(windowDc, size.cx, size.cy);
+    ReleaseDC(output, windowDc);
+    HGDIOBJ previous = SelectObject(dc, target);
+    RECT whole = {0, 0, size.cx, size.cy};
+    FillRect(dc, &whole, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    PaintOutputArea(dc, &item);
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    Pixels pixels = ReadBitmap(target);
+    DeleteObject(target);
+    return pixels;
+}
+
+}  // namespace
+
+using ServiceOutputArea = ServiceSession;
+
+TEST_F(ServiceOutputArea, WithoutPluginShowsOnlyGreyEvenWithACanvasSelected) {
+    CanvasBitmap* canvas = PatternCanvas(50, 40, 1);
+    ASSERT_NE(canvas, nullptr);
+    host.SelectCanvas(canvas, 0);
+
+    Pixels screen = ReadOutputFromScreen();
+    ASSERT_GT(screen.width, 50);
+    for (int y = 0; y < screen.height; ++y)
+        for (int x = 0; x < screen.width; ++x)
+            ASSERT_EQ(screen.At(x, y), kGreyPixel) << "at " << x << "," << y;
+    // A GetPixel straight off the window agrees with the copy above.
+    HDC windowDc = GetDC(GetOutputWindow());
+    EXPECT_EQ(GetPixel(windowDc, 3, 3), RGB(128, 128, 128));
+    ReleaseDC(GetOutputWindow(), windowDc);
+
+    host.SelectCanvas(nullptr, 0);
+    host.DeleteCanvasBitmap(canvas);
+}
+
+TEST_F(ServiceOutputArea, CanvasSmallerThanOutputLeavesGreyBandsRightAndBelow) {
+    LoadFixturePlugin();
+    CanvasBitmap* canvas = PatternCanvas(60, 45, 2);
+    ASSERT_NE(canvas, nullptr);
+    host.SelectCanvas(canvas, 0);
+    Pixels expected = ReadCanvas(canvas);
+
+    Pixels screen = ReadOutputFromScreen();
+    ASSERT_GT(screen.width, 60);
+    ASSERT_GT(screen.height, 45);
+    for (int y = 0; y < screen.height; ++y) {
+        for (int x = 0; x < screen.width; ++x) {
+            std::uint32_t want = x < 60 && y < 45 ? expected.At(x, y) : kGreyPixel;
+            ASSERT_EQ(screen.At(x, y), want) << "at " << x << "," << y;
+        }
+    }
+    host.SelectCanvas(nullptr, 0);
+    host.DeleteCanvasBitmap(canvas);
+}
+
+struct EyeColorCase {
+    COLORREF left;
+    COLORREF right;
+};
+
+class ServiceAnaglyph : public ServiceSession,
+                        public ::testing::WithParamInterface<EyeColorCase> {};
+
+// The right-eye canvas is narrower and shorter than the left one, so the
+// screen shows composed pixels, grey versions of the left image, and grey.
+TEST_P(ServiceAnaglyph, ScreenShowsComposedPixelsAsTheTintArithmeticGives) {
+    LoadFixturePlugin();
+    CanvasBitmap* left = PatternCanvas(64, 48, 3);
+    CanvasBitmap* right = PatternCanvas(40, 30, 4);
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    host.SetAnaglyphColors(GetParam().left, GetParam().right);
+    host.SelectCanvas(left, 0);
+    host.SelectRightEyeCanvas(right);
+    Pixels leftPixels = ReadCanvas(left);
+    Pixels rightPixels = ReadCanvas(right);
+
+    Pixels screen = ReadOutputFromScreen();
+    for (int y = 0; y < screen.height; ++y) {
+        for (int x = 0; x < screen.width; ++x) {
+            std::uint32_t want = x < 64 && y < 48
+                                     ? ExpectedAnaglyph(leftPixels, rightPixels, x, y,
+                                                        GetParam().left, GetParam().right)
+                                     : kGreyPixel;
+            ASSERT_EQ(screen.At(x, y), want) << "at " << x << "," << y;
+        }
+    }
+    // The painting leaves both canvases as they were, bitmaps selected.
+    EXPECT_EQ(ReadCanvas(left).bgrx, leftPixels.bgrx);
+    EXPECT_EQ(ReadCanvas(right).bgrx, rightPixels.bgrx);
+    EXPECT_EQ(GetCurrentObject(right->dc, OBJ_BITMAP), right->bitmap);
+
+    host.DeleteCanvasBitmap(right);
+    host.DeleteCanvasBitmap(left);
+}
+
+INSTANTIATE_TEST_SUITE_P(ServiceEyeColors, ServiceAnaglyph,
+                         ::testing::Values(EyeColorCase{0x000000FF, 0x00FFFF00},
+                                           EyeColorCase{0x0000FF00, 0x00FF00FF},
+                                           EyeColorCase{0x00406080, 0x00102030}));
+
+TEST_F(ServiceOutputArea, ItemRectangleInsideTheCanvasComposesFromTheSameRowsOfBothEyes) {
+    LoadFixturePlugin();
+    CanvasBitmap* left = PatternCanvas(50, 40, 5);
+    CanvasBitmap* right = PatternCanvas(50, 30, 6);
+    host.SelectCanvas(left, 0);
+    host.SelectRightEyeCanvas(right);
+    Pixels leftPixels = ReadCanvas(left);
+    Pixels rightPixels = ReadCanvas(right);
+
+    RECT item = {7, 11, 44, 37};
+    Pixels painted = PaintItemOffScreen(item);
+    for (int y = 0; y < painted.height; ++y) {
+        for (int x = 0; x < painted.width; ++x) {
+            bool inItem = x >= item.left && x < item.right && y >= item.top && y < item.bottom;
+            std::uint32_t want = !inItem ? 0x00FFFFFF
+                                         : ExpectedAnaglyph(leftPixels, rightPixels, x, y,
+                                                            0x000000FF, 0x00FFFF00);
+            ASSERT_EQ(painted.At(x, y), want) << "at " << x << "," << y;
+        }
+    }
+    host.DeleteCanvasBitmap(right);
+    host.DeleteCanvasBitmap(left);
+}
+
+TEST_F(ServiceOutputArea, ItemBelowTheRightEyeCanvasShowsThePlainLeftImage) {
+    LoadFixturePlugin();
+    CanvasBitmap* left = PatternCanvas(50, 40, 7);
+    CanvasBitmap* right = PatternCanvas(50, 10, 8);
+    host.SelectCanvas(left, 0);
+    host.SelectRightEyeCanvas(right);
+    Pixels leftPixels = ReadCanvas(left);
+
+    RECT item = {0, 20, 30, 40};
+    Pixels painted = PaintItemOffScreen(item);
+    for (int y = 20; y < 40; ++y)
+        for (int x = 0; x < 30; ++x)
+            ASSERT_EQ(painted.At(x, y), leftPixels.At(x, y)) << "at " << x << "," << y;
+    host.DeleteCanvasBitmap(right);
+    host.DeleteCanvasBitmap(left);
+}
+
+TEST_F(ServiceOutputArea, ItemStartingOutsideTheCanvasPaintsOnlyGrey) {
+    LoadFixturePlugin();
+    CanvasBitmap* canvas = PatternCanvas(30, 20, 9);
+    host.SelectCanvas(canvas, 0);
+
+    RECT item = {30, 0, 60, 20};
+    Pixels painted = PaintItemOffScreen(item);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 30; x < 60; ++x) ASSERT_EQ(painted.At(x, y), kGreyPixel);
+    host.DeleteCanvasBitmap(canvas);
+}
+
+TEST_F(ServiceOutputArea, SetOutputSizeLocksTheWindowUntilUnload) {
+    LoadFixturePlugin();
+    HWND output = host.GetOutputWindow();
+    ASSERT_NE(host.SetOutputSize(300, 200), 0);
+    PumpMessages();
+    SIZE size = ClientSize(output);
+    EXPECT_EQ(size.cx, 300);
+    EXPECT_EQ(size.cy, 200);
+
+    MINMAXINFO limits = {};
+    SendMessageA(mainWindow, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    EXPECT_EQ(limits.ptMaxTrackSize.x, limits.ptMinTrackSize.x);
+    EXPECT_EQ(limits.ptMaxTrackSize.y, limits.ptMinTrackSize.y);
+
+    RECT outer = {};
+    GetWindowRect(mainWindow, &outer);
+    int outerWidth = outer.right - outer.left;
+    int outerHeight = outer.bottom - outer.top;
+    SetWindowPos(mainWindow, nullptr, 0, 0, outerWidth + 80, outerHeight + 60,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    PumpMessages();
+    size = ClientSize(output);
+    EXPECT_EQ(size.cx, 300) << "the locked window was resized";
+    EXPECT_EQ(size.cy, 200);
+
+    ASSERT_EQ(UnloadPlugin(), 1);
+    PumpMessages();
+    size = ClientSize(output);
+    EXPECT_EQ(size.cx, 300) << "unloading keeps the window's size";
+    EXPECT_EQ(size.cy, 200);
+    SetWindowPos(mainWindow, nullptr, 0, 0, outerWidth + 80, outerHeight + 60,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    PumpMessages();
+    size = ClientSize(output);
+    EXPECT_EQ(size.cx, 380) << "the border cannot be dragged after unload";
+    EXPECT_EQ(size.cy, 260);
+}
+
+TEST_F(ServiceOutputArea, FitOutputToCanvasTakesTheCanvasSize) {
+    LoadFixturePlugin();
+    EXPECT_EQ(host.FitOutputToCanvas(), 0) << "no canvas";
+    CanvasBitmap* canvas = host.CreateCanvasBitmap(220, 150);
+    host.SelectCanvas(canvas, 0);
+    ASSERT_NE(host.FitOutputToCanvas(), 0);
+    PumpMessages();
+    SIZE size = ClientSize(host.GetOutputWindow());
+    EXPECT_EQ(size.cx, 220);
+    EXPECT_EQ(size.cy, 150);
+    host.DeleteCanvasBitmap(canvas);
+}
+
+TEST_F(ServiceOutputArea, ClipboardHoldsTheOutputAreasPixels) {
+    LoadFixturePlugin();
+    CanvasBitmap* canvas = PatternCanvas(70, 50, 10);
+    host.SelectCanvas(canvas, 0);
+    Pixels screen = ReadOutputFromScreen();
+
+    ASSERT_NE(host.CopyOutputToClipboard(), 0);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    auto bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
+    ASSERT_NE(bitmap, nullptr);
+    Pixels copied = ReadBitmap(bitmap);
+    CloseClipboard();
+
+    EXPECT_EQ(copied.width, screen.width);
+    EXPECT_EQ(copied.height, screen.height);
+    EXPECT_EQ(copied.bgrx, screen.bgrx);
+    EXPECT_EQ(copied.At(69, 49), ReadCanvas(canvas).At(69, 49));
+    EXPECT_EQ(copied.At(70, 50), kGreyPixel);
+    host.DeleteCanvasBitmap(canvas);
+}
+
+TEST_F(ServiceOutputArea, ShowCanvasOrConsoleSwapsTheTwoControls) {
+    HWND output = host.GetOutputWindow();
+    HWND console = host.GetConsoleControl();
+    EXPECT_TRUE(IsWindowVisible(output));
+    EXPECT_FALSE(IsWindowVisible(console));
+    host.ShowCanvasOrConsole(0);
+    EXPECT_FALSE(IsWindowVisible(output));
+    EXPECT_TRUE(IsWindowVisible(console));
+    host.ShowCanvasOrConsole(7);
+    EXPECT_TRUE(IsWindowVisible(output));
+    EXPECT_FALSE(IsWindowVisible(console));
+}

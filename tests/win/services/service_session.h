@@ -1,0 +1,121 @@
+// Shared set-up of the service tests: the real host window, optionally with
+// the fx_current fixture loaded, and pixel reads of what reached the screen.
+#pragma once
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "host/plugin/plugin_host.h"
+#include "host/services/output_area.h"
+#include "host/services/canvas.h"
+#include "host/services/object_table.h"
+#include "host/services/service_tables.h"
+#include "host/shell/main_window.h"
+#include "tests/win/support/host_session.h"
+
+inline constexpr std::uint32_t kGreyPixel = 0x00808080;  // GRAY_BRUSH as BGRX
+
+class ServiceSession : public ::testing::Test {
+protected:
+    HostServiceTable& host = hostServiceTable;
+
+    void SetUp() override { ASSERT_NE(StartTestHost(""), nullptr); }
+    void TearDown() override { CloseTestHost(); }
+
+    static void LoadFixturePlugin() {
+        ASSERT_EQ(LoadPlugin(FixturePath("fx_current.dll").c_str(), 0), 1);
+        ASSERT_TRUE(IsPluginLoaded());
+        PumpMessages();
+    }
+};
+
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> bgrx;  // top-down rows, fourth byte cleared
+    std::uint32_t At(int x, int y) const { return bgrx[static_cast<size_t>(y) * width + x]; }
+};
+
+// Reads a bitmap that is not selected anywhere.
+inline Pixels ReadBitmap(HBITMAP bitmap) {
+    BITMAP info = {};
+    GetObject(bitmap, sizeof info, &info);
+    Pixels pixels{info.bmWidth, info.bmHeight,
+                  std::vector<std::uint32_t>(static_cast<size_t>(info.bmWidth) * info.bmHeight)};
+    BITMAPINFO image = {};
+    image.bmiHeader.biSize = sizeof image.bmiHeader;
+    image.bmiHeader.biWidth = info.bmWidth;
+    image.bmiHeader.biHeight = -info.bmHeight;
+    image.bmiHeader.biPlanes = 1;
+    image.bmiHeader.biBitCount = 32;
+    HDC screen = GetDC(nullptr);
+    GetDIBits(screen, bitmap, 0, info.bmHeight, pixels.bgrx.data(), &image, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    for (std::uint32_t& pixel : pixels.bgrx) pixel &= 0x00FFFFFF;
+    return pixels;
+}
+
+// The pixels of a canvas, read through a copy so the canvas stays untouched.
+inline Pixels ReadCanvas(const CanvasBitmap* canvas) {
+    HDC copyDc = CreateCompatibleDC(canvas->dc);
+    HBITMAP copy = CreateCompatibleBitmap(canvas->dc, canvas->width, canvas->height);
+    HGDIOBJ previous = SelectObject(copyDc, copy);
+    BitBlt(copyDc, 0, 0, canvas->width, canvas->height, canvas->dc, 0, 0, SRCCOPY);
+    SelectObject(copyDc, previous);
+    DeleteDC(copyDc);
+    Pixels pixels = ReadBitmap(copy);
+    DeleteObject(copy);
+    return pixels;
+}
+
+// Writes top-down BGRX pixels into a canvas.
+inline void WriteCanvas(CanvasBitmap* canvas, const std::vector<std::uint32_t>& bgrx) {
+    BITMAPINFO image = {};
+    image.bmiHeader.biSize = sizeof image.bmiHeader;
+    image.bmiHeader.biWidth = canvas->width;
+    image.bmiHeader.biHeight = -canvas->height;
+    image.bmiHeader.biPlanes = 1;
+    image.bmiHeader.biBitCount = 32;
+    SetDIBitsToDevice(canvas->dc, 0, 0, canvas->width, canvas->height, 0, 0, 0, canvas->height,
+                      bgrx.data(), &image, DIB_RGB_COLORS);
+}
+
+// A canvas full of varied colours, so that a wrong row or column shows.
+inline std::vector<std::uint32_t> PatternPixels(int width, int height, std::uint32_t seed) {
+    std::vector<std::uint32_t> bgrx(static_cast<size_t>(width) * height);
+    std::uint32_t state = seed;
+    for (std::uint32_t& pixel : bgrx) {
+        state = state * 1664525u + 1013904223u;
+        pixel = (state >> 8) & 0x00FFFFFF;
+    }
+    return bgrx;
+}
+
+// What the output area shows on the screen once it has painted.
+inline Pixels ReadOutputFromScreen() {
+    HWND output = GetOutputWindow();
+    InvalidateRect(output, nullptr, FALSE);
+    UpdateWindow(output);
+    RECT client = {};
+    GetClientRect(output, &client);
+    HDC windowDc = GetDC(output);
+    HDC copyDc = CreateCompatibleDC(windowDc);
+    HBITMAP copy = CreateCompatibleBitmap(windowDc, client.right, client.bottom);
+    HGDIOBJ previous = SelectObject(copyDc, copy);
+    BitBlt(copyDc, 0, 0, client.right, client.bottom, windowDc, 0, 0, SRCCOPY);
+    SelectObject(copyDc, previous);
+    DeleteDC(copyDc);
+    ReleaseDC(output, windowDc);
+    Pixels pixels = ReadBitmap(copy);
+    DeleteObject(copy);
+    return pixels;
+}
+
+inline SIZE ClientSize(HWND window) {
+    RECT client = {};
+    GetClientRect(window, &client);
+    return SIZE{client.right, client.bottom};
+}
