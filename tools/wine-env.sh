@@ -43,10 +43,14 @@ kalvos_wine_start() {
     # Without a window manager Wine waits about 2 s whenever a window closes.
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
   fi
+  # Start Wine's own services now, detached from our output: a service that
+  # inherits a test's pipe would keep that test's output open after it ends.
+  wine cmd /c exit </dev/null >/dev/null 2>&1
 }
 
 kalvos_wine_stop() {
   if [ -n "$kalvos_wineserver_pid" ]; then
+    wineserver -k 2>/dev/null
     kill "$kalvos_wineserver_pid" 2>/dev/null
     wait "$kalvos_wineserver_pid" 2>/dev/null
     kalvos_wineserver_pid=""

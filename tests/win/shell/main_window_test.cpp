@@ -1,0 +1,146 @@
+// The main window as a user meets it: title, status, controls, layout, menu help.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include "host/resources/resource.h"
+#include "host/shell/main_window.h"
+#include "tests/win/support/host_session.h"
+
+namespace {
+
+RECT ChildRect(int id)
+{
+    RECT rect;
+    GetWindowRect(GetDlgItem(mainWindow, id), &rect);
+    MapWindowPoints(nullptr, mainWindow, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NE(StartTestHost("Z:\\no\\such\\file.kvs"), nullptr); }
+    void TearDown() override { CloseTestHost(); }
+};
+
+TEST_F(MainWindowTest, StartsWithBaseTitleNoDllAndDisabledInput)
+{
+    EXPECT_EQ(WindowTitle(), "Kalvos");
+    EXPECT_EQ(StatusText(), "No DLL is loaded.");
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(mainWindow, IDC_INPUT)));
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(mainWindow, IDC_OUTPUT)));
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(mainWindow, IDC_CONSOLE)));
+    EXPECT_NE(GetMenu(mainWindow), nullptr);
+}
+
+TEST_F(MainWindowTest, ConsoleLiesExactlyOverTheOutputArea)
+{
+    RECT output = ChildRect(IDC_OUTPUT);
+    RECT console = ChildRect(IDC_CONSOLE);
+    EXPECT_EQ(output.left, console.left);
+    EXPECT_EQ(output.top, console.top);
+    EXPECT_EQ(output.right, console.right);
+    EXPECT_EQ(output.bottom, console.bottom);
+}
+
+TEST_F(MainWindowTest, ResizingStretchesAndMovesTheControls)
+{
+    RECT outputBefore = ChildRect(IDC_OUTPUT);
+    RECT inputBefore = ChildRect(IDC_INPUT);
+    RECT enterBefore = ChildRect(IDC_ENTER);
+    RECT window;
+    GetWindowRect(mainWindow, &window);
+    MoveWindow(mainWindow, window.left, window.top, window.right - window.left + 40,
+               window.bottom - window.top + 30, TRUE);
+    PumpMessages();
+
+    RECT output = ChildRect(IDC_OUTPUT);
+    RECT console = ChildRect(IDC_CONSOLE);
+    RECT input = ChildRect(IDC_INPUT);
+    RECT enter = ChildRect(IDC_ENTER);
+    EXPECT_EQ(output.right - output.left, outputBefore.right - outputBefore.left + 40);
+    EXPECT_EQ(output.bottom - output.top, outputBefore.bottom - outputBefore.top + 30);
+    EXPECT_EQ(console.right - console.left, output.right - output.left);
+    EXPECT_EQ(console.bottom - console.top, output.bottom - output.top);
+    EXPECT_EQ(input.right - input.left, inputBefore.right - inputBefore.left + 40);
+    EXPECT_EQ(input.top, inputBefore.top + 30);
+    EXPECT_EQ(enter.left, enterBefore.left + 40);
+    EXPECT_EQ(enter.top, enterBefore.top + 30);
+    EXPECT_EQ(enter.right - enter.left, enterBefore.right - enterBefore.left);
+}
+
+TEST_F(MainWindowTest, MinimisingAndRestoringLeavesTheLayout)
+{
+    RECT output = ChildRect(IDC_OUTPUT);
+    RECT enter = ChildRect(IDC_ENTER);
+    ShowWindow(mainWindow, SW_MINIMIZE);
+    PumpMessages();
+    ShowWindow(mainWindow, SW_RESTORE);
+    PumpMessages();
+    RECT outputAfter = ChildRect(IDC_OUTPUT);
+    RECT enterAfter = ChildRect(IDC_ENTER);
+    EXPECT_EQ(outputAfter.right - outputAfter.left, output.right - output.left);
+    EXPECT_EQ(outputAfter.bottom - outputAfter.top, output.bottom - output.top);
+    EXPECT_EQ(enterAfter.left, enter.left);
+    EXPECT_EQ(enterAfter.top, enter.top);
+}
+
+TEST_F(MainWindowTest, TrackingLimitsAreTheMinimumUntilLocked)
+{
+    MINMAXINFO info = {};
+    info.ptMaxTrackSize = {5000, 5000};
+    SendMessageA(mainWindow, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(info.ptMinTrackSize.x, mainWindowState.minTrack.width);
+    EXPECT_EQ(info.ptMinTrackSize.y, mainWindowState.minTrack.height);
+    EXPECT_EQ(info.ptMaxTrackSize.x, 5000);
+    mainWindowState.outputSizeLock = 1;
+    SendMessageA(mainWindow, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(info.ptMaxTrackSize.x, mainWindowState.minTrack.width);
+    EXPECT_EQ(info.ptMaxTrackSize.y, mainWindowState.minTrack.height);
+    mainWindowState.outputSizeLock = 0;
+}
+
+std::string StatusSimpleText()
+{
+    HWND status = GetDlgItem(mainWindow, IDC_STATUS);
+    char text[512] = "";
+    SendMessageA(status, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));  // the simple text while simple
+    return text;
+}
+
+TEST_F(MainWindowTest, MenuSelectionShowsHelpInTheStatusBar)
+{
+    HMENU bar = GetMenu(mainWindow);
+    struct Case {
+        WPARAM wParam;
+        LPARAM lParam;
+        const char* help;
+    } cases[] = {
+        {MAKEWPARAM(0, MF_POPUP), reinterpret_cast<LPARAM>(bar), "Load a dll or a script. Edit a script. Exit the program."},
+        {MAKEWPARAM(1, MF_POPUP), reinterpret_cast<LPARAM>(bar), "Check and modify options."},
+        {MAKEWPARAM(2, MF_POPUP), reinterpret_cast<LPARAM>(bar), "Open special folders to install DLLs and shortcuts."},
+        {MAKEWPARAM(IDM_EXIT, 0), reinterpret_cast<LPARAM>(GetSubMenu(bar, 0)), "Quit the program."},
+        {MAKEWPARAM(IDM_OPTION_HOTKEY, 0), reinterpret_cast<LPARAM>(GetSubMenu(bar, 1)), "Specify the hot key for Reload."},
+    };
+    HWND status = GetDlgItem(mainWindow, IDC_STATUS);
+    for (const Case& c : cases) {
+        SendMessageA(mainWindow, WM_MENUSELECT, c.wParam, c.lParam);
+        EXPECT_TRUE(SendMessageA(status, SB_ISSIMPLE, 0, 0)) << c.help;
+        EXPECT_EQ(StatusSimpleText(), c.help);
+    }
+    SendMessageA(mainWindow, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    EXPECT_FALSE(SendMessageA(status, SB_ISSIMPLE, 0, 0));
+    EXPECT_EQ(StatusText(), "No DLL is loaded.");
+}
+
+TEST_F(MainWindowTest, EscapeAndUnknownCommandsDoNothing)
+{
+    SendMessageA(mainWindow, WM_COMMAND, IDCANCEL, 0);
+    SendMessageA(mainWindow, WM_COMMAND, 4242, 0);
+    PumpMessages();
+    EXPECT_TRUE(IsWindow(mainWindow));
+    EXPECT_EQ(StatusText(), "No DLL is loaded.");
+}
+
+}  // namespace
