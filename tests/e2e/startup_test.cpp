@@ -1,0 +1,82 @@
+// Starting and closing the real program, with and without its base library
+// and its start-up script.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/support/kalvos_process.h"
+
+namespace {
+
+constexpr int kInputBoxId = 21;
+constexpr int kStatusBarId = 10;
+constexpr int kConsoleId = 22;
+
+struct StartCase {
+    const char* name;
+    std::vector<std::string> leaveOut;
+    const char* arguments;
+};
+
+class StartWithNothingLoaded : public ::testing::TestWithParam<StartCase> {};
+
+// Without the base library, without intro.kvs, or with a missing file named,
+// the program opens empty and silently, and closes with exit code 0.
+TEST_P(StartWithNothingLoaded, ShowsBaseTitleAndNoDll)
+{
+    const StartCase& c = GetParam();
+    std::string folder = CopyProgramFolder(c.name, c.leaveOut);
+    KalvosProcess kalvos = StartKalvos(folder, c.arguments);
+    HWND window = WaitForMainWindow(kalvos);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(WindowText(window), "Kalvos");
+    EXPECT_EQ(ItemText(window, kStatusBarId), "No DLL is loaded.");
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(window, kInputBoxId)));
+    EXPECT_EQ(WaitForBox(kalvos, 300), nullptr) << "no message box is shown";
+    EXPECT_EQ(CloseAndWait(kalvos), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    E2E, StartWithNothingLoaded,
+    ::testing::Values(StartCase{"no-intro", {"intro.kvs"}, ""},
+                      StartCase{"no-base", {"orvane.dll", "intro.kvs"}, ""},
+                      StartCase{"no-base-with-intro", {"orvane.dll"}, ""},
+                      StartCase{"missing-file", {}, "\"C:\\no such folder\\none.kvs\""}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        for (char& c : name)
+            if (c == '-')
+                c = '_';
+        return name;
+    });
+
+TEST(E2EStartup, IntroScriptRunsBeforeTheWindowShows)
+{
+    std::string folder = CopyProgramFolder("intro");
+    KalvosProcess kalvos = StartKalvos(folder, "");
+    HWND window = WaitForMainWindow(kalvos);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(WindowText(window), "Kalvos - Script=" + folder + "intro.kvs");
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(window, kConsoleId)));
+    std::string console = ItemText(window, kConsoleId);
+    EXPECT_NE(console.find("m = 80,  h =  0.10000,  r = 0.1000,  N = 10"), std::string::npos) << console;
+    EXPECT_NE(console.find("File saved."), std::string::npos) << console;
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(window, kInputBoxId)));
+    EXPECT_EQ(CloseAndWait(kalvos), 0u);
+}
+
+TEST(E2EStartup, QuotedPathOnTheCommandLineIsOpened)
+{
+    std::string folder = CopyProgramFolder("quoted");
+    CreateDirectoryA((folder + "my scripts").c_str(), nullptr);
+    std::string script = folder + "my scripts\\run one.kvs";
+    WriteFileBytes(script, folder + "debug.dll\r\nKalvos Script Commands\r\nbad\r\n");
+    KalvosProcess kalvos = StartKalvos(folder, "\"" + script + "\"");
+    HWND window = WaitForMainWindow(kalvos);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(WindowText(window), "Kalvos - Script=" + script);
+    EXPECT_EQ(ItemText(window, kStatusBarId), "d1: Not ready!");
+    EXPECT_EQ(CloseAndWait(kalvos), 0u);
+}
+
+}  // namespace

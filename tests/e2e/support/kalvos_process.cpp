@@ -1,0 +1,169 @@
+#include "tests/e2e/support/kalvos_process.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "tests/e2e/support/window_search.h"
+
+namespace {
+
+constexpr int kMessageBoxTextId = 0xFFFF;
+constexpr int kInputBoxId = 21;
+constexpr int kStatusBarId = 10;
+constexpr DWORD kPollMs = 20;
+
+const char* const programFiles[] = {"Kalvos.exe", "orvane.dll", "lib\\orvane.dll", "Pravix.dll",
+                                    "debug.dll",  "intro.kvs",  "manual.htm"};
+
+std::string WindowsPath(std::string path)
+{
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
+
+void EmptyFolder(const std::string& folder)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        std::string name = found.cFileName;
+        if (name == "." || name == "..")
+            continue;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            EmptyFolder(folder + name + "\\");
+            RemoveDirectoryA((folder + name).c_str());
+        } else {
+            SetFileAttributesA((folder + name).c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileA((folder + name).c_str());
+        }
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+}
+
+}  // namespace
+
+std::string CopyProgramFolder(const char* name, const std::vector<std::string>& leaveOut)
+{
+    char temp[MAX_PATH] = "";
+    GetTempPathA(MAX_PATH, temp);
+    std::string folder = std::string(temp) + "kalvos-e2e-" + name + "\\";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    EmptyFolder(folder);
+    CreateDirectoryA((folder + "lib").c_str(), nullptr);
+    std::string source = WindowsPath(std::string("Z:") + KALVOS_PROGRAM_DIR + "/");
+    for (const char* file : programFiles) {
+        if (std::find(leaveOut.begin(), leaveOut.end(), file) != leaveOut.end())
+            continue;
+        CopyFileA((source + file).c_str(), (folder + file).c_str(), FALSE);
+    }
+    return folder;
+}
+
+KalvosProcess StartKalvos(const std::string& folder, const std::string& arguments)
+{
+    KalvosProcess process = {};
+    std::string commandLine = "\"" + folder + "Kalvos.exe\"";
+    if (!arguments.empty())
+        commandLine += " " + arguments;
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
+                   &process.info);
+    return process;
+}
+
+HWND WaitForMainWindow(KalvosProcess& process, DWORD timeoutMs)
+{
+    for (DWORD waited = 0; waited < timeoutMs; waited += kPollMs) {
+        process.mainWindow = FindProcessWindow(process.info.dwProcessId, "IconDialog");
+        if (process.mainWindow != nullptr)
+            return process.mainWindow;
+        if (WaitForSingleObject(process.info.hProcess, kPollMs) == WAIT_OBJECT_0)
+            return nullptr;
+    }
+    return nullptr;
+}
+
+HWND WaitForBox(const KalvosProcess& process, DWORD timeoutMs)
+{
+    for (DWORD waited = 0; waited < timeoutMs; waited += kPollMs) {
+        if (HWND box = FindProcessWindow(process.info.dwProcessId, "#32770"))
+            return box;
+        Sleep(kPollMs);
+    }
+    return nullptr;
+}
+
+std::string WindowText(HWND window)
+{
+    char text[4096] = "";
+    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000,
+                        nullptr);
+    return text;
+}
+
+std::string ItemText(HWND window, int controlId)
+{
+    return WindowText(GetDlgItem(window, controlId));
+}
+
+std::string BoxText(HWND box)
+{
+    return ItemText(box, kMessageBoxTextId);
+}
+
+void PressButton(HWND box, int buttonId)
+{
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(buttonId, BN_CLICKED), 0);
+}
+
+void TypeLine(HWND mainWindow, const char* line)
+{
+    HWND input = GetDlgItem(mainWindow, kInputBoxId);
+    SendMessageA(input, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(line));
+    PostMessageA(input, WM_KEYDOWN, VK_RETURN, 1);
+    PostMessageA(input, WM_KEYUP, VK_RETURN, 0xC0000001);
+}
+
+std::string WaitForStatus(HWND mainWindow, const std::string& wanted, DWORD timeoutMs)
+{
+    std::string shown;
+    for (DWORD waited = 0; waited < timeoutMs; waited += kPollMs) {
+        shown = ItemText(mainWindow, kStatusBarId);
+        if (shown == wanted)
+            break;
+        Sleep(kPollMs);
+    }
+    return shown;
+}
+
+DWORD CloseAndWait(KalvosProcess& process, DWORD timeoutMs)
+{
+    if (process.mainWindow != nullptr)
+        PostMessageA(process.mainWindow, WM_CLOSE, 0, 0);
+    DWORD exitCode = STILL_ACTIVE;
+    if (WaitForSingleObject(process.info.hProcess, timeoutMs) == WAIT_OBJECT_0)
+        GetExitCodeProcess(process.info.hProcess, &exitCode);
+    else
+        TerminateProcess(process.info.hProcess, 1);
+    CloseHandle(process.info.hProcess);
+    CloseHandle(process.info.hThread);
+    return exitCode;
+}
+
+std::string ReadFileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << bytes;
+}

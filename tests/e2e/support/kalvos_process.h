@@ -1,0 +1,42 @@
+// Drives the real Kalvos.exe from outside, as a user's actions would: a copy
+// of the program folder, the process, its main window, its message boxes.
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// A fresh copy of the program folder; the files named in leaveOut are not copied.
+std::string CopyProgramFolder(const char* name, const std::vector<std::string>& leaveOut = {});
+
+struct KalvosProcess {
+    PROCESS_INFORMATION info;
+    HWND mainWindow;
+};
+
+// Starts folder\Kalvos.exe with arguments, in that folder. Does not wait.
+KalvosProcess StartKalvos(const std::string& folder, const std::string& arguments);
+
+// The visible main window of the process, or null after the timeout.
+HWND WaitForMainWindow(KalvosProcess& process, DWORD timeoutMs = 20000);
+
+// A message box of the process, or null after the timeout.
+HWND WaitForBox(const KalvosProcess& process, DWORD timeoutMs = 10000);
+std::string BoxText(HWND box);
+void PressButton(HWND box, int buttonId);
+
+std::string WindowText(HWND window);
+std::string ItemText(HWND window, int controlId);
+
+// Types into the input box and presses Enter there.
+void TypeLine(HWND mainWindow, const char* line);
+
+// Waits until the status bar shows the text; returns what it shows last.
+std::string WaitForStatus(HWND mainWindow, const std::string& wanted, DWORD timeoutMs = 10000);
+
+// Asks the window to close and waits for the process; returns its exit code,
+// or STILL_ACTIVE when it did not end.
+DWORD CloseAndWait(KalvosProcess& process, DWORD timeoutMs = 20000);
+
+std::string ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::string& bytes);
