@@ -101,14 +101,6 @@ TEST_F(MainWindowTest, TrackingLimitsAreTheMinimumUntilLocked)
     mainWindowState.outputSizeLock = 0;
 }
 
-std::string StatusSimpleText()
-{
-    HWND status = GetDlgItem(mainWindow, IDC_STATUS);
-    char text[512] = "";
-    SendMessageA(status, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));  // the simple text while simple
-    return text;
-}
-
 TEST_F(MainWindowTest, MenuSelectionShowsHelpInTheStatusBar)
 {
     HMENU bar = GetMenu(mainWindow);

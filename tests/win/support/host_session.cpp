@@ -1,5 +1,7 @@
 #include "tests/win/support/host_session.h"
 
+#include <commctrl.h>
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -61,6 +63,13 @@ std::string ControlText(int controlId)
 std::string StatusText()
 {
     return ControlText(IDC_STATUS);
+}
+
+std::string StatusSimpleText()
+{
+    char text[512] = "";
+    SendMessageA(GetDlgItem(mainWindow, IDC_STATUS), SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
+    return text;
 }
 
 std::string WindowTitle()

@@ -17,6 +17,8 @@ void PumpMessages();
 void CloseTestHost();
 
 std::string StatusText();
+// What the status bar shows in its simple mode (menu help, tooltips).
+std::string StatusSimpleText();
 std::string WindowTitle();
 std::string ControlText(int controlId);
 

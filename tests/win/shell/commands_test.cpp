@@ -1,0 +1,258 @@
+// The main window's own commands: Edit with the editor template, Load through
+// the file dialog, the Reload hot key, Exit, and the tooltips.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "host/plugin/plugin_host.h"
+#include "host/resources/resource.h"
+#include "host/script/script_runner.h"
+#include "host/settings/settings.h"
+#include "host/shell/main_window.h"
+#include "tests/win/support/box_answerer.h"
+#include "tests/win/support/host_session.h"
+
+namespace {
+
+std::string WaitForFile(const std::string& path, DWORD timeoutMs)
+{
+    for (DWORD waited = 0; waited < timeoutMs; waited += 20) {
+        if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            Sleep(50);  // let the editor finish writing
+            return ReadTextFile(path);
+        }
+        Sleep(20);
+    }
+    return "(no editor started)";
+}
+
+class ShellCommands : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NE(StartTestHost(""), nullptr); }
+    void TearDown() override { CloseTestHost(); }
+};
+
+struct EditCase {
+    const char* editorTemplate;
+    const char* before;  // editor's parameters: before, the file's path, after
+    bool withPath;
+    const char* after;
+};
+
+TEST_F(ShellCommands, EditStartsTheEditorWithTheExpandedTemplate)
+{
+    const EditCase cases[] = {
+        {"%m", "", true, ""},
+        {"-x %m", "-x ", true, ""},
+        {"50%%%m", "50%", true, ""},
+        {"open %m now %m", "open ", true, " now %m"},
+        {"%q%m", "", true, ""},
+        {"no path here", "no path here", false, ""},
+    };
+    std::string editorFolder = MakeTestFolder("editor");
+    CopyFileA(FixturePath("recording_editor.exe").c_str(), (editorFolder + "recording_editor.exe").c_str(), FALSE);
+    strcpy(hostSettings.editorFolder, editorFolder.c_str());
+    strcpy(hostSettings.editorFile, "recording_editor.exe");
+    strcpy(currentFolder, "C:\\scripts\\");
+    strcpy(currentFileName, "run.kvs");
+    for (const EditCase& c : cases) {
+        DeleteFileA((editorFolder + "editor-args.txt").c_str());
+        strcpy(hostSettings.editorCommandLine, c.editorTemplate);
+        SendMessageA(mainWindow, WM_COMMAND, IDM_EDIT, 0);
+        std::string expected = std::string(c.before) + (c.withPath ? "C:\\scripts\\run.kvs" : "") + c.after;
+        EXPECT_EQ(WaitForFile(editorFolder + "editor-args.txt", 5000), expected) << c.editorTemplate;
+    }
+}
+
+TEST_F(ShellCommands, EditRefusesAnExpansionThatDoesNotFit)
+{
+    std::string editorFolder = MakeTestFolder("editor-long");
+    CopyFileA(FixturePath("recording_editor.exe").c_str(), (editorFolder + "recording_editor.exe").c_str(), FALSE);
+    strcpy(hostSettings.editorFolder, editorFolder.c_str());
+    strcpy(hostSettings.editorFile, "recording_editor.exe");
+    std::string longPrefix(200, 'x');
+    strcpy(hostSettings.editorCommandLine, (longPrefix + " %m").c_str());
+    strcpy(currentFolder, ("C:\\" + std::string(100, 'f') + "\\").c_str());
+    strcpy(currentFileName, "run.kvs");
+    SendMessageA(mainWindow, WM_COMMAND, IDM_EDIT, 0);
+    EXPECT_EQ(WaitForFile(editorFolder + "editor-args.txt", 1500), "(no editor started)");
+}
+
+// Answers the Load dialog by typing a path into its file name box.
+class FileDialogAnswer {
+public:
+    explicit FileDialogAnswer(std::string path) : path(std::move(path))
+    {
+        active = this;
+        hook = SetWindowsHookExA(WH_CBT, Hook, nullptr, GetCurrentThreadId());
+    }
+    ~FileDialogAnswer()
+    {
+        UnhookWindowsHookEx(hook);
+        active = nullptr;
+    }
+    std::string title;
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
+    {
+        if (code == HCBT_ACTIVATE && active != nullptr && active->title.empty()) {
+            HWND dialog = reinterpret_cast<HWND>(wParam);
+            char text[256] = "";
+            char name[64] = "";
+            GetWindowTextA(dialog, text, sizeof text);
+            GetClassNameA(dialog, name, sizeof name);
+            if (strcmp(name, "#32770") == 0) {
+                active->title = text;
+                SetTimer(dialog, 1, 100, Fill);  // once the dialog has finished its set-up
+            }
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    static void CALLBACK Fill(HWND dialog, UINT, UINT_PTR id, DWORD)
+    {
+        KillTimer(dialog, id);
+        constexpr int kExplorerFileNameBox = 0x47C;
+        constexpr int kOldStyleFileNameBox = 0x480;
+        if (active == nullptr)
+            return;
+        if (active->path.empty()) {
+            PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+            return;
+        }
+        if (!SetDlgItemTextA(dialog, kExplorerFileNameBox, active->path.c_str()))
+            SetDlgItemTextA(dialog, kOldStyleFileNameBox, active->path.c_str());
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    }
+    static inline FileDialogAnswer* active;
+    HHOOK hook;
+    std::string path;
+};
+
+TEST_F(ShellCommands, LoadOpensTheChosenFileAndRemembersIt)
+{
+    std::string folder = MakeTestFolder("load");
+    CopyFileA(FixturePath("fx_current.dll").c_str(), (folder + "chosen.dll").c_str(), FALSE);
+    {
+        FileDialogAnswer answer(folder + "chosen.dll");
+        SendMessageA(mainWindow, WM_COMMAND, IDM_LOAD, 0);
+        EXPECT_EQ(answer.title, "File Browser");
+    }
+    PumpMessages();
+    EXPECT_STREQ(currentFolder, folder.c_str());
+    EXPECT_STREQ(currentFileName, "chosen.dll");
+    EXPECT_TRUE(IsPluginLoaded());
+    EXPECT_EQ(WindowTitle(), "Kalvos - DLL=" + folder + "chosen.dll");
+}
+
+TEST_F(ShellCommands, CancelledLoadChangesNothing)
+{
+    strcpy(currentFolder, "C:\\before\\");
+    strcpy(currentFileName, "before.kvs");
+    {
+        FileDialogAnswer answer("");
+        SendMessageA(mainWindow, WM_COMMAND, IDM_LOAD, 0);
+    }
+    PumpMessages();
+    EXPECT_STREQ(currentFolder, "C:\\before\\");
+    EXPECT_STREQ(currentFileName, "before.kvs");
+    EXPECT_FALSE(IsPluginLoaded());
+    EXPECT_EQ(WindowTitle(), "Kalvos");
+}
+
+TEST_F(ShellCommands, ReloadHotKeyIsHeldAndReloadsTheCurrentFile)
+{
+    // Ctrl+Alt+R is taken by the main window, so nobody else gets it.
+    EXPECT_FALSE(RegisterHotKey(nullptr, 77, MOD_CONTROL | MOD_ALT, 'R'));
+
+    std::string folder = MakeTestFolder("hotkey");
+    UseFixtureLog(folder + "log.txt");
+    std::string dll = FixturePath("fx_current.dll");
+    std::string copy = folder + "fx.dll";
+    CopyFileA(dll.c_str(), copy.c_str(), FALSE);
+    strcpy(currentFolder, folder.c_str());
+    strcpy(currentFileName, "fx.dll");
+    SendMessageA(mainWindow, WM_HOTKEY, 1, MAKELPARAM(MOD_CONTROL | MOD_ALT, 'R'));
+    EXPECT_EQ(FixtureLog(), "") << "the reload is posted, not run inside the hot key message";
+    PumpMessages();
+    EXPECT_EQ(FixtureLog(), "Load 0\n");
+    SendMessageA(mainWindow, WM_HOTKEY, 1, 0);
+    PumpMessages();
+    EXPECT_EQ(FixtureLog(), "Load 0\nUnload\nLoad 0\n");
+    EXPECT_EQ(GetForegroundWindow(), mainWindow);
+    SetEnvironmentVariableA("KALVOS_FIXTURE_LOG", nullptr);
+}
+
+TEST_F(ShellCommands, ExitClosesTheWindowAfterTheCommand)
+{
+    SendMessageA(mainWindow, WM_COMMAND, IDM_EXIT, 0);
+    EXPECT_NE(mainWindow, nullptr) << "the close runs from the message loop";
+    PumpMessages();
+    EXPECT_EQ(mainWindow, nullptr);
+}
+
+BOOL CALLBACK KeepTooltip(HWND window, LPARAM out)
+{
+    char name[64] = "";
+    GetClassNameA(window, name, sizeof name);
+    if (strcmp(name, TOOLTIPS_CLASSA) != 0)
+        return TRUE;
+    *reinterpret_cast<HWND*>(out) = window;
+    return FALSE;
+}
+
+HWND FindTooltip()
+{
+    HWND found = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), KeepTooltip, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+RECT OutputToolRect(HWND tooltip)
+{
+    TOOLINFOA info = {};
+    info.cbSize = TTTOOLINFOA_V1_SIZE;
+    info.hwnd = mainWindow;
+    info.uId = IDC_OUTPUT;
+    SendMessageA(tooltip, TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&info));
+    return info.rect;
+}
+
+TEST_F(ShellCommands, TooltipsCoverTheControlsAndFollowTheLayout)
+{
+    HWND tooltip = FindTooltip();
+    ASSERT_NE(tooltip, nullptr);
+    EXPECT_EQ(SendMessageA(tooltip, TTM_GETTOOLCOUNT, 0, 0), 3);
+
+    RECT before = OutputToolRect(tooltip);
+    RECT window;
+    GetWindowRect(mainWindow, &window);
+    MoveWindow(mainWindow, window.left, window.top, window.right - window.left + 40, window.bottom - window.top + 30,
+               TRUE);
+    PumpMessages();
+    RECT after = OutputToolRect(tooltip);
+    EXPECT_EQ(after.right - after.left, before.right - before.left + 40);
+    EXPECT_EQ(after.bottom - after.top, before.bottom - before.top + 30);
+
+    NMTTDISPINFOA info = {};
+    info.hdr.hwndFrom = tooltip;
+    info.hdr.idFrom = reinterpret_cast<UINT_PTR>(GetDlgItem(mainWindow, IDC_INPUT));
+    info.hdr.code = TTN_GETDISPINFOA;
+    SendMessageA(mainWindow, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_STREQ(info.lpszText, "Input Command");
+
+    NMHDR show = {tooltip, IDC_OUTPUT, static_cast<UINT>(TTN_SHOW)};
+    SendMessageA(mainWindow, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&show));
+    HWND status = GetDlgItem(mainWindow, IDC_STATUS);
+    EXPECT_TRUE(SendMessageA(status, SB_ISSIMPLE, 0, 0));
+    EXPECT_EQ(StatusSimpleText(), "Display the output from the dll.");
+    NMHDR pop = {tooltip, IDC_OUTPUT, static_cast<UINT>(TTN_POP)};
+    SendMessageA(mainWindow, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&pop));
+    EXPECT_FALSE(SendMessageA(status, SB_ISSIMPLE, 0, 0));
+}
+
+}  // namespace
