@@ -1,5 +1,7 @@
 #include "tests/e2e/support/kalvos_process.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -166,4 +168,23 @@ void WriteFileBytes(const std::string& path, const std::string& bytes)
 {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file << bytes;
+}
+
+std::string StatusSimpleText(const KalvosProcess& process)
+{
+    constexpr SIZE_T kSize = 512;
+    HWND status = GetDlgItem(process.mainWindow, kStatusBarId);
+    HANDLE target = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE,
+                                process.info.dwProcessId);
+    if (target == nullptr)
+        return "";
+    void* remote = VirtualAllocEx(target, nullptr, kSize, MEM_COMMIT, PAGE_READWRITE);
+    char text[kSize] = "";
+    if (remote != nullptr) {
+        SendMessageA(status, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(remote));
+        ReadProcessMemory(target, remote, text, kSize - 1, nullptr);
+        VirtualFreeEx(target, remote, 0, MEM_RELEASE);
+    }
+    CloseHandle(target);
+    return text;
 }

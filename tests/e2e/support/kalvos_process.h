@@ -40,3 +40,6 @@ DWORD CloseAndWait(KalvosProcess& process, DWORD timeoutMs = 20000);
 
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
+
+// What the status bar shows in its simple mode (menu help), read across processes.
+std::string StatusSimpleText(const KalvosProcess& process);

@@ -1,0 +1,54 @@
+// The menu bar of the real program, opened from the keyboard.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include "tests/e2e/support/kalvos_process.h"
+
+namespace {
+
+constexpr int kStatusBarId = 10;
+
+std::string WaitForSimpleText(const KalvosProcess& kalvos, const std::string& wanted)
+{
+    HWND status = GetDlgItem(kalvos.mainWindow, kStatusBarId);
+    std::string shown;
+    for (int i = 0; i < 250; ++i) {
+        if (SendMessageA(status, SB_ISSIMPLE, 0, 0)) {
+            shown = StatusSimpleText(kalvos);
+            if (shown == wanted)
+                break;
+        }
+        Sleep(20);
+    }
+    return shown;
+}
+
+TEST(E2EMenu, DropDownAndItemHelpShowInTheStatusBar)
+{
+    std::string folder = CopyProgramFolder("menu", {"intro.kvs"});
+    KalvosProcess kalvos = StartKalvos(folder, "");
+    HWND window = WaitForMainWindow(kalvos);
+    ASSERT_NE(window, nullptr);
+    SetForegroundWindow(window);
+    // F10 alone: the menu bar is entered with its first drop-down marked.
+    PostMessageA(window, WM_SYSCOMMAND, SC_KEYMENU, 0);
+    EXPECT_EQ(WaitForSimpleText(kalvos, "Load a dll or a script. Edit a script. Exit the program."),
+              "Load a dll or a script. Edit a script. Exit the program.");
+    PostMessageA(window, WM_KEYDOWN, VK_RIGHT, 0);
+    EXPECT_EQ(WaitForSimpleText(kalvos, "Check and modify options."), "Check and modify options.");
+    // Down opens the drop-down on its first item.
+    PostMessageA(window, WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(WaitForSimpleText(kalvos, "Specify the editor for files."), "Specify the editor for files.");
+    PostMessageA(window, WM_KEYDOWN, VK_ESCAPE, 0);
+    PostMessageA(window, WM_KEYDOWN, VK_ESCAPE, 0);
+    HWND status = GetDlgItem(window, kStatusBarId);
+    for (int i = 0; i < 100 && SendMessageA(status, SB_ISSIMPLE, 0, 0); ++i)
+        Sleep(20);
+    EXPECT_FALSE(SendMessageA(status, SB_ISSIMPLE, 0, 0)) << "closing the menu shows the normal text again";
+    EXPECT_EQ(ItemText(window, kStatusBarId), "No DLL is loaded.");
+    EXPECT_EQ(CloseAndWait(kalvos), 0u);
+}
+
+}  // namespace
