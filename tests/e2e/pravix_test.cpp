@@ -86,13 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PravixRun{"pravix-tight", "m 50\r\nr 0.0001\r\nN 3\r\ns\r\n", 50, 0.0001, 3, "File saved."},
                       PravixRun{"pravix-r0", "m 20\r\nr 0\r\ns\r\n", 20, 0.0, 10, "Error! More iterations needed."},
                       PravixRun{"pravix-m1", "m 1\r\ns\r\n", 1, 0.1, 10, "File saved."}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        for (char& c : name)
-            if (c == '-')
-                c = '_';
-        return name;
-    });
+    [](const auto& info) { return TestCaseName(info.param.name); });
 
 TEST(E2EPravixErrors, RepliesAndConsoleMessagesForWrongInput)
 {

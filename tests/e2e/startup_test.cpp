@@ -42,13 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"no-base", {"orvane.dll", "intro.kvs"}, ""},
                       StartCase{"no-base-with-intro", {"orvane.dll"}, ""},
                       StartCase{"missing-file", {}, "\"C:\\no such folder\\none.kvs\""}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        for (char& c : name)
-            if (c == '-')
-                c = '_';
-        return name;
-    });
+    [](const auto& info) { return TestCaseName(info.param.name); });
 
 TEST(E2EStartup, IntroScriptRunsBeforeTheWindowShows)
 {

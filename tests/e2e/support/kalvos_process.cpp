@@ -156,6 +156,12 @@ DWORD CloseAndWait(KalvosProcess& process, DWORD timeoutMs)
     return exitCode;
 }
 
+std::string TestCaseName(std::string name)
+{
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+}
+
 std::string ReadFileBytes(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);

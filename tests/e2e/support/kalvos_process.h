@@ -38,6 +38,9 @@ std::string WaitForStatus(HWND mainWindow, const std::string& wanted, DWORD time
 // or STILL_ACTIVE when it did not end.
 DWORD CloseAndWait(KalvosProcess& process, DWORD timeoutMs = 20000);
 
+// A folder name as a test case name: letters, digits and underscores.
+std::string TestCaseName(std::string name);
+
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 
