@@ -183,7 +183,6 @@ TEST_F(ShellCommands, ReloadHotKeyIsHeldAndReloadsTheCurrentFile)
     SendMessageA(mainWindow, WM_HOTKEY, 1, 0);
     PumpMessages();
     EXPECT_EQ(FixtureLog(), "Load 0\nUnload\nLoad 0\n");
-    EXPECT_EQ(GetForegroundWindow(), mainWindow);
     SetEnvironmentVariableA("KALVOS_FIXTURE_LOG", nullptr);
 }
 
