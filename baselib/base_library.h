@@ -5,7 +5,7 @@
 #include <windows.h>
 
 // Entry point exported by the base library under its plain name.
-using OrvaneLoadBaseFn = void** (__cdecl*)(HINSTANCE caller, HMODULE library);
+using OrvaneLoadBaseFn = void**(__cdecl*)(HINSTANCE caller, HMODULE library);
 inline constexpr const char* kOrvaneLoadBaseName = "Orvane_LoadBase";
 
 // Slots of the table that Orvane_LoadBase returns.
@@ -26,14 +26,13 @@ inline constexpr int kBasePathSize = 260;
 inline constexpr int kEditTextReplace = 0;
 inline constexpr int kEditTextAppendLine = 1;
 
-using GetBaseDataFn = void* (__cdecl*)();
+using GetBaseDataFn = void*(__cdecl*)();
 using FileExistsFn = int(__cdecl*)(const char* path, int flags);
 using GetSpecialFolderFn = int(__cdecl*)(char* buffer, int folderId);
 using PathFromCommandLineFn = int(__cdecl*)(char* buffer, const char* commandLine);
 using WriteEditTextFn = int(__cdecl*)(HWND window, int controlId, int mode, const char* text);
-using RegisterFileTypeFn = int(__cdecl*)(const char* applicationName, const char* subfolder,
-                                         const char* programFile, int reserved, int flags,
-                                         const char* extension, const char* longDescription,
+using RegisterFileTypeFn = int(__cdecl*)(const char* applicationName, const char* subfolder, const char* programFile,
+                                         int reserved, int flags, const char* extension, const char* longDescription,
                                          const char* shortDescription, void* baseData, HICON icon);
 
 // A loaded base library. module is kept even when the entry point is

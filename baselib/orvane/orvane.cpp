@@ -17,44 +17,58 @@ constexpr int kTableSlots = 64;
 
 // The second argument is reserved: callers pass 0 and every value behaves
 // alike. Only a regular file counts, a folder does not.
-int __cdecl FileExists(const char* path, int flags) {
-    if (path == nullptr || path[0] == '\0' || std::strlen(path) >= kBasePathSize) return 0;
+int __cdecl FileExists(const char* path, int flags)
+{
+    if (path == nullptr || path[0] == '\0' || std::strlen(path) >= kBasePathSize)
+        return 0;
     DWORD attributes = GetFileAttributesA(path);
-    if (attributes == INVALID_FILE_ATTRIBUTES) return 0;
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return 0;
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ? 1 : 0;
 }
 
 // The folder is written with its trailing separator, like every folder text
 // of the callers; a folder too long for that is no folder.
-int __cdecl GetSpecialFolder(char* buffer, int folderId) {
-    if (buffer == nullptr) return 0;
+int __cdecl GetSpecialFolder(char* buffer, int folderId)
+{
+    if (buffer == nullptr)
+        return 0;
     char folder[MAX_PATH] = "";
     buffer[0] = '\0';
-    if (!SHGetSpecialFolderPathA(nullptr, folder, folderId, FALSE)) return 0;
+    if (!SHGetSpecialFolderPathA(nullptr, folder, folderId, FALSE))
+        return 0;
     std::size_t length = std::strlen(folder);
-    if (length == 0) return 0;
+    if (length == 0)
+        return 0;
     bool endsInSeparator = folder[length - 1] == '\\' || folder[length - 1] == '/';
-    if (length + (endsInSeparator ? 0 : 1) >= kBasePathSize) return 0;
+    if (length + (endsInSeparator ? 0 : 1) >= kBasePathSize)
+        return 0;
     std::memcpy(buffer, folder, length);
-    if (!endsInSeparator) buffer[length++] = '\\';
+    if (!endsInSeparator)
+        buffer[length++] = '\\';
     buffer[length] = '\0';
     return 1;
 }
 
-int __cdecl PathFromCommandLine(char* buffer, const char* commandLine) {
-    if (buffer == nullptr) return 0;
+int __cdecl PathFromCommandLine(char* buffer, const char* commandLine)
+{
+    if (buffer == nullptr)
+        return 0;
     return FirstCommandLineArgument(commandLine, buffer, kBasePathSize) > 0 ? 1 : 0;
 }
 
 // Appending can pass the edit control's default text limit, after which it
 // would drop text silently; lift the limit before that happens.
-void MakeRoomFor(HWND edit, std::size_t added) {
+void MakeRoomFor(HWND edit, std::size_t added)
+{
     std::size_t needed = static_cast<std::size_t>(GetWindowTextLengthA(edit)) + added;
     std::size_t limit = static_cast<std::size_t>(SendMessageA(edit, EM_GETLIMITTEXT, 0, 0));
-    if (needed > limit) SendMessageA(edit, EM_SETLIMITTEXT, 0, 0);
+    if (needed > limit)
+        SendMessageA(edit, EM_SETLIMITTEXT, 0, 0);
 }
 
-void AppendLine(HWND edit, const std::string& shown) {
+void AppendLine(HWND edit, const std::string& shown)
+{
     std::string line = GetWindowTextLengthA(edit) > 0 ? "\r\n" + shown : shown;
     MakeRoomFor(edit, line.size());
     int end = GetWindowTextLengthA(edit);
@@ -65,25 +79,28 @@ void AppendLine(HWND edit, const std::string& shown) {
 
 // Mode 0 replaces the control's text, mode 1 appends the text as a new last
 // line and scrolls to it; other modes write nothing and give 0.
-int __cdecl WriteEditText(HWND window, int controlId, int mode, const char* text) {
+int __cdecl WriteEditText(HWND window, int controlId, int mode, const char* text)
+{
     HWND edit = GetDlgItem(window, controlId);
-    if (edit == nullptr || text == nullptr) return 0;
+    if (edit == nullptr || text == nullptr)
+        return 0;
     std::string shown = WithEditLineEnds(text);
     switch (mode) {
-        case kEditTextReplace:
-            MakeRoomFor(edit, shown.size());
-            return SetWindowTextA(edit, shown.c_str()) ? 1 : 0;
-        case kEditTextAppendLine:
-            AppendLine(edit, shown);
-            return 1;
-        default:
-            return 0;
+    case kEditTextReplace:
+        MakeRoomFor(edit, shown.size());
+        return SetWindowTextA(edit, shown.c_str()) ? 1 : 0;
+    case kEditTextAppendLine:
+        AppendLine(edit, shown);
+        return 1;
+    default:
+        return 0;
     }
 }
 
 void* baseTable[kTableSlots] = {};
 
-void FillTable() {
+void FillTable()
+{
     baseTable[kBaseSlotFileExists] = reinterpret_cast<void*>(&FileExists);
     baseTable[kBaseSlotGetSpecialFolder] = reinterpret_cast<void*>(&GetSpecialFolder);
     baseTable[kBaseSlotPathFromCommandLine] = reinterpret_cast<void*>(&PathFromCommandLine);
@@ -92,7 +109,8 @@ void FillTable() {
 
 }  // namespace
 
-extern "C" void** __cdecl Orvane_LoadBase(HINSTANCE caller, HMODULE library) {
+extern "C" void** __cdecl Orvane_LoadBase(HINSTANCE caller, HMODULE library)
+{
     FillTable();
     return baseTable;
 }

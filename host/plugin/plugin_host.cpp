@@ -18,16 +18,12 @@ KalvosH_CommandProc commandEntry;
 int commandNumber;
 PluginBlock pluginBlock;
 
-template <typename Entry>
-static Entry FindEntry(const char* name)
+template <typename Entry> static Entry FindEntry(const char* name)
 {
     return reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(pluginModule, name)));
 }
 
-static void ShowStatus(UINT textId)
-{
-    SetItemResText(mainWindow, IDC_STATUS, appInstance, textId);
-}
+static void ShowStatus(UINT textId) { SetItemResText(mainWindow, IDC_STATUS, appInstance, textId); }
 
 static void EnableInputBox(BOOL enable)
 {
@@ -94,8 +90,8 @@ int UnloadPlugin()
         return 1;
     if (!AskPluginToUnload())
         return 0;
-    if (!FreeLibrary(pluginModule) &&
-        ResMessageBox(nullptr, appInstance, IDS_WARNING_CAPTION, IDS_UNLOAD_FAILED, MB_YESNO) != IDNO)
+    if (!FreeLibrary(pluginModule)
+        && ResMessageBox(nullptr, appInstance, IDS_WARNING_CAPTION, IDS_UNLOAD_FAILED, MB_YESNO) != IDNO)
         return 0;
     ResetServices();
     pluginBlock.title = nullptr;

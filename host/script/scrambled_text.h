@@ -13,15 +13,13 @@ inline constexpr unsigned char scrambleKey[scrambleKeyLength] = {
     0x47, 0x9C, 0xE3, 0x16, 0x8A, 0x5D, 0xCF, 0x21, 0x7E, 0xB0, 0x09, 0x65, 0xDA, 0x33, 0x98, 0x4C,
 };
 
-template <std::size_t N>
-struct ScrambledText {
+template <std::size_t N> struct ScrambledText {
     unsigned char bytes[N];
 };
 
 // Usage: constexpr auto stored = Scramble<3>("rb"); only the scrambled bytes reach
 // the binary, because the plain literal is consumed at compile time.
-template <std::size_t N, std::size_t PlainSize>
-consteval ScrambledText<N> Scramble(const char (&plain)[PlainSize])
+template <std::size_t N, std::size_t PlainSize> consteval ScrambledText<N> Scramble(const char (&plain)[PlainSize])
 {
     static_assert(PlainSize <= N, "the text and its NUL must fit the stored size");
     static_assert(N <= scrambleKeyLength, "a scrambled text cannot be longer than the key");

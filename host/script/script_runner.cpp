@@ -16,10 +16,7 @@
 char currentFolder[kTextSize];
 char currentFileName[kTextSize];
 
-static void ShowScriptError(UINT textId)
-{
-    ResMessageBox(nullptr, appInstance, IDS_ERROR_CAPTION, textId, MB_OK);
-}
+static void ShowScriptError(UINT textId) { ResMessageBox(nullptr, appInstance, IDS_ERROR_CAPTION, textId, MB_OK); }
 
 static bool IsLibraryName(const char* path)
 {

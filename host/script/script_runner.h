@@ -1,7 +1,7 @@
 // The current file: opened as the plug-in library, or run as a script.
 #pragma once
 
-extern char currentFolder[260];   // ends with its separator
+extern char currentFolder[260];  // ends with its separator
 extern char currentFileName[260];
 
 void OpenCurrentFile(int reserved);

@@ -16,8 +16,7 @@ constexpr ScrambledText<separatorsLength> separatorsStored = Scramble<separators
 constexpr ScrambledText<modeLength> readModeStored = Scramble<modeLength>("rb");
 constexpr ScrambledText<modeLength> writeModeStored = Scramble<modeLength>("wb");
 
-template <typename Char>
-Char* FindFileNamePart(Char* path)
+template <typename Char> Char* FindFileNamePart(Char* path)
 {
     char separators[separatorsLength];
     Descramble(separatorsStored.bytes, separators, separatorsLength);
@@ -27,15 +26,13 @@ Char* FindFileNamePart(Char* path)
     return p;
 }
 
-template <typename Char>
-void SkipMembers(Char** cursor, const char* set)
+template <typename Char> void SkipMembers(Char** cursor, const char* set)
 {
     while (IsInSet(set, **cursor))
         ++*cursor;
 }
 
-template <typename Char>
-void SkipNonMembers(Char** cursor, const char* set)
+template <typename Char> void SkipNonMembers(Char** cursor, const char* set)
 {
     while (**cursor != '\0' && !IsInSet(set, **cursor))
         ++*cursor;

@@ -9,10 +9,7 @@ constexpr std::uint32_t greyColor = 0x00FFFFFF;
 constexpr std::uint32_t fourthByteMask = 0xFF000000;
 constexpr int sumCount = 3 * 255 + 1;
 
-unsigned PixelSum(std::uint32_t pixel)
-{
-    return (pixel & 0xFF) + ((pixel >> 8) & 0xFF) + ((pixel >> 16) & 0xFF);
-}
+unsigned PixelSum(std::uint32_t pixel) { return (pixel & 0xFF) + ((pixel >> 8) & 0xFF) + ((pixel >> 16) & 0xFF); }
 
 std::uint32_t TintSum(unsigned sum, std::uint32_t colorref)
 {
@@ -34,10 +31,7 @@ void FillTintTable(TintTable& table, std::uint32_t colorref)
         table.bySum[sum] = TintSum(static_cast<unsigned>(sum), colorref);
 }
 
-std::uint32_t Tinted(const TintTable& table, std::uint32_t pixel)
-{
-    return table.bySum[PixelSum(pixel)];
-}
+std::uint32_t Tinted(const TintTable& table, std::uint32_t pixel) { return table.bySum[PixelSum(pixel)]; }
 
 void MakeGrey(std::uint32_t* pixels, int count, const TintTable& grey)
 {
@@ -52,9 +46,8 @@ std::uint32_t TintPixel(std::uint32_t bgrxPixel, std::uint32_t colorref)
     return TintSum(PixelSum(bgrxPixel), colorref);
 }
 
-void ComposeAnaglyph(std::uint32_t* left, int w, int h, const std::uint32_t* right, int rightWidth,
-                     int rightHeight, int originX, int originY, std::uint32_t leftColor,
-                     std::uint32_t rightColor)
+void ComposeAnaglyph(std::uint32_t* left, int w, int h, const std::uint32_t* right, int rightWidth, int rightHeight,
+                     int originX, int originY, std::uint32_t leftColor, std::uint32_t rightColor)
 {
     if (w <= 0 || h <= 0)
         return;

@@ -16,6 +16,5 @@ std::uint32_t TintPixel(std::uint32_t bgrxPixel, std::uint32_t colorref);
 // at or past rightHeight are never read). A covered pixel becomes the OR of the
 // left pixel tinted with leftColor and the right pixel tinted with rightColor; an
 // uncovered one becomes a plain grey of the left pixel. Fourth bytes are kept.
-void ComposeAnaglyph(std::uint32_t* left, int w, int h, const std::uint32_t* right, int rightWidth,
-                     int rightHeight, int originX, int originY, std::uint32_t leftColor,
-                     std::uint32_t rightColor);
+void ComposeAnaglyph(std::uint32_t* left, int w, int h, const std::uint32_t* right, int rightWidth, int rightHeight,
+                     int originX, int originY, std::uint32_t leftColor, std::uint32_t rightColor);

@@ -12,26 +12,32 @@ SelectionChannel selectionChannels[kChannelCount] = {};
 namespace {
 
 // Puts the objects that the channels displaced back into the canvas.
-void RestoreSavedObjects(CanvasBitmap* canvas) {
+void RestoreSavedObjects(CanvasBitmap* canvas)
+{
     for (SelectionChannel& channel : selectionChannels) {
-        if (channel.saved == nullptr) continue;
+        if (channel.saved == nullptr)
+            continue;
         SelectObject(canvas->dc, channel.saved);
         channel.saved = nullptr;
     }
 }
 
-void SelectChannelObjects(CanvasBitmap* canvas) {
+void SelectChannelObjects(CanvasBitmap* canvas)
+{
     for (SelectionChannel& channel : selectionChannels) {
-        if (channel.current == nullptr) continue;
+        if (channel.current == nullptr)
+            continue;
         channel.saved = SelectObject(canvas->dc, channel.current);
     }
 }
 
 }  // namespace
 
-CanvasBitmap* KALVOS_CALL CreateCanvasBitmap(int width, int height) {
+CanvasBitmap* KALVOS_CALL CreateCanvasBitmap(int width, int height)
+{
     auto* canvas = new (std::nothrow) CanvasBitmap{};
-    if (canvas == nullptr) return nullptr;
+    if (canvas == nullptr)
+        return nullptr;
 
     HWND output = GetOutputWindow();
     HDC windowDc = GetDC(output);
@@ -47,44 +53,58 @@ CanvasBitmap* KALVOS_CALL CreateCanvasBitmap(int width, int height) {
         FillRect(canvas->dc, &whole, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
         return canvas;
     }
-    if (canvas->dc != nullptr) DeleteDC(canvas->dc);
-    if (canvas->bitmap != nullptr) DeleteObject(canvas->bitmap);
+    if (canvas->dc != nullptr)
+        DeleteDC(canvas->dc);
+    if (canvas->bitmap != nullptr)
+        DeleteObject(canvas->bitmap);
     delete canvas;
     return nullptr;
 }
 
-void KALVOS_CALL DeleteCanvasBitmap(CanvasBitmap* canvas) {
-    if (canvas == nullptr) return;
+void KALVOS_CALL DeleteCanvasBitmap(CanvasBitmap* canvas)
+{
+    if (canvas == nullptr)
+        return;
     // The painter and the channels must never reach a freed record.
-    if (canvas == currentCanvas) SelectCanvas(nullptr, 0);
-    if (canvas == rightEyeCanvas) rightEyeCanvas = nullptr;
+    if (canvas == currentCanvas)
+        SelectCanvas(nullptr, 0);
+    if (canvas == rightEyeCanvas)
+        rightEyeCanvas = nullptr;
     SelectObject(canvas->dc, canvas->previous);
     DeleteDC(canvas->dc);
     DeleteObject(canvas->bitmap);
     delete canvas;
 }
 
-void KALVOS_CALL SelectCanvas(CanvasBitmap* canvas, int withOpenGL) {
-    if (currentCanvas != nullptr) RestoreSavedObjects(currentCanvas);
+void KALVOS_CALL SelectCanvas(CanvasBitmap* canvas, int withOpenGL)
+{
+    if (currentCanvas != nullptr)
+        RestoreSavedObjects(currentCanvas);
     ReleaseOpenGLContext();
     currentCanvas = canvas;
-    if (canvas == nullptr) return;
+    if (canvas == nullptr)
+        return;
     SelectChannelObjects(canvas);
-    if (withOpenGL != 0) PrepareOpenGL(canvas);
+    if (withOpenGL != 0)
+        PrepareOpenGL(canvas);
 }
 
-RECT* KALVOS_CALL GetCanvasRect(RECT* out, const RECT* in) {
+RECT* KALVOS_CALL GetCanvasRect(RECT* out, const RECT* in)
+{
     if (in != nullptr) {
         *out = *in;
         return out;
     }
-    if (currentCanvas == nullptr) return nullptr;
+    if (currentCanvas == nullptr)
+        return nullptr;
     *out = RECT{0, 0, currentCanvas->width, currentCanvas->height};
     return out;
 }
 
-CanvasBitmap* KALVOS_CALL DuplicateCanvas(int copyPixels) {
-    if (currentCanvas == nullptr) return nullptr;
+CanvasBitmap* KALVOS_CALL DuplicateCanvas(int copyPixels)
+{
+    if (currentCanvas == nullptr)
+        return nullptr;
     CanvasBitmap* copy = CreateCanvasBitmap(currentCanvas->width, currentCanvas->height);
     if (copy != nullptr && copyPixels != 0) {
         BitBlt(copy->dc, 0, 0, copy->width, copy->height, currentCanvas->dc, 0, 0, SRCCOPY);
@@ -92,21 +112,26 @@ CanvasBitmap* KALVOS_CALL DuplicateCanvas(int copyPixels) {
     return copy;
 }
 
-void KALVOS_CALL SelectRightEyeCanvas(CanvasBitmap* canvas) {
+void KALVOS_CALL SelectRightEyeCanvas(CanvasBitmap* canvas)
+{
     rightEyeCanvas = canvas;
     // OpenGL renders only into a context that has the host's pixel format.
-    if (canvas != nullptr && HasOpenGLContext()) SetHostPixelFormat(canvas->dc);
+    if (canvas != nullptr && HasOpenGLContext())
+        SetHostPixelFormat(canvas->dc);
 }
 
 CanvasBitmap* KALVOS_CALL GetCanvas() { return currentCanvas; }
 
 CanvasBitmap* KALVOS_CALL GetRightEyeCanvas() { return rightEyeCanvas; }
 
-void ForgetCanvases() {
+void ForgetCanvases()
+{
     currentCanvas = nullptr;
     rightEyeCanvas = nullptr;
 }
 
-void ClearSelectionChannels() {
-    for (SelectionChannel& channel : selectionChannels) channel = SelectionChannel{};
+void ClearSelectionChannels()
+{
+    for (SelectionChannel& channel : selectionChannels)
+        channel = SelectionChannel{};
 }

@@ -19,14 +19,14 @@ extern CanvasBitmap* currentCanvas;
 extern CanvasBitmap* rightEyeCanvas;
 extern SelectionChannel selectionChannels[kChannelCount];
 
-CanvasBitmap* KALVOS_CALL CreateCanvasBitmap(int width, int height);   // slot 8
-void KALVOS_CALL DeleteCanvasBitmap(CanvasBitmap* canvas);              // slot 7
-void KALVOS_CALL SelectCanvas(CanvasBitmap* canvas, int withOpenGL);    // slot 9
-RECT* KALVOS_CALL GetCanvasRect(RECT* out, const RECT* in);             // slot 10
-CanvasBitmap* KALVOS_CALL DuplicateCanvas(int copyPixels);              // slot 11
-void KALVOS_CALL SelectRightEyeCanvas(CanvasBitmap* canvas);            // slot 12
-CanvasBitmap* KALVOS_CALL GetCanvas();                                  // slot 13
-CanvasBitmap* KALVOS_CALL GetRightEyeCanvas();                          // slot 14
+CanvasBitmap* KALVOS_CALL CreateCanvasBitmap(int width, int height);  // slot 8
+void KALVOS_CALL DeleteCanvasBitmap(CanvasBitmap* canvas);            // slot 7
+void KALVOS_CALL SelectCanvas(CanvasBitmap* canvas, int withOpenGL);  // slot 9
+RECT* KALVOS_CALL GetCanvasRect(RECT* out, const RECT* in);           // slot 10
+CanvasBitmap* KALVOS_CALL DuplicateCanvas(int copyPixels);            // slot 11
+void KALVOS_CALL SelectRightEyeCanvas(CanvasBitmap* canvas);          // slot 12
+CanvasBitmap* KALVOS_CALL GetCanvas();                                // slot 13
+CanvasBitmap* KALVOS_CALL GetRightEyeCanvas();                        // slot 14
 
 // Unload: both canvases are forgotten without putting anything back into
 // them, and the channels return to empty.

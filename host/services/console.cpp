@@ -7,11 +7,13 @@
 #include "host/shell/app.h"
 #include "host/shell/main_window.h"
 
-int KALVOS_CALL WriteConsole(int mode, const char* text) {
+int KALVOS_CALL WriteConsole(int mode, const char* text)
+{
     return BaseWriteEditText(&baseLibrary, mainWindow, IDC_CONSOLE, mode, text);
 }
 
-int KALVOS_CALL WriteConsoleFormatted(int mode, const char* format, ...) {
+int KALVOS_CALL WriteConsoleFormatted(int mode, const char* format, ...)
+{
     char text[limitedTextSize];
     va_list arguments;
     va_start(arguments, format);

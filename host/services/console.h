@@ -8,7 +8,7 @@
 // <windows.h> maps WriteConsole to the console API's WriteConsoleA; the SDK's
 // table member goes through the same mapping, so the name stays consistent
 // and this overload is told apart from the kernel32 one by its arguments.
-int KALVOS_CALL WriteConsole(int mode, const char* text);                 // slot 51
+int KALVOS_CALL WriteConsole(int mode, const char* text);                  // slot 51
 int KALVOS_CALL WriteConsoleFormatted(int mode, const char* format, ...);  // slot 52
 HWND KALVOS_CALL GetConsoleControl();                                      // slot 53
 

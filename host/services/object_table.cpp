@@ -12,19 +12,24 @@ namespace {
 bool InRange(int index) { return index >= 0 && index < objectTable.size; }
 
 // The brush of a fill: an existing entry, with a canvas to fill in.
-HBRUSH FillBrush(int index) {
-    if (currentCanvas == nullptr || !InRange(index)) return nullptr;
+HBRUSH FillBrush(int index)
+{
+    if (currentCanvas == nullptr || !InRange(index))
+        return nullptr;
     return static_cast<HBRUSH>(objectTable.entries[index]);
 }
 
 // Deletes the object of an entry; a channel that has it selected first gets
 // its saved object back into the canvas. The entry itself is left as it is.
-bool DeleteEntryObject(int index) {
+bool DeleteEntryObject(int index)
+{
     HGDIOBJ object = objectTable.entries[index];
-    if (object == nullptr) return false;
+    if (object == nullptr)
+        return false;
     SelectionChannel* holder = nullptr;
     for (SelectionChannel& channel : selectionChannels) {
-        if (channel.current == object) holder = &channel;
+        if (channel.current == object)
+            holder = &channel;
     }
     if (holder != nullptr) {
         if (currentCanvas != nullptr && holder->saved != nullptr) {
@@ -35,15 +40,19 @@ bool DeleteEntryObject(int index) {
     return DeleteObject(object) != 0;
 }
 
-HGDIOBJ StoreObject(int index, HGDIOBJ object) {
-    if (!InRange(index)) return nullptr;
+HGDIOBJ StoreObject(int index, HGDIOBJ object)
+{
+    if (!InRange(index))
+        return nullptr;
     DeleteEntryObject(index);
     objectTable.entries[index] = object;
     return object;
 }
 
-int SelectChannel(SelectionChannel& channel, int index) {
-    if (!InRange(index)) return 0;
+int SelectChannel(SelectionChannel& channel, int index)
+{
+    if (!InRange(index))
+        return 0;
     channel.current = objectTable.entries[index];
     if (currentCanvas != nullptr) {
         if (channel.current != nullptr) {
@@ -57,27 +66,31 @@ int SelectChannel(SelectionChannel& channel, int index) {
 
 }  // namespace
 
-int KALVOS_CALL CreateObjectTable(int size) {
+int KALVOS_CALL CreateObjectTable(int size)
+{
     if (objectTable.entries != nullptr) {
-        for (int index = 0; index < objectTable.size; ++index) DeleteEntryObject(index);
+        for (int index = 0; index < objectTable.size; ++index)
+            DeleteEntryObject(index);
         delete[] objectTable.entries;
         objectTable = ObjectTable{};
     }
-    if (size <= 0) return 0;
+    if (size <= 0)
+        return 0;
     objectTable.entries = new (std::nothrow) HGDIOBJ[size]();
-    if (objectTable.entries == nullptr) return 0;
+    if (objectTable.entries == nullptr)
+        return 0;
     objectTable.size = size;
     return 1;
 }
 
 int KALVOS_CALL GetObjectTableSize() { return objectTable.size; }
 
-HGDIOBJ KALVOS_CALL GetTableObject(int index) {
-    return InRange(index) ? objectTable.entries[index] : nullptr;
-}
+HGDIOBJ KALVOS_CALL GetTableObject(int index) { return InRange(index) ? objectTable.entries[index] : nullptr; }
 
-int KALVOS_CALL DeleteTableObject(int index) {
-    if (!InRange(index) || !DeleteEntryObject(index)) return 0;
+int KALVOS_CALL DeleteTableObject(int index)
+{
+    if (!InRange(index) || !DeleteEntryObject(index))
+        return 0;
     objectTable.entries[index] = nullptr;
     return 1;
 }
@@ -90,27 +103,34 @@ int KALVOS_CALL SelectChannel1(int index) { return SelectChannel(selectionChanne
 int KALVOS_CALL SelectChannel2(int index) { return SelectChannel(selectionChannels[1], index); }
 int KALVOS_CALL SelectChannel3(int index) { return SelectChannel(selectionChannels[2], index); }
 
-int KALVOS_CALL FillCanvasRect(const RECT* rect, int index) {
+int KALVOS_CALL FillCanvasRect(const RECT* rect, int index)
+{
     HBRUSH brush = FillBrush(index);
-    if (brush == nullptr || rect == nullptr) return 0;
+    if (brush == nullptr || rect == nullptr)
+        return 0;
     return FillRect(currentCanvas->dc, rect, brush);
 }
 
-int KALVOS_CALL FrameCanvasRect(const RECT* rect, int index) {
+int KALVOS_CALL FrameCanvasRect(const RECT* rect, int index)
+{
     HBRUSH brush = FillBrush(index);
-    if (brush == nullptr || rect == nullptr) return 0;
+    if (brush == nullptr || rect == nullptr)
+        return 0;
     return FrameRect(currentCanvas->dc, rect, brush);
 }
 
-int KALVOS_CALL FillCanvasBox(int x, int y, int width, int height, int index) {
+int KALVOS_CALL FillCanvasBox(int x, int y, int width, int height, int index)
+{
     RECT box = {x, y, x + width, y + height};
     return FillCanvasRect(&box, index);
 }
 
-int KALVOS_CALL RefreshCanvasRect(const RECT* rect, int index) {
+int KALVOS_CALL RefreshCanvasRect(const RECT* rect, int index)
+{
     RECT local;
     const RECT* area = GetCanvasRect(&local, rect);
-    if (area == nullptr) return 0;
+    if (area == nullptr)
+        return 0;
     FillCanvasRect(area, index);
     // Canvas pixels are output-area pixels, so the rectangle needs no conversion.
     return InvalidateRect(GetOutputWindow(), area, FALSE);

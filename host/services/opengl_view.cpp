@@ -6,7 +6,8 @@ OpenGLState openGLState = {};
 
 bool HasOpenGLContext() { return openGLState.context != nullptr; }
 
-void SetHostPixelFormat(HDC dc) {
+void SetHostPixelFormat(HDC dc)
+{
     PIXELFORMATDESCRIPTOR format = {};
     format.nSize = sizeof format;
     format.nVersion = 1;
@@ -22,14 +23,17 @@ void SetHostPixelFormat(HDC dc) {
 // Not yet: a canvas selected with OpenGL gets no context, so views refuse.
 void PrepareOpenGL(CanvasBitmap*) {}
 
-void ReleaseOpenGLContext() {
-    if (openGLState.context == nullptr) return;
+void ReleaseOpenGLContext()
+{
+    if (openGLState.context == nullptr)
+        return;
     wglMakeCurrent(nullptr, nullptr);
     wglDeleteContext(openGLState.context);
     openGLState.context = nullptr;
 }
 
-void ForgetView() {
+void ForgetView()
+{
     openGLState.currentView = nullptr;
     if (openGLState.displayList > 0) {
         glDeleteLists(openGLState.displayList, 1);

@@ -9,7 +9,7 @@ struct OpenGLState {
     HGLRC context;          // the one rendering context, or null
     ViewSpec* currentView;  // between BeginView and EndView
     int stereoPass;
-    unsigned displayList;   // 0: none recorded
+    unsigned displayList;  // 0: none recorded
     double eyeOffset;
 };
 
@@ -23,8 +23,8 @@ void ReleaseOpenGLContext();
 // Unload: forgets the view and drops a recorded display list.
 void ForgetView();
 
-void KALVOS_CALL SetViewProjection(ViewSpec* view, int orthographic, double width, double height,
-                                   double zNear, double zFar);    // slot 37
+void KALVOS_CALL SetViewProjection(ViewSpec* view, int orthographic, double width, double height, double zNear,
+                                   double zFar);                            // slot 37
 int KALVOS_CALL BeginView(ViewSpec* view, int stereo, double depthFactor);  // slot 38
-void KALVOS_CALL EndView();                                       // slot 39
-ViewSpec* KALVOS_CALL GetCurrentView();                           // slot 40
+void KALVOS_CALL EndView();                                                 // slot 39
+ViewSpec* KALVOS_CALL GetCurrentView();                                     // slot 40

@@ -20,7 +20,8 @@ using PixelBuffer = std::unique_ptr<std::uint32_t[]>;
 
 // A 32-bit top-down image header: rows come in screen order, 4 bytes per
 // pixel as blue, green, red and a fourth byte, the layout the composition walks.
-BITMAPINFO TopDownImage(int width, int height) {
+BITMAPINFO TopDownImage(int width, int height)
+{
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = width;
@@ -31,29 +32,32 @@ BITMAPINFO TopDownImage(int width, int height) {
     return info;
 }
 
-PixelBuffer NewPixels(int width, int height) {
+PixelBuffer NewPixels(int width, int height)
+{
     return PixelBuffer(new (std::nothrow) std::uint32_t[static_cast<size_t>(width) * height]());
 }
 
 // Reads the rows [firstRow, firstRow + rowCount) of a canvas whose bitmap is
 // not selected; returns the rows read.
-int ReadCanvasRows(const CanvasBitmap* canvas, int firstRow, int rowCount, std::uint32_t* pixels) {
+int ReadCanvasRows(const CanvasBitmap* canvas, int firstRow, int rowCount, std::uint32_t* pixels)
+{
     BITMAPINFO info = TopDownImage(canvas->width, canvas->height);
     // Scan lines are numbered from the bottom even for a top-down request.
     int startScan = canvas->height - firstRow - rowCount;
-    return GetDIBits(canvas->dc, canvas->bitmap, startScan, rowCount, pixels, &info,
-                     DIB_RGB_COLORS);
+    return GetDIBits(canvas->dc, canvas->bitmap, startScan, rowCount, pixels, &info, DIB_RGB_COLORS);
 }
 
 // Composes the anaglyph in place in part, which holds the left-eye pixels of
 // the canvas from (originX, originY); false when it could not be done, with
 // part's pixels unchanged.
-bool ComposeIntoPart(CanvasBitmap* part, CanvasBitmap* rightEye, int originX, int originY) {
+bool ComposeIntoPart(CanvasBitmap* part, CanvasBitmap* rightEye, int originX, int originY)
+{
     int w = part->width;
     int h = part->height;
     PixelBuffer left = NewPixels(w, h);
     PixelBuffer right = NewPixels(rightEye->width, h);
-    if (left == nullptr || right == nullptr || originY >= rightEye->height) return false;
+    if (left == nullptr || right == nullptr || originY >= rightEye->height)
+        return false;
 
     // A bitmap's pixels are read and written while it is not selected.
     SelectObject(part->dc, part->previous);
@@ -67,31 +71,36 @@ bool ComposeIntoPart(CanvasBitmap* part, CanvasBitmap* rightEye, int originX, in
     }
     bool composed = false;
     if (rightRows > 0) {
-        ComposeAnaglyph(left.get(), w, h, right.get(), rightEye->width, originY + rightRows,
-                        originX, originY, eyeColors.left, eyeColors.right);
-        composed = SetDIBits(part->dc, part->bitmap, 0, h, left.get(), &partImage,
-                             DIB_RGB_COLORS) == h;
+        ComposeAnaglyph(left.get(), w, h, right.get(), rightEye->width, originY + rightRows, originX, originY,
+                        eyeColors.left, eyeColors.right);
+        composed = SetDIBits(part->dc, part->bitmap, 0, h, left.get(), &partImage, DIB_RGB_COLORS) == h;
     }
     SelectObject(part->dc, part->bitmap);
     SelectObject(rightEye->dc, rightEye->bitmap);
     return composed;
 }
 
-void PaintCanvas(HDC dc, const RECT& item, CanvasBitmap* canvas) {
+void PaintCanvas(HDC dc, const RECT& item, CanvasBitmap* canvas)
+{
     int w = canvas->width - item.left;
     int h = canvas->height - item.top;
-    if (w <= 0 || h <= 0) return;
-    if (canvas->width > item.right) w = item.right - item.left;
-    if (canvas->height > item.bottom) h = item.bottom - item.top;
+    if (w <= 0 || h <= 0)
+        return;
+    if (canvas->width > item.right)
+        w = item.right - item.left;
+    if (canvas->height > item.bottom)
+        h = item.bottom - item.top;
 
     if (rightEyeCanvas != nullptr) {
         CanvasBitmap* part = CreateCanvasBitmap(w, h);
         if (part != nullptr) {
             BitBlt(part->dc, 0, 0, w, h, canvas->dc, item.left, item.top, SRCCOPY);
             bool composed = ComposeIntoPart(part, rightEyeCanvas, item.left, item.top);
-            if (composed) BitBlt(dc, item.left, item.top, w, h, part->dc, 0, 0, SRCCOPY);
+            if (composed)
+                BitBlt(dc, item.left, item.top, w, h, part->dc, 0, 0, SRCCOPY);
             DeleteCanvasBitmap(part);
-            if (composed) return;
+            if (composed)
+                return;
         }
         // Without the composition the left image is still better than nothing.
     }
@@ -100,23 +109,27 @@ void PaintCanvas(HDC dc, const RECT& item, CanvasBitmap* canvas) {
 
 }  // namespace
 
-void PaintOutputArea(HDC dc, const RECT* item) {
+void PaintOutputArea(HDC dc, const RECT* item)
+{
     FillRect(dc, item, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
-    if (!IsPluginLoaded()) return;
+    if (!IsPluginLoaded())
+        return;
     if (currentCanvas != nullptr) {
         PaintCanvas(dc, *item, currentCanvas);
         return;
     }
     if (registeredSurface != nullptr && registeredSurface->dc != nullptr) {
-        BitBlt(dc, item->left, item->top, item->right - item->left, item->bottom - item->top,
-               registeredSurface->dc, item->left, item->top, SRCCOPY);
+        BitBlt(dc, item->left, item->top, item->right - item->left, item->bottom - item->top, registeredSurface->dc,
+               item->left, item->top, SRCCOPY);
     }
 }
 
-int KALVOS_CALL SetOutputSize(int width, int height) {
+int KALVOS_CALL SetOutputSize(int width, int height)
+{
     RECT client;
     RECT outer;
-    if (!GetClientRect(GetOutputWindow(), &client) || !GetWindowRect(mainWindow, &outer)) return 0;
+    if (!GetClientRect(GetOutputWindow(), &client) || !GetWindowRect(mainWindow, &outer))
+        return 0;
     int dw = width - client.right;
     int dh = height - client.bottom;
     mainWindowState.outputSizeLock = 1;
@@ -127,12 +140,15 @@ int KALVOS_CALL SetOutputSize(int width, int height) {
     return ShiftWindow(mainWindow, 0, 0, 0, 0, TRUE);
 }
 
-int KALVOS_CALL FitOutputToCanvas() {
-    if (currentCanvas == nullptr) return 0;
+int KALVOS_CALL FitOutputToCanvas()
+{
+    if (currentCanvas == nullptr)
+        return 0;
     return SetOutputSize(currentCanvas->width, currentCanvas->height);
 }
 
-int KALVOS_CALL CopyOutputToClipboard() {
+int KALVOS_CALL CopyOutputToClipboard()
+{
     HWND output = GetOutputWindow();
     RECT client = {};
     GetClientRect(output, &client);
@@ -144,9 +160,11 @@ int KALVOS_CALL CopyOutputToClipboard() {
         BitBlt(memoryDc, 0, 0, client.right, client.bottom, windowDc, 0, 0, SRCCOPY);
         SelectObject(memoryDc, previous);
     }
-    if (memoryDc != nullptr) DeleteDC(memoryDc);
+    if (memoryDc != nullptr)
+        DeleteDC(memoryDc);
     ReleaseDC(output, windowDc);
-    if (copy == nullptr) return 0;
+    if (copy == nullptr)
+        return 0;
 
     if (!OpenClipboard(nullptr)) {
         DeleteObject(copy);
@@ -154,7 +172,8 @@ int KALVOS_CALL CopyOutputToClipboard() {
     }
     EmptyClipboard();
     // Once set, the clipboard owns the bitmap; if it refuses, it stays ours.
-    if (SetClipboardData(CF_BITMAP, copy) == nullptr) DeleteObject(copy);
+    if (SetClipboardData(CF_BITMAP, copy) == nullptr)
+        DeleteObject(copy);
     return CloseClipboard();
 }
 
@@ -166,7 +185,8 @@ COLORREF KALVOS_CALL GetLeftEyeColor() { return eyeColors.left; }
 
 COLORREF KALVOS_CALL GetRightEyeColor() { return eyeColors.right; }
 
-void KALVOS_CALL ShowCanvasOrConsole(int showCanvas) {
+void KALVOS_CALL ShowCanvasOrConsole(int showCanvas)
+{
     ShowWindow(GetOutputWindow(), showCanvas != 0 ? SW_SHOW : SW_HIDE);
     ShowWindow(GetDlgItem(mainWindow, IDC_CONSOLE), showCanvas != 0 ? SW_HIDE : SW_SHOW);
 }

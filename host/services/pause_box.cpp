@@ -2,7 +2,8 @@
 
 PauseBoxState pauseBox = {0, nullptr, nullptr, nullptr};
 
-void KALVOS_CALL SetPauseBox(const char* match, const char* caption, const char* text) {
+void KALVOS_CALL SetPauseBox(const char* match, const char* caption, const char* text)
+{
     pauseBox = PauseBoxState{1, match, caption, text};
 }
 

@@ -13,8 +13,8 @@ struct PauseBoxState {
 extern PauseBoxState pauseBox;
 
 void KALVOS_CALL SetPauseBox(const char* match, const char* caption, const char* text);  // slot 41
-void KALVOS_CALL ClearPauseBox();                 // slot 42
-int KALVOS_CALL IsPauseBoxSet();                  // slot 43
-const char* KALVOS_CALL GetPauseBoxMatch();       // slot 44
-const char* KALVOS_CALL GetPauseBoxCaption();     // slot 45
-const char* KALVOS_CALL GetPauseBoxText();        // slot 46
+void KALVOS_CALL ClearPauseBox();                                                        // slot 42
+int KALVOS_CALL IsPauseBoxSet();                                                         // slot 43
+const char* KALVOS_CALL GetPauseBoxMatch();                                              // slot 44
+const char* KALVOS_CALL GetPauseBoxCaption();                                            // slot 45
+const char* KALVOS_CALL GetPauseBoxText();                                               // slot 46

@@ -84,7 +84,8 @@ GraphicsFunctionGroup graphicsFunctionGroup = {
     DrawTextLine,     // 12
 };
 
-void ResetServices() {
+void ResetServices()
+{
     RestoreOutputSize();
     ClearPauseBox();
     UnlockOutputSize();

@@ -2,7 +2,8 @@
 
 RectStack rectStack = {};
 
-void FreeRectStack() {
+void FreeRectStack()
+{
     delete[] rectStack.entries;
     rectStack = RectStack{};
 }

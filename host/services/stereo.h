@@ -15,11 +15,11 @@ extern RectStack rectStack;
 void FreeRectStack();
 
 void KALVOS_CALL InitStereoRect(StereoRect* s, int shift, int left, int top, int right,
-                                int bottom);                          // slot 29
-void KALVOS_CALL MoveStereoRect(StereoRect* s, int shift, int dx, int dy);  // slot 30
-int KALVOS_CALL FlattenStereoRect(StereoRect* s);                     // slot 31
-void KALVOS_CALL RefreshStereoRect(StereoRect* s, int index);         // slot 32
+                                int bottom);                                     // slot 29
+void KALVOS_CALL MoveStereoRect(StereoRect* s, int shift, int dx, int dy);       // slot 30
+int KALVOS_CALL FlattenStereoRect(StereoRect* s);                                // slot 31
+void KALVOS_CALL RefreshStereoRect(StereoRect* s, int index);                    // slot 32
 StereoRect* KALVOS_CALL CopyStereoRect(StereoRect* dst, const StereoRect* src);  // slot 33
-int KALVOS_CALL CreateRectStack(int capacity);                        // slot 34
-int KALVOS_CALL PushStereoRect(const StereoRect* s);                  // slot 35
-int KALVOS_CALL PopStereoRect(StereoRect* out);                       // slot 36
+int KALVOS_CALL CreateRectStack(int capacity);                                   // slot 34
+int KALVOS_CALL PushStereoRect(const StereoRect* s);                             // slot 35
+int KALVOS_CALL PopStereoRect(StereoRect* out);                                  // slot 36

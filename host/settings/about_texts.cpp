@@ -13,15 +13,9 @@ static char versionLine[kVersionLineSize];
 static char productNote[kProductNoteSize];
 static char webAddress[kWebAddressSize];
 
-void DescrambleBaseTitle(char* out)
-{
-    Descramble(storedBaseTitle.bytes, out, kBaseTitleSize);
-}
+void DescrambleBaseTitle(char* out) { Descramble(storedBaseTitle.bytes, out, kBaseTitleSize); }
 
-void DescrambleVersionLine()
-{
-    Descramble(storedVersionLine.bytes, versionLine, kVersionLineSize);
-}
+void DescrambleVersionLine() { Descramble(storedVersionLine.bytes, versionLine, kVersionLineSize); }
 
 void DescrambleAboutLines()
 {
@@ -29,17 +23,8 @@ void DescrambleAboutLines()
     Descramble(storedWebAddress.bytes, webAddress, kWebAddressSize);
 }
 
-const char* VersionLine()
-{
-    return versionLine;
-}
+const char* VersionLine() { return versionLine; }
 
-const char* ProductNote()
-{
-    return productNote;
-}
+const char* ProductNote() { return productNote; }
 
-const char* WebAddress()
-{
-    return webAddress;
-}
+const char* WebAddress() { return webAddress; }

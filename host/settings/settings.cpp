@@ -29,11 +29,6 @@ void SetDefaultSettings()
 }
 
 // The configuration file is not read yet: every run starts from the defaults.
-void LoadSettings()
-{
-    SetDefaultSettings();
-}
+void LoadSettings() { SetDefaultSettings(); }
 
-void SaveSettings()
-{
-}
+void SaveSettings() {}

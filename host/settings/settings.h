@@ -3,13 +3,13 @@
 #include <windows.h>
 
 struct HostSettings {
-    int useEditor;              // non-zero: Edit starts the chosen editor
+    int useEditor;                // non-zero: Edit starts the chosen editor
     char editorCommandLine[260];  // "%m" marks the file's path
     char editorFile[260];
     int editorFilterIndex;
-    char editorFolder[260];     // ends with a separator
+    char editorFolder[260];  // ends with a separator
     int loadFilterIndex;
-    WORD hotKey;                // hot key control encoding
+    WORD hotKey;  // hot key control encoding
 };
 
 extern HostSettings hostSettings;

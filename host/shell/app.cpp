@@ -32,8 +32,8 @@ HWND StartHost(HINSTANCE instance, const char* commandLine)
     InitCommonControls();
     RegisterIconDialogClass();
     DescrambleVersionLine();
-    mainWindow = CreateDialogParamA(appInstance, "MainDialog", nullptr, MainDialogProc,
-                                    reinterpret_cast<LPARAM>(commandLine));
+    mainWindow =
+        CreateDialogParamA(appInstance, "MainDialog", nullptr, MainDialogProc, reinterpret_cast<LPARAM>(commandLine));
     return mainWindow;
 }
 
@@ -49,10 +49,7 @@ int RunMessageLoop()
     return static_cast<int>(message.wParam);
 }
 
-void StopHost()
-{
-    FreeBaseLibrary(&baseLibrary);
-}
+void StopHost() { FreeBaseLibrary(&baseLibrary); }
 
 void ProgramFilePath(char* out, const char* name)
 {

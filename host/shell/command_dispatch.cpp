@@ -20,10 +20,7 @@ constexpr int kEditBufferSize = 300;
 constexpr int kFilterSize = 6 * kTextSize + 1;
 constexpr int kStartMenuFolder = 11;
 
-static void OpenWithShell(const char* path)
-{
-    ShellExecuteA(nullptr, nullptr, path, nullptr, nullptr, SW_SHOWNORMAL);
-}
+static void OpenWithShell(const char* path) { ShellExecuteA(nullptr, nullptr, path, nullptr, nullptr, SW_SHOWNORMAL); }
 
 // The line stays in the input box, wholly selected, so Enter sends it again.
 static void SendInputLine(HWND window)
@@ -37,8 +34,8 @@ static void SendInputLine(HWND window)
     SendMessageA(input, EM_SETSEL, 0, -1);
 }
 
-int BrowseForFile(char* folder, char* name, int* filterIndex, FilterBuilder buildFilter,
-                  const char* defaultExtension, HWND owner, const char* title, DWORD flags)
+int BrowseForFile(char* folder, char* name, int* filterIndex, FilterBuilder buildFilter, const char* defaultExtension,
+                  HWND owner, const char* title, DWORD flags)
 {
     char filter[kFilterSize] = "";
     char file[kTextSize] = "";

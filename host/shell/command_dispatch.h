@@ -13,5 +13,5 @@ LRESULT CALLBACK InputBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 using FilterBuilder = void (*)(char* filter);
 
 // The open-file dialog; folder and name buffers hold 260 characters.
-int BrowseForFile(char* folder, char* name, int* filterIndex, FilterBuilder buildFilter,
-                  const char* defaultExtension, HWND owner, const char* title, DWORD flags);
+int BrowseForFile(char* folder, char* name, int* filterIndex, FilterBuilder buildFilter, const char* defaultExtension,
+                  HWND owner, const char* title, DWORD flags);

@@ -7,8 +7,7 @@ namespace {
 // Walks the template as ExpandEditorTemplate describes; writes at most
 // outSize - 1 characters and a NUL, and reports in *fullLength how long the
 // expansion is uncut.
-const char* ExpandPrefix(const char* editorTemplate, char* out, std::size_t outSize,
-                         std::size_t* fullLength)
+const char* ExpandPrefix(const char* editorTemplate, char* out, std::size_t outSize, std::size_t* fullLength)
 {
     std::size_t length = 0;
     const auto put = [&](char c) {
@@ -50,8 +49,8 @@ const char* ExpandEditorTemplate(const char* editorTemplate, char* out, std::siz
     return ExpandPrefix(editorTemplate, out, outSize, &fullLength);
 }
 
-int BuildEditorParameters(const char* editorTemplate, const char* folder, const char* fileName,
-                          char* out, std::size_t outSize)
+int BuildEditorParameters(const char* editorTemplate, const char* folder, const char* fileName, char* out,
+                          std::size_t outSize)
 {
     if (outSize == 0)
         return 0;

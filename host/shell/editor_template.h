@@ -14,5 +14,5 @@ const char* ExpandEditorTemplate(const char* editorTemplate, char* out, std::siz
 // The editor's whole parameter text: the expanded prefix, then folder, fileName
 // and the template's rest when the template has a %m. Returns 1, or 0 with out
 // empty when the text and its NUL would not fit outSize.
-int BuildEditorParameters(const char* editorTemplate, const char* folder, const char* fileName,
-                          char* out, std::size_t outSize);
+int BuildEditorParameters(const char* editorTemplate, const char* folder, const char* fileName, char* out,
+                          std::size_t outSize);

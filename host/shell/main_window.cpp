@@ -24,10 +24,7 @@ MainWindowState mainWindowState;
 
 static char baseTitle[kBaseTitleSize];
 
-const char* BaseTitle()
-{
-    return baseTitle;
-}
+const char* BaseTitle() { return baseTitle; }
 
 static WindowSize OuterSize(HWND window)
 {
@@ -44,15 +41,15 @@ static void CreateConsole(HWND window)
     RectToSize(&rect);
     POINT topLeft = {rect.left, rect.top};
     ScreenToClient(window, &topLeft);
-    CreateWindowExA(WS_EX_CLIENTEDGE, "edit", "", 0x40B108C4, topLeft.x, topLeft.y, rect.right, rect.bottom,
-                    window, reinterpret_cast<HMENU>(IDC_CONSOLE), appInstance, nullptr);
+    CreateWindowExA(WS_EX_CLIENTEDGE, "edit", "", 0x40B108C4, topLeft.x, topLeft.y, rect.right, rect.bottom, window,
+                    reinterpret_cast<HMENU>(IDC_CONSOLE), appInstance, nullptr);
 }
 
 static void InstallInputBox(HWND window)
 {
     HWND input = GetDlgItem(window, IDC_INPUT);
-    mainWindowState.inputBoxPrevious = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(input, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(InputBoxProc)));
+    mainWindowState.inputBoxPrevious =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(input, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(InputBoxProc)));
     DragAcceptFiles(input, TRUE);
 }
 
@@ -61,8 +58,7 @@ static void InitLayoutSizes(HWND window)
 {
     mainWindowState.laidOut = OuterSize(window);
     mainWindowState.minTrack.width = mainWindowState.laidOut.width - OuterSize(GetDlgItem(window, IDC_INPUT)).width;
-    mainWindowState.minTrack.height =
-        mainWindowState.laidOut.height - OuterSize(GetDlgItem(window, IDC_OUTPUT)).height;
+    mainWindowState.minTrack.height = mainWindowState.laidOut.height - OuterSize(GetDlgItem(window, IDC_OUTPUT)).height;
 }
 
 // The file named on the command line, else intro.kvs beside the program.
@@ -137,8 +133,8 @@ static void TrackWindowPosition(HWND window)
 {
     RECT rect;
     GetWindowRect(window, &rect);
-    if (rect.right - rect.left >= mainWindowState.minTrack.width &&
-        rect.bottom - rect.top >= mainWindowState.minTrack.height)
+    if (rect.right - rect.left >= mainWindowState.minTrack.width
+        && rect.bottom - rect.top >= mainWindowState.minTrack.height)
         mainWindowState.position = {rect.left, rect.top};
 }
 

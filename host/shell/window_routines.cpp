@@ -28,10 +28,7 @@ BOOL SetItemResText(HWND window, int controlId, HINSTANCE instance, UINT id)
     return SetDlgItemTextA(window, controlId, text);
 }
 
-void SetStatusText(const char* text)
-{
-    SetDlgItemTextA(mainWindow, IDC_STATUS, text);
-}
+void SetStatusText(const char* text) { SetDlgItemTextA(mainWindow, IDC_STATUS, text); }
 
 void RectToSize(RECT* rect)
 {

@@ -15,7 +15,7 @@ bool IsCommandWord(const char* word)
     return std::strcmp(word, "good") == 0 || std::strcmp(word, "bad") == 0 || std::strcmp(word, "stop") == 0;
 }
 
-} // namespace
+}  // namespace
 
 KALVOS_EXPORT const char* KALVOS_CALL KalvosH_Load(int reserved, PluginBlock* block, HostServiceTable* table)
 {

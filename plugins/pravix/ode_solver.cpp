@@ -15,10 +15,7 @@ GridPoint* CreateGrid(int count)
     return static_cast<GridPoint*>(std::calloc(static_cast<std::size_t>(count), sizeof(GridPoint)));
 }
 
-void FreeGrid(GridPoint* grid)
-{
-    std::free(grid);
-}
+void FreeGrid(GridPoint* grid) { std::free(grid); }
 
 SolveResult SolveGrid(GridPoint* grid, int count, double h, double r, int maxPasses)
 {

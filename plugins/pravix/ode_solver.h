@@ -9,7 +9,7 @@
 struct GridPoint {
     double y;
     double v;
-    int passes; // corrector passes used here (0 for the first point)
+    int passes;  // corrector passes used here (0 for the first point)
 };
 
 // Where an integration stopped: stopIndex is the number of valid points
@@ -17,7 +17,7 @@ struct GridPoint {
 struct SolveResult {
     int stopIndex;
     bool failed;
-    long long failedPasses; // passes computed at the failing point, else 0
+    long long failedPasses;  // passes computed at the failing point, else 0
 };
 
 // Console and file texts of the plug-in.

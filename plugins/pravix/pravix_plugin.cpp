@@ -13,7 +13,7 @@ struct PravixState {
     double h = 0.0;
     double r = 0.1;
     int N = 10;
-    GridPoint* grid = nullptr; // m points when set
+    GridPoint* grid = nullptr;  // m points when set
     HostServiceTable* services = nullptr;
 };
 
@@ -22,10 +22,7 @@ PravixState state;
 const char* const kWrongTokenCount = "Error! Wrong number of tokens.";
 const char* const kWrongToken = "Error! A wrong token.";
 
-void Say(const char* text)
-{
-    state.services->WriteConsole(1, text);
-}
+void Say(const char* text) { state.services->WriteConsole(1, text); }
 
 void PrintParameterLine()
 {
@@ -80,10 +77,10 @@ void SolveAndSave()
 bool IsCommandWord(const char* word)
 {
     return std::strcmp(word, "m") == 0 || std::strcmp(word, "r") == 0 || std::strcmp(word, "N") == 0
-        || std::strcmp(word, "s") == 0;
+           || std::strcmp(word, "s") == 0;
 }
 
-} // namespace
+}  // namespace
 
 KALVOS_EXPORT const char* KALVOS_CALL KalvosH_Load(int reserved, PluginBlock* block, HostServiceTable* services)
 {

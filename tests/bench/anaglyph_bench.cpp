@@ -17,21 +17,22 @@ constexpr int kRounds = 40;
 
 using Clock = std::chrono::steady_clock;
 
-std::vector<std::uint32_t> RandomImage(std::mt19937& random) {
+std::vector<std::uint32_t> RandomImage(std::mt19937& random)
+{
     std::vector<std::uint32_t> pixels(static_cast<size_t>(kWidth) * kHeight);
-    for (std::uint32_t& pixel : pixels) pixel = random() & 0x00FFFFFF;
+    for (std::uint32_t& pixel : pixels)
+        pixel = random() & 0x00FFFFFF;
     return pixels;
 }
 
 double Seconds(Clock::duration elapsed) { return std::chrono::duration<double>(elapsed).count(); }
 
-double MegapixelsPerSecond(double seconds) {
-    return static_cast<double>(kWidth) * kHeight * kRounds / seconds / 1e6;
-}
+double MegapixelsPerSecond(double seconds) { return static_cast<double>(kWidth) * kHeight * kRounds / seconds / 1e6; }
 
 }  // namespace
 
-int main() {
+int main()
+{
     std::mt19937 random(42);
     const std::vector<std::uint32_t> original = RandomImage(random);
     const std::vector<std::uint32_t> right = RandomImage(random);
@@ -44,8 +45,7 @@ int main() {
     for (int round = 0; round < kRounds; ++round) {
         std::memcpy(left.data(), original.data(), bytes);
         Clock::time_point start = Clock::now();
-        ComposeAnaglyph(left.data(), kWidth, kHeight, right.data(), kWidth, kHeight, 0, 0,
-                        0x000000FF, 0x00FFFF00);
+        ComposeAnaglyph(left.data(), kWidth, kHeight, right.data(), kWidth, kHeight, 0, 0, 0x000000FF, 0x00FFFF00);
         composeTime += Clock::now() - start;
     }
 
@@ -56,15 +56,15 @@ int main() {
     Clock::duration copyTime = Clock::now() - start;
 
     std::uint32_t checksum = 0;
-    for (size_t i = 0; i < left.size(); i += 997) checksum ^= left[i] ^ copy[i];
+    for (size_t i = 0; i < left.size(); i += 997)
+        checksum ^= left[i] ^ copy[i];
 
     double compose = MegapixelsPerSecond(Seconds(composeTime));
     double plain = MegapixelsPerSecond(Seconds(copyTime));
     std::printf("anaglyph %dx%d, %d rounds\n", kWidth, kHeight, kRounds);
     std::printf("  ComposeAnaglyph  %9.1f Mpixel/s  (%.2f ms per frame)\n", compose,
                 Seconds(composeTime) * 1e3 / kRounds);
-    std::printf("  memcpy           %9.1f Mpixel/s  (%.2f ms per frame)\n", plain,
-                Seconds(copyTime) * 1e3 / kRounds);
+    std::printf("  memcpy           %9.1f Mpixel/s  (%.2f ms per frame)\n", plain, Seconds(copyTime) * 1e3 / kRounds);
     std::printf("  memcpy / compose %9.2f\n", plain / compose);
     std::printf("  (checksum %08x)\n", static_cast<unsigned>(checksum));
     return 0;

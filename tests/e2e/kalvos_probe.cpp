@@ -9,10 +9,7 @@
 
 #include "tests/e2e/support/window_search.h"
 
-static HWND FindMain()
-{
-    return FindProcessWindow(0, "IconDialog");
-}
+static HWND FindMain() { return FindProcessWindow(0, "IconDialog"); }
 
 static bool WaitFor(bool present, DWORD timeoutMs)
 {

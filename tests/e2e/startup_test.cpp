@@ -36,13 +36,12 @@ TEST_P(StartWithNothingLoaded, ShowsBaseTitleAndNoDll)
     EXPECT_EQ(CloseAndWait(kalvos), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    E2E, StartWithNothingLoaded,
-    ::testing::Values(StartCase{"no-intro", {"intro.kvs"}, ""},
-                      StartCase{"no-base", {"orvane.dll", "intro.kvs"}, ""},
-                      StartCase{"no-base-with-intro", {"orvane.dll"}, ""},
-                      StartCase{"missing-file", {}, "\"C:\\no such folder\\none.kvs\""}),
-    [](const auto& info) { return TestCaseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(E2E, StartWithNothingLoaded,
+                         ::testing::Values(StartCase{"no-intro", {"intro.kvs"}, ""},
+                                           StartCase{"no-base", {"orvane.dll", "intro.kvs"}, ""},
+                                           StartCase{"no-base-with-intro", {"orvane.dll"}, ""},
+                                           StartCase{"missing-file", {}, "\"C:\\no such folder\\none.kvs\""}),
+                         [](const auto& info) { return TestCaseName(info.param.name); });
 
 TEST(E2EStartup, IntroScriptRunsBeforeTheWindowShows)
 {

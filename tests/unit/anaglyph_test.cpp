@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::uint32_t red = 0x000000FF;   // COLORREF: red in the low byte
+constexpr std::uint32_t red = 0x000000FF;  // COLORREF: red in the low byte
 constexpr std::uint32_t cyan = 0x00FFFF00;
 constexpr std::uint32_t white = 0x00FFFFFF;
 
@@ -28,9 +28,9 @@ const TintCase tintCases[] = {
     {Pixel(255, 255, 255), cyan, Pixel(254, 254, 0)},
     {Pixel(255, 255, 255), white, Pixel(254, 254, 254)},
     {Pixel(0, 0, 0), white, 0},
-    {Pixel(10, 20, 30), white, Pixel(19, 19, 19)},           // 60 * 255 / 768
-    {Pixel(100, 50, 25), 0x00804020, Pixel(29, 14, 7)},      // s = 175
-    {Pixel(255, 0, 0, 0xFF), white, Pixel(84, 84, 84)},      // fourth byte is no colour
+    {Pixel(10, 20, 30), white, Pixel(19, 19, 19)},       // 60 * 255 / 768
+    {Pixel(100, 50, 25), 0x00804020, Pixel(29, 14, 7)},  // s = 175
+    {Pixel(255, 0, 0, 0xFF), white, Pixel(84, 84, 84)},  // fourth byte is no colour
     {Pixel(0, 0, 0, 0xAB), white, 0},
     {Pixel(255, 255, 255, 0x12), 0x00FFFFFF, Pixel(254, 254, 254)},
 };
@@ -38,8 +38,7 @@ const TintCase tintCases[] = {
 TEST(TintPixel, ScalesChannelSumIntoColour)
 {
     for (const auto& c : tintCases)
-        EXPECT_EQ(c.tinted, TintPixel(c.pixel, c.color))
-            << std::hex << "pixel " << c.pixel << " colour " << c.color;
+        EXPECT_EQ(c.tinted, TintPixel(c.pixel, c.color)) << std::hex << "pixel " << c.pixel << " colour " << c.color;
 }
 
 struct ComposeCase {
@@ -52,16 +51,12 @@ struct ComposeCase {
 };
 
 const ComposeCase composeCases[] = {
-    {"white on white", Pixel(255, 255, 255, 0x7F), Pixel(255, 255, 255), red, cyan,
-     Pixel(254, 254, 254, 0x7F)},
+    {"white on white", Pixel(255, 255, 255, 0x7F), Pixel(255, 255, 255), red, cyan, Pixel(254, 254, 254, 0x7F)},
     {"black on black", Pixel(0, 0, 0, 0x7F), Pixel(0, 0, 0), red, cyan, Pixel(0, 0, 0, 0x7F)},
     {"left supplies red", Pixel(0, 0, 255), Pixel(0, 0, 0), red, cyan, Pixel(0, 0, 84)},
-    {"right supplies green and blue", Pixel(0, 0, 0), Pixel(255, 255, 255), red, cyan,
-     Pixel(254, 254, 0)},
-    {"right fourth byte is ignored", Pixel(0, 0, 0, 1), Pixel(0, 0, 0, 0xFF), red, cyan,
-     Pixel(0, 0, 0, 1)},
-    {"custom colours", Pixel(255, 255, 255), Pixel(0, 0, 90), 0x0000FF00, 0x00FF0000,
-     Pixel(29, 254, 0)},
+    {"right supplies green and blue", Pixel(0, 0, 0), Pixel(255, 255, 255), red, cyan, Pixel(254, 254, 0)},
+    {"right fourth byte is ignored", Pixel(0, 0, 0, 1), Pixel(0, 0, 0, 0xFF), red, cyan, Pixel(0, 0, 0, 1)},
+    {"custom colours", Pixel(255, 255, 255), Pixel(0, 0, 90), 0x0000FF00, 0x00FF0000, Pixel(29, 254, 0)},
     {"overlapping colours OR", Pixel(255, 255, 255), Pixel(255, 255, 255), 0x00000F0F, 0x000000F0,
      Pixel(0, 14, 239 | 14)},
 };
@@ -141,13 +136,12 @@ TEST(ComposeAnaglyph, MatchesPixelByPixelRuleOnOddSizes)
             const std::uint32_t colour =
                 X >= rightWidth || Y >= rightHeight
                     ? TintPixel(p, white)
-                    : TintPixel(right[static_cast<std::size_t>(y) * rightWidth + X], rightColor) |
-                          TintPixel(p, leftColor);
+                    : TintPixel(right[static_cast<std::size_t>(y) * rightWidth + X], rightColor)
+                          | TintPixel(p, leftColor);
             p = (p & 0xFF000000) | colour;
         }
     }
-    ComposeAnaglyph(left.data(), w, h, right.data(), rightWidth, rightHeight, originX, originY,
-                    leftColor, rightColor);
+    ComposeAnaglyph(left.data(), w, h, right.data(), rightWidth, rightHeight, originX, originY, leftColor, rightColor);
     EXPECT_EQ(expected, left);
 }
 

@@ -42,7 +42,8 @@ const ArgumentCase kArgumentCases[] = {
     {"long path after a short one is ignored", "a.kvs " + kPath260, "a.kvs"},
 };
 
-TEST(FirstCommandLineArgument, SplitsByPlatformRules) {
+TEST(FirstCommandLineArgument, SplitsByPlatformRules)
+{
     for (const ArgumentCase& c : kArgumentCases) {
         char out[260];
         std::memset(out, 'X', sizeof out);
@@ -52,7 +53,8 @@ TEST(FirstCommandLineArgument, SplitsByPlatformRules) {
     }
 }
 
-TEST(FirstCommandLineArgument, NeverWritesPastTheBuffer) {
+TEST(FirstCommandLineArgument, NeverWritesPastTheBuffer)
+{
     // The guard bytes sit right behind a buffer of the size the callers use.
     char memory[260 + 8];
     std::memset(memory, 'G', sizeof memory);
@@ -61,13 +63,15 @@ TEST(FirstCommandLineArgument, NeverWritesPastTheBuffer) {
     EXPECT_EQ(std::string(memory + 260, 8), std::string(8, 'G'));
 }
 
-TEST(FirstCommandLineArgument, NullCommandLineGivesEmptyBuffer) {
+TEST(FirstCommandLineArgument, NullCommandLineGivesEmptyBuffer)
+{
     char out[260] = "old";
     EXPECT_EQ(FirstCommandLineArgument(nullptr, out, sizeof out), 0u);
     EXPECT_EQ(out[0], '\0');
 }
 
-TEST(FirstCommandLineArgument, TinyBufferHoldsOnlyTheEmptyText) {
+TEST(FirstCommandLineArgument, TinyBufferHoldsOnlyTheEmptyText)
+{
     char out[1] = {'X'};
     EXPECT_EQ(FirstCommandLineArgument("a", out, sizeof out), 0u);
     EXPECT_EQ(out[0], '\0');

@@ -41,7 +41,11 @@ const NumbersCase numbersCases[] = {
     {"leading separators", "\n\n7 ", {7}},
     {"last number without separator", "3", {3}},
     {"number after separators at end", "1\r\n-2.25", {1, -2.25}},
-    {"CR LF and NUL separate", std::string("4\r\n5\0" "6 ", 7), {4, 5, 6}},
+    {"CR LF and NUL separate",
+     std::string("4\r\n5\0"
+                 "6 ",
+                 7),
+     {4, 5, 6}},
     {"tab belongs to the token", "1\t2 3\n", {1, 3}},
     {"not a number converts to zero", "x 8\n", {0, 8}},
     {"exponent", "1e3\n", {1000}},

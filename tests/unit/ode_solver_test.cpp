@@ -67,10 +67,7 @@ struct SolveCase {
     int limit;
 };
 
-void PrintTo(const SolveCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
+void PrintTo(const SolveCase& c, std::ostream* out) { *out << c.name; }
 
 class SolveGridMatchesReference : public testing::TestWithParam<SolveCase> {};
 
@@ -94,16 +91,13 @@ TEST_P(SolveGridMatchesReference, PointsStopAndFailure)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SolveGridMatchesReference,
-    testing::Values(SolveCase{"defaults_m80", 80, 0.1, 10},
-                    SolveCase{"two_passes", 80, 0.01, 10},
-                    SolveCase{"mixed_passes", 80, 0.04995, 10},
-                    SolveCase{"tight_tolerance", 300, 1e-7, 10},
-                    SolveCase{"coarse_grid", 3, 0.1, 10},
-                    SolveCase{"r_zero", 80, 0.0, 10},
-                    SolveCase{"limit_zero", 80, 0.1, 0},
-                    SolveCase{"limit_negative", 80, 0.1, -3},
-                    SolveCase{"single_point", 1, 0.1, 10}),
-    [](const testing::TestParamInfo<SolveCase>& info) { return std::string(info.param.name); });
+                         testing::Values(SolveCase{"defaults_m80", 80, 0.1, 10}, SolveCase{"two_passes", 80, 0.01, 10},
+                                         SolveCase{"mixed_passes", 80, 0.04995, 10},
+                                         SolveCase{"tight_tolerance", 300, 1e-7, 10},
+                                         SolveCase{"coarse_grid", 3, 0.1, 10}, SolveCase{"r_zero", 80, 0.0, 10},
+                                         SolveCase{"limit_zero", 80, 0.1, 0}, SolveCase{"limit_negative", 80, 0.1, -3},
+                                         SolveCase{"single_point", 1, 0.1, 10}),
+                         [](const testing::TestParamInfo<SolveCase>& info) { return std::string(info.param.name); });
 
 TEST(SolveGrid, EightyPointsConvergeInOnePassEach)
 {
@@ -211,4 +205,4 @@ TEST(PravixTexts, ParameterLineFitsTheConsoleBufferUnlessRIsHuge)
     EXPECT_FALSE(ParameterLineFits(80, 0.1, 1e300, 10));
 }
 
-} // namespace
+}  // namespace

@@ -38,8 +38,7 @@ const LinesCase linesCases[] = {
     {"empty text", "", {}},
     {"only breaks", "\r\n\n\r\r\n", {}},
     {"only breaks and comments", "\r\n comment\n  another\r\n", {}},
-    {"CR LF", "Pravix.dll\r\nKalvos Script Commands\r\nm 80\r\n",
-     {"Pravix.dll", "Kalvos Script Commands", "m 80"}},
+    {"CR LF", "Pravix.dll\r\nKalvos Script Commands\r\nm 80\r\n", {"Pravix.dll", "Kalvos Script Commands", "m 80"}},
     {"lone LF", "a.dll\nb\nc\n", {"a.dll", "b", "c"}},
     {"lone CR", "a.dll\rb\rc\r", {"a.dll", "b", "c"}},
     {"mixed breaks and blank lines", "a\n\r\n\r\rb\r\n\r\nc", {"a", "b", "c"}},
@@ -47,16 +46,22 @@ const LinesCase linesCases[] = {
     {"single line", "Pravix.dll", {"Pravix.dll"}},
     {"comment before first line", " comment\r\nPravix.dll\r\n", {"Pravix.dll"}},
     {"comment between lines", "a\n this is skipped\nb\n", {"a", "b"}},
-    {"commented break line", "a.dll\n Kalvos Script Commands\nkalvos script commands\n",
+    {"commented break line",
+     "a.dll\n Kalvos Script Commands\nkalvos script commands\n",
      {"a.dll", "kalvos script commands"}},
-    {"trailing spaces removed", "a.dll   \r\nKalvos Script Commands  \nm   \n",
+    {"trailing spaces removed",
+     "a.dll   \r\nKalvos Script Commands  \nm   \n",
      {"a.dll", "Kalvos Script Commands", "m"}},
     {"trailing spaces at end of text", "a\nb   ", {"a", "b"}},
     {"inner spaces kept", "r  0.001  x \n", {"r  0.001  x"}},
     {"tab does not start a comment", "\tm 80\n", {"\tm 80"}},
     {"trailing tab kept", "m 80\t \n", {"m 80\t"}},
     {"NUL ends the script", std::string("a\nb\0c\nd\n", 8), {"a", "b"}},
-    {"byte order mark belongs to first line", "\xEF\xBB\xBF" "a.dll\n", {"\xEF\xBB\xBF" "a.dll"}},
+    {"byte order mark belongs to first line",
+     "\xEF\xBB\xBF"
+     "a.dll\n",
+     {"\xEF\xBB\xBF"
+      "a.dll"}},
 };
 
 TEST(NextScriptLine, CutsTextIntoLines)

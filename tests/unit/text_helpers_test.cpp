@@ -160,13 +160,8 @@ struct SkipCase {
 };
 
 const SkipCase skipCases[] = {
-    {"  ab c", " ", 2, 0},
-    {"ab c", " ", 0, 2},
-    {"abc", " ", 0, 3},
-    {"   ", " ", 3, 0},
-    {"", " ", 0, 0},
-    {"\r\n\rx\n", "\r\n", 3, 0},
-    {"x\ty z", " ", 0, 3},
+    {"  ab c", " ", 2, 0}, {"ab c", " ", 0, 2},         {"abc", " ", 0, 3},    {"   ", " ", 3, 0},
+    {"", " ", 0, 0},       {"\r\n\rx\n", "\r\n", 3, 0}, {"x\ty z", " ", 0, 3},
 };
 
 TEST(SkipSet, StopsAtFirstNonMemberAndSkipToSetAtFirstMemberOrEnd)
@@ -220,8 +215,8 @@ class WholeFile : public testing::Test {
 protected:
     void SetUp() override
     {
-        path = testing::TempDir() + "kalvos_whole_file_" +
-               testing::UnitTest::GetInstance()->current_test_info()->name();
+        path =
+            testing::TempDir() + "kalvos_whole_file_" + testing::UnitTest::GetInstance()->current_test_info()->name();
         std::remove(path.c_str());
     }
     void TearDown() override { std::remove(path.c_str()); }

@@ -107,20 +107,11 @@ std::string WindowText(HWND window)
     return text;
 }
 
-std::string ItemText(HWND window, int controlId)
-{
-    return WindowText(GetDlgItem(window, controlId));
-}
+std::string ItemText(HWND window, int controlId) { return WindowText(GetDlgItem(window, controlId)); }
 
-std::string BoxText(HWND box)
-{
-    return ItemText(box, kMessageBoxTextId);
-}
+std::string BoxText(HWND box) { return ItemText(box, kMessageBoxTextId); }
 
-void PressButton(HWND box, int buttonId)
-{
-    PostMessageA(box, WM_COMMAND, MAKEWPARAM(buttonId, BN_CLICKED), 0);
-}
+void PressButton(HWND box, int buttonId) { PostMessageA(box, WM_COMMAND, MAKEWPARAM(buttonId, BN_CLICKED), 0); }
 
 void TypeLine(HWND mainWindow, const char* line)
 {
@@ -180,8 +171,8 @@ std::string StatusSimpleText(const KalvosProcess& process)
 {
     constexpr SIZE_T kSize = 512;
     HWND status = GetDlgItem(process.mainWindow, kStatusBarId);
-    HANDLE target = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE,
-                                process.info.dwProcessId);
+    HANDLE target =
+        OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process.info.dwProcessId);
     if (target == nullptr)
         return "";
     void* remote = VirtualAllocEx(target, nullptr, kSize, MEM_COMMIT, PAGE_READWRITE);

@@ -10,7 +10,8 @@ namespace {
 
 constexpr int kConsoleId = 22;
 
-std::string TempFolder() {
+std::string TempFolder()
+{
     char folder[MAX_PATH];
     GetTempPathA(MAX_PATH, folder);
     return folder;
@@ -18,7 +19,8 @@ std::string TempFolder() {
 
 class OrvaneTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         LoadBaseLibrary(&base, KALVOS_PROGRAM_DIR "/orvane.dll", GetModuleHandleA(nullptr));
         ASSERT_NE(base.table, nullptr) << "orvane.dll gave no table";
     }
@@ -27,22 +29,25 @@ protected:
     BaseLibrary base{};
 };
 
-TEST_F(OrvaneTest, TableHoldsTheSlotsTheCallersUse) {
+TEST_F(OrvaneTest, TableHoldsTheSlotsTheCallersUse)
+{
     EXPECT_NE(base.module, nullptr);
-    for (int slot : {kBaseSlotFileExists, kBaseSlotGetSpecialFolder, kBaseSlotPathFromCommandLine,
-                     kBaseSlotWriteEditText}) {
+    for (int slot :
+         {kBaseSlotFileExists, kBaseSlotGetSpecialFolder, kBaseSlotPathFromCommandLine, kBaseSlotWriteEditText}) {
         EXPECT_NE(base.table[slot], nullptr) << "slot " << slot;
     }
 }
 
-TEST(OrvaneLibCopy, CopyInLibFolderGivesATable) {
+TEST(OrvaneLibCopy, CopyInLibFolderGivesATable)
+{
     BaseLibrary copy{};
     LoadBaseLibrary(&copy, KALVOS_PROGRAM_DIR "/lib/orvane.dll", GetModuleHandleA(nullptr));
     EXPECT_NE(copy.table, nullptr);
     FreeBaseLibrary(&copy);
 }
 
-TEST_F(OrvaneTest, FileExistsOnlyForRegularFiles) {
+TEST_F(OrvaneTest, FileExistsOnlyForRegularFiles)
+{
     std::string folder = TempFolder() + "orvane_test_folder";
     std::string file = TempFolder() + "orvane_test_file.txt";
     CreateDirectoryA(folder.c_str(), nullptr);
@@ -69,7 +74,8 @@ TEST_F(OrvaneTest, FileExistsOnlyForRegularFiles) {
     RemoveDirectoryA(folder.c_str());
 }
 
-TEST_F(OrvaneTest, StartMenuFolderIsAnExistingFolderWithSeparator) {
+TEST_F(OrvaneTest, StartMenuFolderIsAnExistingFolderWithSeparator)
+{
     char buffer[kBasePathSize + 8];
     memset(buffer, 'G', sizeof buffer);
     ASSERT_NE(BaseGetSpecialFolder(&base, buffer, 11), 0);
@@ -83,7 +89,8 @@ TEST_F(OrvaneTest, StartMenuFolderIsAnExistingFolderWithSeparator) {
     EXPECT_EQ(std::string(buffer + kBasePathSize, 8), std::string(8, 'G'));
 }
 
-TEST_F(OrvaneTest, PathFromCommandLineTakesFirstArgument) {
+TEST_F(OrvaneTest, PathFromCommandLineTakesFirstArgument)
+{
     struct Case {
         std::string commandLine;
         std::string expected;
@@ -105,28 +112,30 @@ TEST_F(OrvaneTest, PathFromCommandLineTakesFirstArgument) {
 // A top-level window with a multi-line, read-only edit control as the console.
 class EditTextTest : public OrvaneTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         OrvaneTest::SetUp();
-        window = CreateWindowExA(0, "STATIC", "owner", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr,
-                                 nullptr, GetModuleHandleA(nullptr), nullptr);
+        window = CreateWindowExA(0, "STATIC", "owner", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
         ASSERT_NE(window, nullptr);
         CreateWindowExA(WS_EX_CLIENTEDGE, "edit", "",
-                        WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_READONLY | ES_MULTILINE |
-                            ES_AUTOVSCROLL | ES_AUTOHSCROLL,
-                        0, 0, 280, 150, window, reinterpret_cast<HMENU>(kConsoleId),
-                        GetModuleHandleA(nullptr), nullptr);
+                        WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_READONLY | ES_MULTILINE | ES_AUTOVSCROLL
+                            | ES_AUTOHSCROLL,
+                        0, 0, 280, 150, window, reinterpret_cast<HMENU>(kConsoleId), GetModuleHandleA(nullptr),
+                        nullptr);
         console = GetDlgItem(window, kConsoleId);
         ASSERT_NE(console, nullptr);
     }
-    void TearDown() override {
-        if (window != nullptr) DestroyWindow(window);
+    void TearDown() override
+    {
+        if (window != nullptr)
+            DestroyWindow(window);
         OrvaneTest::TearDown();
     }
 
-    int Write(int mode, const char* text) {
-        return BaseWriteEditText(&base, window, kConsoleId, mode, text);
-    }
-    std::string ConsoleText() {
+    int Write(int mode, const char* text) { return BaseWriteEditText(&base, window, kConsoleId, mode, text); }
+    std::string ConsoleText()
+    {
         std::string text(GetWindowTextLengthA(console) + 1, '\0');
         text.resize(GetWindowTextA(console, text.data(), static_cast<int>(text.size())));
         return text;
@@ -136,7 +145,8 @@ protected:
     HWND console = nullptr;
 };
 
-TEST_F(EditTextTest, ReplaceAndAppendAsLines) {
+TEST_F(EditTextTest, ReplaceAndAppendAsLines)
+{
     EXPECT_EQ(Write(kEditTextAppendLine, "first"), 1);
     EXPECT_EQ(ConsoleText(), "first");
     EXPECT_EQ(Write(kEditTextAppendLine, "second"), 1);
@@ -149,17 +159,14 @@ TEST_F(EditTextTest, ReplaceAndAppendAsLines) {
     EXPECT_EQ(ConsoleText(), "");
 }
 
-TEST_F(EditTextTest, LoneLineEndsAreShownAsLineEnds) {
+TEST_F(EditTextTest, LoneLineEndsAreShownAsLineEnds)
+{
     struct Case {
         const char* text;
         const char* shown;
     } cases[] = {
-        {"a\nb", "a\r\nb"},
-        {"a\rb", "a\r\nb"},
-        {"a\r\nb", "a\r\nb"},
-        {"a\n\nb", "a\r\n\r\nb"},
-        {"a\n\rb", "a\r\n\r\nb"},
-        {"end\n", "end\r\n"},
+        {"a\nb", "a\r\nb"},       {"a\rb", "a\r\nb"},       {"a\r\nb", "a\r\nb"},
+        {"a\n\nb", "a\r\n\r\nb"}, {"a\n\rb", "a\r\n\r\nb"}, {"end\n", "end\r\n"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Write(kEditTextReplace, c.text), 1) << c.text;
@@ -171,18 +178,23 @@ TEST_F(EditTextTest, LoneLineEndsAreShownAsLineEnds) {
     EXPECT_EQ(SendMessageA(console, EM_GETLINECOUNT, 0, 0), 2);
 }
 
-TEST_F(EditTextTest, AppendScrollsToTheNewLine) {
-    for (int i = 0; i < 100; ++i) Write(kEditTextAppendLine, ("line " + std::to_string(i)).c_str());
+TEST_F(EditTextTest, AppendScrollsToTheNewLine)
+{
+    for (int i = 0; i < 100; ++i)
+        Write(kEditTextAppendLine, ("line " + std::to_string(i)).c_str());
     EXPECT_GT(SendMessageA(console, EM_GETFIRSTVISIBLELINE, 0, 0), 50);
 }
 
-TEST_F(EditTextTest, AppendKeepsTextBeyondTheDefaultLimit) {
+TEST_F(EditTextTest, AppendKeepsTextBeyondTheDefaultLimit)
+{
     std::string line(99, 'x');
-    for (int i = 0; i < 500; ++i) Write(kEditTextAppendLine, line.c_str());
+    for (int i = 0; i < 500; ++i)
+        Write(kEditTextAppendLine, line.c_str());
     EXPECT_EQ(GetWindowTextLengthA(console), 500 * 99 + 499 * 2);
 }
 
-TEST_F(EditTextTest, WritesNothingWithoutControlOrText) {
+TEST_F(EditTextTest, WritesNothingWithoutControlOrText)
+{
     Write(kEditTextReplace, "kept");
     EXPECT_EQ(BaseWriteEditText(&base, window, kConsoleId + 1, kEditTextAppendLine, "lost"), 0);
     EXPECT_EQ(BaseWriteEditText(&base, nullptr, kConsoleId, kEditTextAppendLine, "lost"), 0);
@@ -191,7 +203,8 @@ TEST_F(EditTextTest, WritesNothingWithoutControlOrText) {
     EXPECT_EQ(ConsoleText(), "kept");
 }
 
-TEST(BaseLibraryLoad, MissingLibraryGivesNoModuleAndNoTable) {
+TEST(BaseLibraryLoad, MissingLibraryGivesNoModuleAndNoTable)
+{
     BaseLibrary base{};
     LoadBaseLibrary(&base, "orvane_not_here.dll", GetModuleHandleA(nullptr));
     EXPECT_EQ(base.module, nullptr);
@@ -199,7 +212,8 @@ TEST(BaseLibraryLoad, MissingLibraryGivesNoModuleAndNoTable) {
     FreeBaseLibrary(&base);
 }
 
-TEST(BaseLibraryLoad, LibraryWithoutEntryKeepsModuleWithoutTable) {
+TEST(BaseLibraryLoad, LibraryWithoutEntryKeepsModuleWithoutTable)
+{
     BaseLibrary base{};
     LoadBaseLibrary(&base, "version.dll", GetModuleHandleA(nullptr));
     EXPECT_NE(base.module, nullptr);

@@ -25,10 +25,7 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-std::string Input(int number)
-{
-    return "Kalvos Input " + std::to_string(number) + ": The Command handler is called.";
-}
+std::string Input(int number) { return "Kalvos Input " + std::to_string(number) + ": The Command handler is called."; }
 
 void OpenFile(const std::string& path)
 {
@@ -38,10 +35,7 @@ void OpenFile(const std::string& path)
     PumpMessages();
 }
 
-HWND InputBox()
-{
-    return GetDlgItem(mainWindow, IDC_INPUT);
-}
+HWND InputBox() { return GetDlgItem(mainWindow, IDC_INPUT); }
 
 std::string BoxList(const BoxAnswerer& boxes)
 {

@@ -27,10 +27,7 @@ const std::string kGroupRan = "The FunctionGroup_Graphics handler ran.";
 const std::string kUnloadCalled = "The Unload handler is called.";
 const std::string kNoDll = "No DLL is loaded.";
 
-std::string Input(int number)
-{
-    return "Kalvos Input " + std::to_string(number) + ": The Command handler is called.";
-}
+std::string Input(int number) { return "Kalvos Input " + std::to_string(number) + ": The Command handler is called."; }
 
 // Opens path as the current file, as Reload does.
 void OpenFile(const std::string& path)
@@ -47,10 +44,7 @@ void Unload()
     PumpMessages();
 }
 
-bool InputEnabled()
-{
-    return IsWindowEnabled(GetDlgItem(mainWindow, IDC_INPUT)) != FALSE;
-}
+bool InputEnabled() { return IsWindowEnabled(GetDlgItem(mainWindow, IDC_INPUT)) != FALSE; }
 
 std::string BoxList(const BoxAnswerer& boxes)
 {
@@ -84,22 +78,31 @@ struct GenerationCase {
     Texts loadStatus;
     Texts commandStatus;  // for the line "reply r"
     Texts unloadStatus;
-    const char* log;      // every call the fixture saw, load to unload
+    const char* log;  // every call the fixture saw, load to unload
 };
 
 TEST_F(PluginLifecycle, EachGenerationGetsItsEntryPointsInOrder)
 {
     const GenerationCase cases[] = {
-        {"fx_current.dll", {kLoaded, kLoadCalled}, {Input(1), "d1: r"}, {kUnloadCalled, kNoDll},
+        {"fx_current.dll",
+         {kLoaded, kLoadCalled},
+         {Input(1), "d1: r"},
+         {kUnloadCalled, kNoDll},
          "Load 0\nCommand 2 [reply] [r]\nUnload\n"},
-        {"fx_older.dll", {kLoaded, kGroupRan, kLoadCalled}, {Input(1), "d1: r"}, {kUnloadCalled, kNoDll},
+        {"fx_older.dll",
+         {kLoaded, kGroupRan, kLoadCalled},
+         {Input(1), "d1: r"},
+         {kUnloadCalled, kNoDll},
          "Group\nStart 0\nCommand 2 [reply] [r]\nEnd\n"},
         // KalvosH_Load wins: KalvosH_Start is never called.
         {"fx_both.dll", {kLoaded, kLoadCalled}, {Input(1), "d1: r"}, {kNoDll}, "Load 0\nCommand 2 [reply] [r]\n"},
         {"fx_group_only.dll", {kLoaded, kGroupRan}, {}, {kNoDll}, "Group\n"},
         {"fx_none.dll", {kLoaded}, {}, {kNoDll}, ""},
         // The unload lookup does not depend on the generation that loaded.
-        {"fx_load_end.dll", {kLoaded, kLoadCalled}, {Input(1), "d1: r"}, {kUnloadCalled, kNoDll},
+        {"fx_load_end.dll",
+         {kLoaded, kLoadCalled},
+         {Input(1), "d1: r"},
+         {kUnloadCalled, kNoDll},
          "Load 0\nCommand 2 [reply] [r]\nEnd\n"},
         {"fx_no_command.dll", {kLoaded, kLoadCalled}, {}, {kNoDll}, "Load 0\n"},
     };

@@ -27,10 +27,7 @@ const std::string kPauseText =
     "Need this box again?\r\n\"No\" lets scripting go on without box and \"Cancel\" stops it.";
 const std::string kNoDll = "No DLL is loaded.";
 
-std::string Input(int number)
-{
-    return "Kalvos Input " + std::to_string(number) + ": The Command handler is called.";
-}
+std::string Input(int number) { return "Kalvos Input " + std::to_string(number) + ": The Command handler is called."; }
 
 std::string ProgramPath(const char* name)
 {
@@ -129,11 +126,11 @@ using ScriptErrors = ScriptTest;
 
 struct ErrorCase {
     const char* what;
-    const char* fileName;       // "" for no current file at all
-    std::string content;        // not written when fileName is missing.kvs
+    const char* fileName;  // "" for no current file at all
+    std::string content;   // not written when fileName is missing.kvs
     const char* box;
-    const char* loadedAfter;    // fx_current.dll was loaded before
-    const char* log;            // what the plug-ins saw after the load of fx_current
+    const char* loadedAfter;  // fx_current.dll was loaded before
+    const char* log;          // what the plug-ins saw after the load of fx_current
 };
 
 // A file that claims more bytes than the script buffer can count.
@@ -161,8 +158,8 @@ TEST_F(ScriptErrors, EachErrorShowsItsBoxAndLeavesTheStatedPlugin)
          "The DLL specified in the script omits the file extension.", "fx_current.dll", ""},
         {"dot only in the folder", "folder.kvs", "Z:\\some.folder\\Pravix\r\n",
          "The DLL specified in the script omits the file extension.", "fx_current.dll", ""},
-        {"wrong extension", "wrong.kvs", "Pravix.dl_\r\n", "The DLL specified in the script has the wrong file extension.",
-         "fx_current.dll", ""},
+        {"wrong extension", "wrong.kvs", "Pravix.dl_\r\n",
+         "The DLL specified in the script has the wrong file extension.", "fx_current.dll", ""},
         {"library missing", "gone.kvs", "Z:\\no\\such\\library.dll\r\n",
          "The DLL specified in the script failed to be loaded.", "none", "Unload\n"},
         {"byte-order mark", "bom.kvs", "\xEF\xBB\xBF" + older + "\r\n",
@@ -237,15 +234,18 @@ TEST_F(ScriptLines, TheFixtureReceivesExactlyTheCommandLines)
         {"library and break line only", "$\r\nKalvos Script Commands", {}},
         {"break line with trailing spaces", "$\r\nKalvos Script Commands   \r\nquiet\r\n", {"quiet"}},
         {"mixed line breaks, last line without one",
-         "$\rKalvos Script Commands\nfirst\r\nsecond\rthird\n\r\n\rfourth", {"first", "second", "third", "fourth"}},
+         "$\rKalvos Script Commands\nfirst\r\nsecond\rthird\n\r\n\rfourth",
+         {"first", "second", "third", "fourth"}},
         {"comments and blank lines anywhere",
          " leading comment\r\n$\r\n comment\r\nKalvos Script Commands\r\n\r\n\r\n one\r\nkept\r\n\n\n  two\r\nlast\r\n",
          {"kept", "last"}},
         {"trailing spaces cut, inner runs split words",
-         "$\r\nKalvos Script Commands\r\nword   \r\na  b   \r\nreply   r\r\n", {"word", "a b", "reply r"}},
+         "$\r\nKalvos Script Commands\r\nword   \r\na  b   \r\nreply   r\r\n",
+         {"word", "a b", "reply r"}},
         {"tabs belong to words", "$\r\nKalvos Script Commands\r\n\tquiet\r\na\tb c\r\n", {"\tquiet", "a\tb c"}},
         {"a NUL ends the script",
-         std::string("$\r\nKalvos Script Commands\r\nfirst\r\nsec") + '\0' + "ond\r\nthird\r\n", {"first", "sec"}},
+         std::string("$\r\nKalvos Script Commands\r\nfirst\r\nsec") + '\0' + "ond\r\nthird\r\n",
+         {"first", "sec"}},
     };
     const std::vector<std::string> libraries = {FixturePath("fx_current.dll"), FixturePath("fx_current.DLL")};
     BoxAnswerer boxes;
@@ -367,8 +367,8 @@ using ScriptDebugPlugin = ScriptTest;
 struct DebugCase {
     Texts commands;
     std::vector<int> answers;
-    Texts status;          // after the load's own texts
-    Texts boxCaptions;     // each box with the host's explanation as its text
+    Texts status;       // after the load's own texts
+    Texts boxCaptions;  // each box with the host's explanation as its text
 };
 
 TEST_F(ScriptDebugPlugin, StatusSequenceAndPauseBox)

@@ -5,7 +5,8 @@
 
 using ServiceCanvas = ServiceSession;
 
-TEST_F(ServiceCanvas, NewCanvasReadsBackBlackWithItsBitmapSelected) {
+TEST_F(ServiceCanvas, NewCanvasReadsBackBlackWithItsBitmapSelected)
+{
     CanvasBitmap* canvas = host.CreateCanvasBitmap(37, 23);
     ASSERT_NE(canvas, nullptr);
     EXPECT_EQ(canvas->width, 37);
@@ -14,11 +15,13 @@ TEST_F(ServiceCanvas, NewCanvasReadsBackBlackWithItsBitmapSelected) {
     EXPECT_EQ(GetCurrentObject(canvas->dc, OBJ_BITMAP), canvas->bitmap);
     Pixels pixels = ReadCanvas(canvas);
     ASSERT_EQ(pixels.width, 37);
-    for (std::uint32_t pixel : pixels.bgrx) ASSERT_EQ(pixel, 0u);
+    for (std::uint32_t pixel : pixels.bgrx)
+        ASSERT_EQ(pixel, 0u);
     host.DeleteCanvasBitmap(canvas);
 }
 
-TEST_F(ServiceCanvas, DeleteReleasesTheContextAndTheBitmap) {
+TEST_F(ServiceCanvas, DeleteReleasesTheContextAndTheBitmap)
+{
     CanvasBitmap* canvas = host.CreateCanvasBitmap(8, 8);
     ASSERT_NE(canvas, nullptr);
     HDC dc = canvas->dc;
@@ -29,7 +32,8 @@ TEST_F(ServiceCanvas, DeleteReleasesTheContextAndTheBitmap) {
     host.DeleteCanvasBitmap(nullptr);
 }
 
-TEST_F(ServiceCanvas, DuplicateCopiesPixelsOnlyWhenAsked) {
+TEST_F(ServiceCanvas, DuplicateCopiesPixelsOnlyWhenAsked)
+{
     EXPECT_EQ(host.DuplicateCanvas(1), nullptr) << "no current canvas";
     CanvasBitmap* canvas = host.CreateCanvasBitmap(20, 15);
     WriteCanvas(canvas, PatternPixels(20, 15, 11));
@@ -42,7 +46,8 @@ TEST_F(ServiceCanvas, DuplicateCopiesPixelsOnlyWhenAsked) {
     EXPECT_EQ(ReadCanvas(withPixels).bgrx, ReadCanvas(canvas).bgrx);
     EXPECT_EQ(blank->width, 20);
     EXPECT_EQ(blank->height, 15);
-    for (std::uint32_t pixel : ReadCanvas(blank).bgrx) ASSERT_EQ(pixel, 0u);
+    for (std::uint32_t pixel : ReadCanvas(blank).bgrx)
+        ASSERT_EQ(pixel, 0u);
     EXPECT_EQ(host.GetCanvas(), canvas) << "duplicating does not select";
 
     host.DeleteCanvasBitmap(withPixels);
@@ -50,7 +55,8 @@ TEST_F(ServiceCanvas, DuplicateCopiesPixelsOnlyWhenAsked) {
     host.DeleteCanvasBitmap(canvas);
 }
 
-TEST_F(ServiceCanvas, CanvasRectCopiesTheInputOrGivesTheWholeCanvas) {
+TEST_F(ServiceCanvas, CanvasRectCopiesTheInputOrGivesTheWholeCanvas)
+{
     RECT out = {1, 2, 3, 4};
     EXPECT_EQ(host.GetCanvasRect(&out, nullptr), nullptr);
     EXPECT_EQ(out.right, 3) << "out is left alone without a canvas";
@@ -70,7 +76,8 @@ TEST_F(ServiceCanvas, CanvasRectCopiesTheInputOrGivesTheWholeCanvas) {
     host.DeleteCanvasBitmap(canvas);
 }
 
-TEST_F(ServiceCanvas, DeletingTheCurrentOrRightEyeCanvasForgetsIt) {
+TEST_F(ServiceCanvas, DeletingTheCurrentOrRightEyeCanvasForgetsIt)
+{
     LoadFixturePlugin();
     CanvasBitmap* left = host.CreateCanvasBitmap(20, 20);
     CanvasBitmap* right = host.CreateCanvasBitmap(20, 20);
@@ -88,7 +95,8 @@ TEST_F(ServiceCanvas, DeletingTheCurrentOrRightEyeCanvasForgetsIt) {
     EXPECT_EQ(screen.At(5, 5), kGreyPixel);
 }
 
-TEST_F(ServiceCanvas, RefreshWithoutCanvasFailsAndWithOneMarksItsArea) {
+TEST_F(ServiceCanvas, RefreshWithoutCanvasFailsAndWithOneMarksItsArea)
+{
     EXPECT_EQ(host.RefreshCanvasRect(nullptr, -1), 0);
 
     CanvasBitmap* canvas = host.CreateCanvasBitmap(40, 30);
@@ -100,6 +108,7 @@ TEST_F(ServiceCanvas, RefreshWithoutCanvasFailsAndWithOneMarksItsArea) {
     ASSERT_TRUE(GetUpdateRect(output, &update, FALSE));
     EXPECT_EQ(update.right, 40);
     EXPECT_EQ(update.bottom, 30);
-    for (std::uint32_t pixel : ReadCanvas(canvas).bgrx) ASSERT_EQ(pixel, 0u) << "filled nothing";
+    for (std::uint32_t pixel : ReadCanvas(canvas).bgrx)
+        ASSERT_EQ(pixel, 0u) << "filled nothing";
     host.DeleteCanvasBitmap(canvas);
 }

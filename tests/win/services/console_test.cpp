@@ -9,24 +9,28 @@
 
 using ServiceConsole = ServiceSession;
 
-TEST_F(ServiceConsole, FormattedTextReachesTheConsole) {
+TEST_F(ServiceConsole, FormattedTextReachesTheConsole)
+{
     ASSERT_NE(baseLibrary.table, nullptr) << "orvane.dll beside the tests";
     EXPECT_NE(host.WriteConsoleFormatted(1, "x=%d", 5), 0);
     EXPECT_NE(ControlText(IDC_CONSOLE).find("x=5"), std::string::npos) << ControlText(IDC_CONSOLE);
 }
 
-TEST_F(ServiceConsole, LongFormattedTextIsCutAt259Characters) {
+TEST_F(ServiceConsole, LongFormattedTextIsCutAt259Characters)
+{
     ASSERT_NE(baseLibrary.table, nullptr);
     std::string longWord(300, 'a');
     host.WriteConsoleFormatted(0, "%s|%s", longWord.c_str(), "tail");
     std::string shown = ControlText(IDC_CONSOLE);
     std::string letters;
     for (char c : shown)
-        if (c != '\r' && c != '\n') letters += c;
+        if (c != '\r' && c != '\n')
+            letters += c;
     EXPECT_EQ(letters, std::string(259, 'a'));
 }
 
-TEST_F(ServiceConsole, WriteConsoleWithoutBaseLibraryWritesNothing) {
+TEST_F(ServiceConsole, WriteConsoleWithoutBaseLibraryWritesNothing)
+{
     BaseLibrary saved = baseLibrary;
     baseLibrary.table = nullptr;
     EXPECT_EQ(host.WriteConsole(1, "lost"), 0);
@@ -35,7 +39,8 @@ TEST_F(ServiceConsole, WriteConsoleWithoutBaseLibraryWritesNothing) {
     EXPECT_EQ(ControlText(IDC_CONSOLE).find("lost"), std::string::npos);
 }
 
-TEST_F(ServiceConsole, ConsoleControlIsControl22OfTheMainWindow) {
+TEST_F(ServiceConsole, ConsoleControlIsControl22OfTheMainWindow)
+{
     EXPECT_EQ(host.GetConsoleControl(), GetDlgItem(mainWindow, IDC_CONSOLE));
     EXPECT_NE(host.GetConsoleControl(), nullptr);
 }

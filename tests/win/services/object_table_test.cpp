@@ -19,7 +19,8 @@ using ServiceObjectTable = ServiceSession;
 
 class ServiceObjectStore : public ServiceSession, public ::testing::WithParamInterface<StoreSlot> {};
 
-TEST_P(ServiceObjectStore, StoringOverAnOccupiedEntryDeletesTheOldObject) {
+TEST_P(ServiceObjectStore, StoringOverAnOccupiedEntryDeletesTheOldObject)
+{
     ASSERT_EQ(host.CreateObjectTable(3), 1);
     HBRUSH first = CreateSolidBrush(RGB(1, 2, 3));
     HBRUSH second = CreateSolidBrush(RGB(4, 5, 6));
@@ -36,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(ServiceStoreSlots, ServiceObjectStore,
                                            StoreSlot{"StoreObject3", StoreObject3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ServiceObjectTable, IndicesOutsideTheTableAreRefused) {
+TEST_F(ServiceObjectTable, IndicesOutsideTheTableAreRefused)
+{
     ASSERT_EQ(host.CreateObjectTable(2), 1);
     HBRUSH brush = CreateSolidBrush(RGB(9, 9, 9));
     for (int index : {-1, 2, 1000}) {
@@ -49,7 +51,8 @@ TEST_F(ServiceObjectTable, IndicesOutsideTheTableAreRefused) {
     DeleteObject(brush);
 }
 
-TEST_F(ServiceObjectTable, CreatingWithSizeZeroDeletesEverythingAndLeavesNoTable) {
+TEST_F(ServiceObjectTable, CreatingWithSizeZeroDeletesEverythingAndLeavesNoTable)
+{
     ASSERT_EQ(host.CreateObjectTable(2), 1);
     HBRUSH a = CreateSolidBrush(RGB(10, 0, 0));
     HPEN b = CreatePen(PS_SOLID, 1, RGB(0, 10, 0));
@@ -64,7 +67,8 @@ TEST_F(ServiceObjectTable, CreatingWithSizeZeroDeletesEverythingAndLeavesNoTable
     EXPECT_EQ(host.CreateObjectTable(-3), 0);
 }
 
-TEST_F(ServiceObjectTable, ChannelsSelectedBeforeTheCanvasGoIntoItAndComeBackOut) {
+TEST_F(ServiceObjectTable, ChannelsSelectedBeforeTheCanvasGoIntoItAndComeBackOut)
+{
     CanvasBitmap* first = host.CreateCanvasBitmap(10, 10);
     CanvasBitmap* second = host.CreateCanvasBitmap(10, 10);
     HGDIOBJ firstPen = GetCurrentObject(first->dc, OBJ_PEN);
@@ -100,7 +104,8 @@ TEST_F(ServiceObjectTable, ChannelsSelectedBeforeTheCanvasGoIntoItAndComeBackOut
     host.DeleteCanvasBitmap(second);
 }
 
-TEST_F(ServiceObjectTable, DeletingASelectedObjectPutsTheSavedOneBackFirst) {
+TEST_F(ServiceObjectTable, DeletingASelectedObjectPutsTheSavedOneBackFirst)
+{
     CanvasBitmap* canvas = host.CreateCanvasBitmap(10, 10);
     HGDIOBJ original = GetCurrentObject(canvas->dc, OBJ_PEN);
     ASSERT_EQ(host.CreateObjectTable(1), 1);
@@ -118,7 +123,8 @@ TEST_F(ServiceObjectTable, DeletingASelectedObjectPutsTheSavedOneBackFirst) {
     host.DeleteCanvasBitmap(canvas);
 }
 
-TEST_F(ServiceObjectTable, SelectingAnEmptyEntryPutsTheSavedObjectBack) {
+TEST_F(ServiceObjectTable, SelectingAnEmptyEntryPutsTheSavedObjectBack)
+{
     CanvasBitmap* canvas = host.CreateCanvasBitmap(10, 10);
     HGDIOBJ original = GetCurrentObject(canvas->dc, OBJ_BRUSH);
     ASSERT_EQ(host.CreateObjectTable(2), 1);
@@ -134,7 +140,8 @@ TEST_F(ServiceObjectTable, SelectingAnEmptyEntryPutsTheSavedObjectBack) {
     host.DeleteCanvasBitmap(canvas);
 }
 
-TEST_F(ServiceObjectTable, FillsUseTheEntryAsBrush) {
+TEST_F(ServiceObjectTable, FillsUseTheEntryAsBrush)
+{
     CanvasBitmap* canvas = host.CreateCanvasBitmap(12, 8);
     ASSERT_EQ(host.CreateObjectTable(2), 1);
     host.StoreObject1(0, CreateSolidBrush(RGB(255, 0, 0)));

@@ -8,22 +8,27 @@
 namespace {
 
 // Expected anaglyph pixel at canvas position (x, y).
-std::uint32_t ExpectedAnaglyph(const Pixels& left, const Pixels& right, int x, int y,
-                               COLORREF leftColor, COLORREF rightColor) {
+std::uint32_t ExpectedAnaglyph(const Pixels& left, const Pixels& right, int x, int y, COLORREF leftColor,
+                               COLORREF rightColor)
+{
     std::uint32_t p = left.At(x, y);
-    if (x >= right.width || y >= right.height) return TintPixel(p, 0x00FFFFFF);
+    if (x >= right.width || y >= right.height)
+        return TintPixel(p, 0x00FFFFFF);
     return TintPixel(right.At(x, y), rightColor) | TintPixel(p, leftColor);
 }
 
-CanvasBitmap* PatternCanvas(int width, int height, std::uint32_t seed) {
+CanvasBitmap* PatternCanvas(int width, int height, std::uint32_t seed)
+{
     CanvasBitmap* canvas = hostServiceTable.CreateCanvasBitmap(width, height);
-    if (canvas != nullptr) WriteCanvas(canvas, PatternPixels(width, height, seed));
+    if (canvas != nullptr)
+        WriteCanvas(canvas, PatternPixels(width, height, seed));
     return canvas;
 }
 
 // Paints an item rectangle of the output area into a memory bitmap of the
 // output's size that starts out white, and returns its pixels.
-Pixels PaintItemOffScreen(RECT item) {
+Pixels PaintItemOffScreen(RECT item)
+{
     HWND output = GetOutputWindow();
     SIZE size = ClientSize(output);
     HDC windowDc = GetDC(output);
@@ -45,7 +50,8 @@ Pixels PaintItemOffScreen(RECT item) {
 
 using ServiceOutputArea = ServiceSession;
 
-TEST_F(ServiceOutputArea, WithoutPluginShowsOnlyGreyEvenWithACanvasSelected) {
+TEST_F(ServiceOutputArea, WithoutPluginShowsOnlyGreyEvenWithACanvasSelected)
+{
     CanvasBitmap* canvas = PatternCanvas(50, 40, 1);
     ASSERT_NE(canvas, nullptr);
     host.SelectCanvas(canvas, 0);
@@ -64,7 +70,8 @@ TEST_F(ServiceOutputArea, WithoutPluginShowsOnlyGreyEvenWithACanvasSelected) {
     host.DeleteCanvasBitmap(canvas);
 }
 
-TEST_F(ServiceOutputArea, CanvasSmallerThanOutputLeavesGreyBandsRightAndBelow) {
+TEST_F(ServiceOutputArea, CanvasSmallerThanOutputLeavesGreyBandsRightAndBelow)
+{
     LoadFixturePlugin();
     CanvasBitmap* canvas = PatternCanvas(60, 45, 2);
     ASSERT_NE(canvas, nullptr);
@@ -89,12 +96,12 @@ struct EyeColorCase {
     COLORREF right;
 };
 
-class ServiceAnaglyph : public ServiceSession,
-                        public ::testing::WithParamInterface<EyeColorCase> {};
+class ServiceAnaglyph : public ServiceSession, public ::testing::WithParamInterface<EyeColorCase> {};
 
 // The right-eye canvas is narrower and shorter than the left one, so the
 // screen shows composed pixels, grey versions of the left image, and grey.
-TEST_P(ServiceAnaglyph, ScreenShowsComposedPixelsAsTheTintArithmeticGives) {
+TEST_P(ServiceAnaglyph, ScreenShowsComposedPixelsAsTheTintArithmeticGives)
+{
     LoadFixturePlugin();
     CanvasBitmap* left = PatternCanvas(64, 48, 3);
     CanvasBitmap* right = PatternCanvas(40, 30, 4);
@@ -109,10 +116,9 @@ TEST_P(ServiceAnaglyph, ScreenShowsComposedPixelsAsTheTintArithmeticGives) {
     Pixels screen = ReadOutputFromScreen();
     for (int y = 0; y < screen.height; ++y) {
         for (int x = 0; x < screen.width; ++x) {
-            std::uint32_t want = x < 64 && y < 48
-                                     ? ExpectedAnaglyph(leftPixels, rightPixels, x, y,
-                                                        GetParam().left, GetParam().right)
-                                     : kGreyPixel;
+            std::uint32_t want =
+                x < 64 && y < 48 ? ExpectedAnaglyph(leftPixels, rightPixels, x, y, GetParam().left, GetParam().right)
+                                 : kGreyPixel;
             ASSERT_EQ(screen.At(x, y), want) << "at " << x << "," << y;
         }
     }
@@ -126,11 +132,11 @@ TEST_P(ServiceAnaglyph, ScreenShowsComposedPixelsAsTheTintArithmeticGives) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ServiceEyeColors, ServiceAnaglyph,
-                         ::testing::Values(EyeColorCase{0x000000FF, 0x00FFFF00},
-                                           EyeColorCase{0x0000FF00, 0x00FF00FF},
+                         ::testing::Values(EyeColorCase{0x000000FF, 0x00FFFF00}, EyeColorCase{0x0000FF00, 0x00FF00FF},
                                            EyeColorCase{0x00406080, 0x00102030}));
 
-TEST_F(ServiceOutputArea, ItemRectangleInsideTheCanvasComposesFromTheSameRowsOfBothEyes) {
+TEST_F(ServiceOutputArea, ItemRectangleInsideTheCanvasComposesFromTheSameRowsOfBothEyes)
+{
     LoadFixturePlugin();
     CanvasBitmap* left = PatternCanvas(50, 40, 5);
     CanvasBitmap* right = PatternCanvas(50, 30, 6);
@@ -144,9 +150,8 @@ TEST_F(ServiceOutputArea, ItemRectangleInsideTheCanvasComposesFromTheSameRowsOfB
     for (int y = 0; y < painted.height; ++y) {
         for (int x = 0; x < painted.width; ++x) {
             bool inItem = x >= item.left && x < item.right && y >= item.top && y < item.bottom;
-            std::uint32_t want = !inItem ? 0x00FFFFFF
-                                         : ExpectedAnaglyph(leftPixels, rightPixels, x, y,
-                                                            0x000000FF, 0x00FFFF00);
+            std::uint32_t want =
+                !inItem ? 0x00FFFFFF : ExpectedAnaglyph(leftPixels, rightPixels, x, y, 0x000000FF, 0x00FFFF00);
             ASSERT_EQ(painted.At(x, y), want) << "at " << x << "," << y;
         }
     }
@@ -154,7 +159,8 @@ TEST_F(ServiceOutputArea, ItemRectangleInsideTheCanvasComposesFromTheSameRowsOfB
     host.DeleteCanvasBitmap(left);
 }
 
-TEST_F(ServiceOutputArea, ItemBelowTheRightEyeCanvasShowsThePlainLeftImage) {
+TEST_F(ServiceOutputArea, ItemBelowTheRightEyeCanvasShowsThePlainLeftImage)
+{
     LoadFixturePlugin();
     CanvasBitmap* left = PatternCanvas(50, 40, 7);
     CanvasBitmap* right = PatternCanvas(50, 10, 8);
@@ -171,7 +177,8 @@ TEST_F(ServiceOutputArea, ItemBelowTheRightEyeCanvasShowsThePlainLeftImage) {
     host.DeleteCanvasBitmap(left);
 }
 
-TEST_F(ServiceOutputArea, ItemStartingOutsideTheCanvasPaintsOnlyGrey) {
+TEST_F(ServiceOutputArea, ItemStartingOutsideTheCanvasPaintsOnlyGrey)
+{
     LoadFixturePlugin();
     CanvasBitmap* canvas = PatternCanvas(30, 20, 9);
     host.SelectCanvas(canvas, 0);
@@ -179,11 +186,13 @@ TEST_F(ServiceOutputArea, ItemStartingOutsideTheCanvasPaintsOnlyGrey) {
     RECT item = {30, 0, 60, 20};
     Pixels painted = PaintItemOffScreen(item);
     for (int y = 0; y < 20; ++y)
-        for (int x = 30; x < 60; ++x) ASSERT_EQ(painted.At(x, y), kGreyPixel);
+        for (int x = 30; x < 60; ++x)
+            ASSERT_EQ(painted.At(x, y), kGreyPixel);
     host.DeleteCanvasBitmap(canvas);
 }
 
-TEST_F(ServiceOutputArea, SetOutputSizeLocksTheWindowUntilUnload) {
+TEST_F(ServiceOutputArea, SetOutputSizeLocksTheWindowUntilUnload)
+{
     LoadFixturePlugin();
     HWND output = host.GetOutputWindow();
     ASSERT_NE(host.SetOutputSize(300, 200), 0);
@@ -201,8 +210,7 @@ TEST_F(ServiceOutputArea, SetOutputSizeLocksTheWindowUntilUnload) {
     GetWindowRect(mainWindow, &outer);
     int outerWidth = outer.right - outer.left;
     int outerHeight = outer.bottom - outer.top;
-    SetWindowPos(mainWindow, nullptr, 0, 0, outerWidth + 80, outerHeight + 60,
-                 SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(mainWindow, nullptr, 0, 0, outerWidth + 80, outerHeight + 60, SWP_NOMOVE | SWP_NOZORDER);
     PumpMessages();
     size = ClientSize(output);
     EXPECT_EQ(size.cx, 300) << "the locked window was resized";
@@ -213,15 +221,15 @@ TEST_F(ServiceOutputArea, SetOutputSizeLocksTheWindowUntilUnload) {
     size = ClientSize(output);
     EXPECT_EQ(size.cx, 300) << "unloading keeps the window's size";
     EXPECT_EQ(size.cy, 200);
-    SetWindowPos(mainWindow, nullptr, 0, 0, outerWidth + 80, outerHeight + 60,
-                 SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(mainWindow, nullptr, 0, 0, outerWidth + 80, outerHeight + 60, SWP_NOMOVE | SWP_NOZORDER);
     PumpMessages();
     size = ClientSize(output);
     EXPECT_EQ(size.cx, 380) << "the border cannot be dragged after unload";
     EXPECT_EQ(size.cy, 260);
 }
 
-TEST_F(ServiceOutputArea, FitOutputToCanvasTakesTheCanvasSize) {
+TEST_F(ServiceOutputArea, FitOutputToCanvasTakesTheCanvasSize)
+{
     LoadFixturePlugin();
     EXPECT_EQ(host.FitOutputToCanvas(), 0) << "no canvas";
     CanvasBitmap* canvas = host.CreateCanvasBitmap(220, 150);
@@ -234,7 +242,8 @@ TEST_F(ServiceOutputArea, FitOutputToCanvasTakesTheCanvasSize) {
     host.DeleteCanvasBitmap(canvas);
 }
 
-TEST_F(ServiceOutputArea, ClipboardHoldsTheOutputAreasPixels) {
+TEST_F(ServiceOutputArea, ClipboardHoldsTheOutputAreasPixels)
+{
     LoadFixturePlugin();
     CanvasBitmap* canvas = PatternCanvas(70, 50, 10);
     host.SelectCanvas(canvas, 0);
@@ -255,7 +264,8 @@ TEST_F(ServiceOutputArea, ClipboardHoldsTheOutputAreasPixels) {
     host.DeleteCanvasBitmap(canvas);
 }
 
-TEST_F(ServiceOutputArea, ShowCanvasOrConsoleSwapsTheTwoControls) {
+TEST_F(ServiceOutputArea, ShowCanvasOrConsoleSwapsTheTwoControls)
+{
     HWND output = host.GetOutputWindow();
     HWND console = host.GetConsoleControl();
     EXPECT_TRUE(IsWindowVisible(output));

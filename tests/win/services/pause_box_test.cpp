@@ -6,7 +6,8 @@
 
 using ServicePauseBox = ServiceSession;
 
-TEST_F(ServicePauseBox, ArmsWithBorrowedPointersThatOutliveDisarming) {
+TEST_F(ServicePauseBox, ArmsWithBorrowedPointersThatOutliveDisarming)
+{
     static const char match[] = "stop";
     static const char caption[] = "Halt";
     static const char text[] = "Go on?";

@@ -25,7 +25,8 @@ protected:
     void SetUp() override { ASSERT_NE(StartTestHost(""), nullptr); }
     void TearDown() override { CloseTestHost(); }
 
-    static void LoadFixturePlugin() {
+    static void LoadFixturePlugin()
+    {
         ASSERT_EQ(LoadPlugin(FixturePath("fx_current.dll").c_str(), 0), 1);
         ASSERT_TRUE(IsPluginLoaded());
         PumpMessages();
@@ -40,7 +41,8 @@ struct Pixels {
 };
 
 // Reads a bitmap that is not selected anywhere.
-inline Pixels ReadBitmap(HBITMAP bitmap) {
+inline Pixels ReadBitmap(HBITMAP bitmap)
+{
     BITMAP info = {};
     GetObject(bitmap, sizeof info, &info);
     Pixels pixels{info.bmWidth, info.bmHeight,
@@ -54,12 +56,14 @@ inline Pixels ReadBitmap(HBITMAP bitmap) {
     HDC screen = GetDC(nullptr);
     GetDIBits(screen, bitmap, 0, info.bmHeight, pixels.bgrx.data(), &image, DIB_RGB_COLORS);
     ReleaseDC(nullptr, screen);
-    for (std::uint32_t& pixel : pixels.bgrx) pixel &= 0x00FFFFFF;
+    for (std::uint32_t& pixel : pixels.bgrx)
+        pixel &= 0x00FFFFFF;
     return pixels;
 }
 
 // The pixels of a canvas, read through a copy so the canvas stays untouched.
-inline Pixels ReadCanvas(const CanvasBitmap* canvas) {
+inline Pixels ReadCanvas(const CanvasBitmap* canvas)
+{
     HDC copyDc = CreateCompatibleDC(canvas->dc);
     HBITMAP copy = CreateCompatibleBitmap(canvas->dc, canvas->width, canvas->height);
     HGDIOBJ previous = SelectObject(copyDc, copy);
@@ -72,19 +76,21 @@ inline Pixels ReadCanvas(const CanvasBitmap* canvas) {
 }
 
 // Writes top-down BGRX pixels into a canvas.
-inline void WriteCanvas(CanvasBitmap* canvas, const std::vector<std::uint32_t>& bgrx) {
+inline void WriteCanvas(CanvasBitmap* canvas, const std::vector<std::uint32_t>& bgrx)
+{
     BITMAPINFO image = {};
     image.bmiHeader.biSize = sizeof image.bmiHeader;
     image.bmiHeader.biWidth = canvas->width;
     image.bmiHeader.biHeight = -canvas->height;
     image.bmiHeader.biPlanes = 1;
     image.bmiHeader.biBitCount = 32;
-    SetDIBitsToDevice(canvas->dc, 0, 0, canvas->width, canvas->height, 0, 0, 0, canvas->height,
-                      bgrx.data(), &image, DIB_RGB_COLORS);
+    SetDIBitsToDevice(canvas->dc, 0, 0, canvas->width, canvas->height, 0, 0, 0, canvas->height, bgrx.data(), &image,
+                      DIB_RGB_COLORS);
 }
 
 // A canvas full of varied colours, so that a wrong row or column shows.
-inline std::vector<std::uint32_t> PatternPixels(int width, int height, std::uint32_t seed) {
+inline std::vector<std::uint32_t> PatternPixels(int width, int height, std::uint32_t seed)
+{
     std::vector<std::uint32_t> bgrx(static_cast<size_t>(width) * height);
     std::uint32_t state = seed;
     for (std::uint32_t& pixel : bgrx) {
@@ -95,7 +101,8 @@ inline std::vector<std::uint32_t> PatternPixels(int width, int height, std::uint
 }
 
 // What the output area shows on the screen once it has painted.
-inline Pixels ReadOutputFromScreen() {
+inline Pixels ReadOutputFromScreen()
+{
     HWND output = GetOutputWindow();
     InvalidateRect(output, nullptr, FALSE);
     UpdateWindow(output);
@@ -114,7 +121,8 @@ inline Pixels ReadOutputFromScreen() {
     return pixels;
 }
 
-inline SIZE ClientSize(HWND window) {
+inline SIZE ClientSize(HWND window)
+{
     RECT client = {};
     GetClientRect(window, &client);
     return SIZE{client.right, client.bottom};

@@ -8,21 +8,26 @@
 
 using ServiceTables = ServiceSession;
 
-TEST_F(ServiceTables, EverySlotOfBothTablesHoldsAFunction) {
+TEST_F(ServiceTables, EverySlotOfBothTablesHoldsAFunction)
+{
     auto* slots = reinterpret_cast<void* const*>(&hostServiceTable);
-    for (int slot = 0; slot < 54; ++slot) EXPECT_NE(slots[slot], nullptr) << "slot " << slot;
+    for (int slot = 0; slot < 54; ++slot)
+        EXPECT_NE(slots[slot], nullptr) << "slot " << slot;
     auto* groupSlots = reinterpret_cast<void* const*>(&graphicsFunctionGroup);
-    for (int slot = 0; slot < 13; ++slot) EXPECT_NE(groupSlots[slot], nullptr) << "group slot " << slot;
+    for (int slot = 0; slot < 13; ++slot)
+        EXPECT_NE(groupSlots[slot], nullptr) << "group slot " << slot;
 }
 
-TEST_F(ServiceTables, BothTablesGiveTheOutputWindow) {
+TEST_F(ServiceTables, BothTablesGiveTheOutputWindow)
+{
     HWND output = hostServiceTable.GetOutputWindow();
     EXPECT_EQ(output, GetDlgItem(mainWindow, IDC_OUTPUT));
     EXPECT_NE(output, nullptr);
     EXPECT_EQ(graphicsFunctionGroup.GetOutputWindow(), output);
 }
 
-TEST_F(ServiceTables, UnloadReturnsEveryServiceToItsStartState) {
+TEST_F(ServiceTables, UnloadReturnsEveryServiceToItsStartState)
+{
     LoadFixturePlugin();
     CanvasBitmap* left = host.CreateCanvasBitmap(30, 20);
     CanvasBitmap* right = host.CreateCanvasBitmap(30, 20);
@@ -69,7 +74,8 @@ TEST_F(ServiceTables, UnloadReturnsEveryServiceToItsStartState) {
     EXPECT_EQ(GetObjectType(pen), 0u);
 }
 
-TEST_F(ServiceTables, UnloadKeepsWhichControlIsVisible) {
+TEST_F(ServiceTables, UnloadKeepsWhichControlIsVisible)
+{
     LoadFixturePlugin();
     host.ShowCanvasOrConsole(0);
     ASSERT_EQ(UnloadPlugin(), 1);

@@ -46,12 +46,9 @@ struct EditCase {
 TEST_F(ShellCommands, EditStartsTheEditorWithTheExpandedTemplate)
 {
     const EditCase cases[] = {
-        {"%m", "", true, ""},
-        {"-x %m", "-x ", true, ""},
-        {"50%%%m", "50%", true, ""},
-        {"open %m now %m", "open ", true, " now %m"},
-        {"%q%m", "", true, ""},
-        {"no path here", "no path here", false, ""},
+        {"%m", "", true, ""},        {"-x %m", "-x ", true, ""},
+        {"50%%%m", "50%", true, ""}, {"open %m now %m", "open ", true, " now %m"},
+        {"%q%m", "", true, ""},      {"no path here", "no path here", false, ""},
     };
     std::string editorFolder = MakeTestFolder("editor");
     CopyFileA(FixturePath("recording_editor.exe").c_str(), (editorFolder + "recording_editor.exe").c_str(), FALSE);

@@ -51,8 +51,8 @@ TEST_F(MainWindowTest, ResizingStretchesAndMovesTheControls)
     RECT enterBefore = ChildRect(IDC_ENTER);
     RECT window;
     GetWindowRect(mainWindow, &window);
-    MoveWindow(mainWindow, window.left, window.top, window.right - window.left + 40,
-               window.bottom - window.top + 30, TRUE);
+    MoveWindow(mainWindow, window.left, window.top, window.right - window.left + 40, window.bottom - window.top + 30,
+               TRUE);
     PumpMessages();
 
     RECT output = ChildRect(IDC_OUTPUT);
@@ -109,11 +109,13 @@ TEST_F(MainWindowTest, MenuSelectionShowsHelpInTheStatusBar)
         LPARAM lParam;
         const char* help;
     } cases[] = {
-        {MAKEWPARAM(0, MF_POPUP), reinterpret_cast<LPARAM>(bar), "Load a dll or a script. Edit a script. Exit the program."},
+        {MAKEWPARAM(0, MF_POPUP), reinterpret_cast<LPARAM>(bar),
+         "Load a dll or a script. Edit a script. Exit the program."},
         {MAKEWPARAM(1, MF_POPUP), reinterpret_cast<LPARAM>(bar), "Check and modify options."},
         {MAKEWPARAM(2, MF_POPUP), reinterpret_cast<LPARAM>(bar), "Open special folders to install DLLs and shortcuts."},
         {MAKEWPARAM(IDM_EXIT, 0), reinterpret_cast<LPARAM>(GetSubMenu(bar, 0)), "Quit the program."},
-        {MAKEWPARAM(IDM_OPTION_HOTKEY, 0), reinterpret_cast<LPARAM>(GetSubMenu(bar, 1)), "Specify the hot key for Reload."},
+        {MAKEWPARAM(IDM_OPTION_HOTKEY, 0), reinterpret_cast<LPARAM>(GetSubMenu(bar, 1)),
+         "Specify the hot key for Reload."},
     };
     HWND status = GetDlgItem(mainWindow, IDC_STATUS);
     for (const Case& c : cases) {

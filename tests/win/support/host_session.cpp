@@ -60,10 +60,7 @@ std::string ControlText(int controlId)
     return text;
 }
 
-std::string StatusText()
-{
-    return ControlText(IDC_STATUS);
-}
+std::string StatusText() { return ControlText(IDC_STATUS); }
 
 std::string StatusSimpleText()
 {
@@ -128,10 +125,7 @@ void UseFixtureLog(const std::string& path)
     SetEnvironmentVariableA("KALVOS_FIXTURE_LOG", path.c_str());
 }
 
-std::string FixtureLog()
-{
-    return ReadTextFile(fixtureLogPath);
-}
+std::string FixtureLog() { return ReadTextFile(fixtureLogPath); }
 
 std::string FixturePath(const char* name)
 {

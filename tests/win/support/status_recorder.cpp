@@ -11,8 +11,8 @@ StatusRecorder::StatusRecorder() : status(GetDlgItem(mainWindow, IDC_STATUS)), p
 {
     activeRecorder = this;
     if (status != nullptr)
-        previous = reinterpret_cast<WNDPROC>(
-            SetWindowLongPtrA(status, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Record)));
+        previous =
+            reinterpret_cast<WNDPROC>(SetWindowLongPtrA(status, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Record)));
     statusPrevious = previous;
 }
 
