@@ -11,6 +11,7 @@
 #include "host/plugin/plugin_host.h"
 #include "host/resources/resource.h"
 #include "host/script/script_runner.h"
+#include "host/settings/hot_key.h"
 #include "host/settings/settings.h"
 #include "host/shell/main_window.h"
 #include "tests/win/support/box_answerer.h"
@@ -79,65 +80,15 @@ TEST_F(ShellCommands, EditRefusesAnExpansionThatDoesNotFit)
     EXPECT_EQ(WaitForFile(editorFolder + "editor-args.txt", 1500), "(no editor started)");
 }
 
-// Answers the Load dialog by typing a path into its file name box.
-class FileDialogAnswer {
-public:
-    explicit FileDialogAnswer(std::string path) : path(std::move(path))
-    {
-        active = this;
-        hook = SetWindowsHookExA(WH_CBT, Hook, nullptr, GetCurrentThreadId());
-    }
-    ~FileDialogAnswer()
-    {
-        UnhookWindowsHookEx(hook);
-        active = nullptr;
-    }
-    std::string title;
-
-private:
-    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
-    {
-        if (code == HCBT_ACTIVATE && active != nullptr && active->title.empty()) {
-            HWND dialog = reinterpret_cast<HWND>(wParam);
-            char text[256] = "";
-            char name[64] = "";
-            GetWindowTextA(dialog, text, sizeof text);
-            GetClassNameA(dialog, name, sizeof name);
-            if (strcmp(name, "#32770") == 0) {
-                active->title = text;
-                SetTimer(dialog, 1, 100, Fill);  // once the dialog has finished its set-up
-            }
-        }
-        return CallNextHookEx(nullptr, code, wParam, lParam);
-    }
-    static void CALLBACK Fill(HWND dialog, UINT, UINT_PTR id, DWORD)
-    {
-        KillTimer(dialog, id);
-        constexpr int kExplorerFileNameBox = 0x47C;
-        constexpr int kOldStyleFileNameBox = 0x480;
-        if (active == nullptr)
-            return;
-        if (active->path.empty()) {
-            PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-            return;
-        }
-        if (!SetDlgItemTextA(dialog, kExplorerFileNameBox, active->path.c_str()))
-            SetDlgItemTextA(dialog, kOldStyleFileNameBox, active->path.c_str());
-        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
-    }
-    static inline FileDialogAnswer* active;
-    HHOOK hook;
-    std::string path;
-};
-
 TEST_F(ShellCommands, LoadOpensTheChosenFileAndRemembersIt)
 {
     std::string folder = MakeTestFolder("load");
     CopyFileA(FixturePath("fx_current.dll").c_str(), (folder + "chosen.dll").c_str(), FALSE);
     {
-        FileDialogAnswer answer(folder + "chosen.dll");
+        BoxAnswerer answer({IDOK}, folder + "chosen.dll");
         SendMessageA(mainWindow, WM_COMMAND, IDM_LOAD, 0);
-        EXPECT_EQ(answer.title, "File Browser");
+        ASSERT_EQ(answer.Seen().size(), 1u);
+        EXPECT_EQ(answer.Seen()[0].caption, "File Browser");
     }
     PumpMessages();
     EXPECT_STREQ(currentFolder, folder.c_str());
@@ -151,8 +102,9 @@ TEST_F(ShellCommands, CancelledLoadChangesNothing)
     strcpy(currentFolder, "C:\\before\\");
     strcpy(currentFileName, "before.kvs");
     {
-        FileDialogAnswer answer("");
+        BoxAnswerer answer({IDCANCEL});
         SendMessageA(mainWindow, WM_COMMAND, IDM_LOAD, 0);
+        EXPECT_EQ(answer.Seen().size(), 1u);
     }
     PumpMessages();
     EXPECT_STREQ(currentFolder, "C:\\before\\");
@@ -161,11 +113,17 @@ TEST_F(ShellCommands, CancelledLoadChangesNothing)
     EXPECT_EQ(WindowTitle(), "Kalvos");
 }
 
-TEST_F(ShellCommands, ReloadHotKeyIsHeldAndReloadsTheCurrentFile)
+TEST_F(ShellCommands, HotKeyFlagsBecomeModifiersWithoutTheExtendedFlag)
 {
-    // Ctrl+Alt+R is taken by the main window, so nobody else gets it.
-    EXPECT_FALSE(RegisterHotKey(nullptr, 77, MOD_CONTROL | MOD_ALT, 'R'));
+    // A combination no other test program holds.
+    WORD key = MAKEWORD(VK_F7, HOTKEYF_CONTROL | HOTKEYF_ALT | HOTKEYF_SHIFT | HOTKEYF_EXT);
+    ASSERT_TRUE(RegisterReloadHotKey(mainWindow, 2, key));
+    EXPECT_FALSE(RegisterHotKey(nullptr, 78, MOD_CONTROL | MOD_ALT | MOD_SHIFT, VK_F7)) << "held by the main window";
+    EXPECT_TRUE(UnregisterHotKey(mainWindow, 2));
+}
 
+TEST_F(ShellCommands, ReloadHotKeyReloadsTheCurrentFile)
+{
     std::string folder = MakeTestFolder("hotkey");
     UseFixtureLog(folder + "log.txt");
     std::string dll = FixturePath("fx_current.dll");

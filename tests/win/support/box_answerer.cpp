@@ -4,46 +4,54 @@
 
 static BoxAnswerer* activeAnswerer;
 
-// The text control of a message box.
 constexpr int kMessageBoxTextId = 0xFFFF;
+constexpr int kExplorerFileNameBox = 0x47C;
+constexpr int kOldStyleFileNameBox = 0x480;
+constexpr UINT kPollMs = 25;
 
-BoxAnswerer::BoxAnswerer(std::vector<int> answerList) : answers(answerList.begin(), answerList.end())
+BoxAnswerer::BoxAnswerer(std::vector<int> answerList, std::string typedName)
+    : answers(answerList.begin(), answerList.end()), fileName(std::move(typedName))
 {
     activeAnswerer = this;
-    hook = SetWindowsHookExA(WH_CBT, Hook, nullptr, GetCurrentThreadId());
+    timer = SetTimer(nullptr, 0, kPollMs, Poll);
 }
 
 BoxAnswerer::~BoxAnswerer()
 {
-    UnhookWindowsHookEx(hook);
+    KillTimer(nullptr, timer);
     activeAnswerer = nullptr;
 }
 
-static bool IsDialogBox(HWND window)
+void CALLBACK BoxAnswerer::Poll(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (activeAnswerer != nullptr)
+        EnumThreadWindows(GetCurrentThreadId(), Visit, 0);
+}
+
+BOOL CALLBACK BoxAnswerer::Visit(HWND window, LPARAM)
 {
     char className[64] = "";
     GetClassNameA(window, className, sizeof className);
-    return strcmp(className, "#32770") == 0;
+    if (strcmp(className, "#32770") != 0 || !IsWindowVisible(window) || window == activeAnswerer->lastAnswered)
+        return TRUE;
+    activeAnswerer->Answer(window);
+    return FALSE;
 }
 
-LRESULT CALLBACK BoxAnswerer::Hook(int code, WPARAM wParam, LPARAM lParam)
+void BoxAnswerer::Answer(HWND box)
 {
-    BoxAnswerer* self = activeAnswerer;
-    if (code == HCBT_ACTIVATE && self != nullptr) {
-        HWND box = reinterpret_cast<HWND>(wParam);
-        if (IsDialogBox(box)) {
-            char caption[512] = "";
-            char text[1024] = "";
-            GetWindowTextA(box, caption, sizeof caption);
-            GetDlgItemTextA(box, kMessageBoxTextId, text, sizeof text);
-            int answer = IDCANCEL;
-            if (!self->answers.empty()) {
-                answer = self->answers.front();
-                self->answers.pop_front();
-            }
-            self->seen.push_back({caption, text, answer});
-            PostMessageA(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
-        }
+    char caption[512] = "";
+    char text[1024] = "";
+    GetWindowTextA(box, caption, sizeof caption);
+    GetDlgItemTextA(box, kMessageBoxTextId, text, sizeof text);
+    int answer = IDCANCEL;
+    if (!answers.empty()) {
+        answer = answers.front();
+        answers.pop_front();
     }
-    return CallNextHookEx(self != nullptr ? self->hook : nullptr, code, wParam, lParam);
+    seen.push_back({caption, text, answer});
+    if (!fileName.empty() && !SetDlgItemTextA(box, kExplorerFileNameBox, fileName.c_str()))
+        SetDlgItemTextA(box, kOldStyleFileNameBox, fileName.c_str());
+    lastAnswered = box;
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
 }

@@ -1,5 +1,6 @@
-// Answers message boxes as a user would: a thread-local CBT hook sees each
-// box as it activates, records its caption and text, and presses a button.
+// Answers message boxes and dialogs as a user would. A thread timer, which
+// also runs inside a box's own message loop, looks for this thread's boxes,
+// records each one's caption and text, and presses a button.
 #pragma once
 #include <windows.h>
 
@@ -15,8 +16,9 @@ struct SeenBox {
 
 class BoxAnswerer {
 public:
-    // Each box gets the next answer (IDOK, IDYES, ...); boxes beyond the list get IDCANCEL.
-    explicit BoxAnswerer(std::vector<int> answers = {});
+    // Each box gets the next answer (IDOK, IDYES, ...); boxes beyond the list
+    // get IDCANCEL. In a file dialog, fileName is typed before the button.
+    explicit BoxAnswerer(std::vector<int> answers = {}, std::string fileName = "");
     ~BoxAnswerer();
     BoxAnswerer(const BoxAnswerer&) = delete;
     BoxAnswerer& operator=(const BoxAnswerer&) = delete;
@@ -24,8 +26,13 @@ public:
     const std::vector<SeenBox>& Seen() const { return seen; }
 
 private:
-    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam);
-    HHOOK hook;
+    static void CALLBACK Poll(HWND, UINT, UINT_PTR, DWORD);
+    static BOOL CALLBACK Visit(HWND window, LPARAM);
+    void Answer(HWND box);
+
+    UINT_PTR timer;
+    HWND lastAnswered = nullptr;
     std::deque<int> answers;
+    std::string fileName;
     std::vector<SeenBox> seen;
 };
