@@ -37,26 +37,17 @@ void OpenFile(const std::string& path)
 
 HWND InputBox() { return GetDlgItem(mainWindow, IDC_INPUT); }
 
-std::string BoxList(const BoxAnswerer& boxes)
-{
-    std::string list;
-    for (const SeenBox& box : boxes.Seen())
-        list += "[" + box.caption + ": " + box.text + "] ";
-    return list;
-}
-
 class CommandInput : public ::testing::Test {
 protected:
     void SetUp() override
     {
         SetEnvironmentVariableA("KALVOS_FIXTURE_LOAD_REPLY", nullptr);
-        const char* name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        UseFixtureLog(MakeTestFolder((std::string("command-") + name).c_str()) + "log.txt");
+        FolderForThisTest("command-");
         ASSERT_NE(StartTestHost("Z:\\no\\such\\file.kvs"), nullptr);
     }
     void TearDown() override
     {
-        EXPECT_TRUE(boxes.Seen().empty()) << BoxList(boxes);
+        EXPECT_TRUE(boxes.Seen().empty()) << DescribeBoxes(boxes.Seen());
         CloseTestHost();
     }
 

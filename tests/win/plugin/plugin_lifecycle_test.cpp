@@ -46,23 +46,13 @@ void Unload()
 
 bool InputEnabled() { return IsWindowEnabled(GetDlgItem(mainWindow, IDC_INPUT)) != FALSE; }
 
-std::string BoxList(const BoxAnswerer& boxes)
-{
-    std::string list;
-    for (const SeenBox& box : boxes.Seen())
-        list += "[" + box.caption + ": " + box.text + "] ";
-    return list;
-}
-
 class PluginLifecycle : public ::testing::Test {
 protected:
     void SetUp() override
     {
         SetEnvironmentVariableA("KALVOS_FIXTURE_LOAD_REPLY", nullptr);
         SetEnvironmentVariableA("KALVOS_FIXTURE_START_REPLY", nullptr);
-        const char* name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::string folder = MakeTestFolder((std::string("plugin-") + name).c_str());
-        UseFixtureLog(folder + "log.txt");
+        FolderForThisTest("plugin-");
         ASSERT_NE(StartTestHost("Z:\\no\\such\\file.kvs"), nullptr);
     }
     void TearDown() override
@@ -131,7 +121,7 @@ TEST_F(PluginLifecycle, EachGenerationGetsItsEntryPointsInOrder)
         EXPECT_EQ(WindowTitle(), "Kalvos");
         EXPECT_EQ(FixtureLog(), c.log);
     }
-    EXPECT_TRUE(boxes.Seen().empty()) << BoxList(boxes);
+    EXPECT_TRUE(boxes.Seen().empty()) << DescribeBoxes(boxes.Seen());
 }
 
 TEST_F(PluginLifecycle, LoadReplyHasNumberZeroAndCommandsCountFromOneAgainAfterEachLoad)
@@ -165,7 +155,7 @@ TEST_F(PluginLifecycle, LoadReplyHasNumberZeroAndCommandsCountFromOneAgainAfterE
     status.Clear();
     OpenFile(FixturePath("fx_older.dll"));
     EXPECT_EQ(status.Texts(), (Texts{kLoaded, kGroupRan, kLoadCalled, "d0: started"}));
-    EXPECT_TRUE(boxes.Seen().empty()) << BoxList(boxes);
+    EXPECT_TRUE(boxes.Seen().empty()) << DescribeBoxes(boxes.Seen());
 }
 
 TEST_F(PluginLifecycle, UnloadWithNothingLoadedShowsNothing)
@@ -228,7 +218,7 @@ TEST_F(PluginLifecycle, FailedReleaseLetsTheUserStopOrIgnore)
     EXPECT_EQ(WindowTitle(), "Kalvos");
     EXPECT_EQ(StatusText(), kNoDll);
 
-    ASSERT_EQ(boxes.Seen().size(), 2u) << BoxList(boxes);
+    ASSERT_EQ(boxes.Seen().size(), 2u) << DescribeBoxes(boxes.Seen());
     for (const SeenBox& box : boxes.Seen()) {
         EXPECT_EQ(box.caption, "Kalvos Warning");
         EXPECT_EQ(box.text, warning);
@@ -294,7 +284,7 @@ TEST_F(PluginLifecycle, RefusedUnloadKeepsThePluginTheWindowAndTheInputBox)
     PumpMessages();
     EXPECT_EQ(mainWindow, nullptr);
     EXPECT_FALSE(IsPluginLoaded());
-    EXPECT_TRUE(boxes.Seen().empty()) << BoxList(boxes);
+    EXPECT_TRUE(boxes.Seen().empty()) << DescribeBoxes(boxes.Seen());
 }
 
 }  // namespace

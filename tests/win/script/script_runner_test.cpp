@@ -29,15 +29,6 @@ const std::string kNoDll = "No DLL is loaded.";
 
 std::string Input(int number) { return "Kalvos Input " + std::to_string(number) + ": The Command handler is called."; }
 
-std::string ProgramPath(const char* name)
-{
-    std::string path = std::string("Z:") + KALVOS_PROGRAM_DIR + "/" + name;
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
-
 void Reload()
 {
     SendMessageA(mainWindow, WM_COMMAND, IDM_RELOAD, 0);
@@ -93,22 +84,12 @@ std::string ScriptOf(const std::string& library, const Texts& commands)
     return script;
 }
 
-std::string BoxList(const std::vector<SeenBox>& boxes)
-{
-    std::string list;
-    for (const SeenBox& box : boxes)
-        list += "[" + box.caption + ": " + box.text + " -> " + std::to_string(box.answer) + "] ";
-    return list;
-}
-
 class ScriptTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         SetEnvironmentVariableA("KALVOS_FIXTURE_LOAD_REPLY", nullptr);
-        const char* name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        folder = MakeTestFolder((std::string("script-") + name).c_str());
-        UseFixtureLog(folder + "log.txt");
+        folder = FolderForThisTest("script-");
         ASSERT_NE(StartTestHost("Z:\\no\\such\\file.kvs"), nullptr);
     }
     void TearDown() override { CloseTestHost(); }
@@ -190,7 +171,7 @@ TEST_F(ScriptErrors, EachErrorShowsItsBoxAndLeavesTheStatedPlugin)
             OpenFile(path);
         }
 
-        ASSERT_EQ(boxes.Seen().size(), 1u) << BoxList(boxes.Seen());
+        ASSERT_EQ(boxes.Seen().size(), 1u) << DescribeBoxes(boxes.Seen());
         EXPECT_EQ(boxes.Seen()[0].caption, "Kalvos Error");
         EXPECT_EQ(boxes.Seen()[0].text, c.box);
         EXPECT_EQ(LoadedPlugin(), c.loadedAfter);
@@ -259,7 +240,7 @@ TEST_F(ScriptLines, TheFixtureReceivesExactlyTheCommandLines)
             EXPECT_EQ(FixtureLog(), "Load 0\n" + CommandLog(c.sent));
         }
     }
-    EXPECT_TRUE(boxes.Seen().empty()) << BoxList(boxes.Seen());
+    EXPECT_TRUE(boxes.Seen().empty()) << DescribeBoxes(boxes.Seen());
 }
 
 TEST_F(ScriptLines, TitleNamesTheScriptAndThePluginTitle)
@@ -279,7 +260,7 @@ TEST_F(ScriptLines, TitleNamesTheScriptAndThePluginTitle)
         OpenFile(script);
         EXPECT_EQ(WindowTitle(), c.titleStart + script);
     }
-    EXPECT_TRUE(boxes.Seen().empty()) << BoxList(boxes.Seen());
+    EXPECT_TRUE(boxes.Seen().empty()) << DescribeBoxes(boxes.Seen());
     pluginBlock.reserved1 = 0;
 }
 
@@ -292,7 +273,7 @@ TEST_F(ScriptLines, PluginWithoutCommandEntryEndsTheScriptSilently)
     EXPECT_EQ(FixtureLog(), "Load 0\n");
     EXPECT_EQ(status.Texts(), (Texts{"A DLL is loaded.", "The Load handler is called."}));
     EXPECT_EQ(commandNumber, 0);
-    EXPECT_TRUE(boxes.Seen().empty()) << BoxList(boxes.Seen());
+    EXPECT_TRUE(boxes.Seen().empty()) << DescribeBoxes(boxes.Seen());
 }
 
 using ScriptPauseBox = ScriptTest;
@@ -350,7 +331,7 @@ TEST_F(ScriptPauseBox, MatchRuleCaptionTextAndAnswers)
         UseFixtureLog(folder + "log.txt");
         BoxAnswerer boxes(c.answers);
         OpenFile(WriteScript("pause.kvs", ScriptOf(FixturePath("fx_current.dll"), c.commands)));
-        ASSERT_EQ(boxes.Seen().size(), c.boxes.size()) << BoxList(boxes.Seen());
+        ASSERT_EQ(boxes.Seen().size(), c.boxes.size()) << DescribeBoxes(boxes.Seen());
         for (size_t i = 0; i < c.boxes.size(); ++i) {
             if (!c.boxes[i].caption.empty()) {
                 EXPECT_EQ(boxes.Seen()[i].caption, c.boxes[i].caption) << i;
@@ -397,7 +378,7 @@ TEST_F(ScriptDebugPlugin, StatusSequenceAndPauseBox)
         expected.insert(expected.end(), c.status.begin(), c.status.end());
         EXPECT_EQ(status.Texts(), expected);
         EXPECT_EQ(StatusText(), expected.back());
-        ASSERT_EQ(boxes.Seen().size(), c.boxCaptions.size()) << BoxList(boxes.Seen());
+        ASSERT_EQ(boxes.Seen().size(), c.boxCaptions.size()) << DescribeBoxes(boxes.Seen());
         for (size_t i = 0; i < c.boxCaptions.size(); ++i) {
             EXPECT_EQ(boxes.Seen()[i].caption, c.boxCaptions[i]);
             EXPECT_EQ(boxes.Seen()[i].text, kPauseText);

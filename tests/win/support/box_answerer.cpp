@@ -55,3 +55,11 @@ void BoxAnswerer::Answer(HWND box)
     lastAnswered = box;
     PostMessageA(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
 }
+
+std::string DescribeBoxes(const std::vector<SeenBox>& boxes)
+{
+    std::string list;
+    for (const SeenBox& box : boxes)
+        list += "[" + box.caption + ": " + box.text + " -> " + std::to_string(box.answer) + "] ";
+    return list;
+}

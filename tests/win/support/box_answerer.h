@@ -14,6 +14,9 @@ struct SeenBox {
     int answer;
 };
 
+// "[caption: text -> answer] ...", for failure messages.
+std::string DescribeBoxes(const std::vector<SeenBox>& boxes);
+
 class BoxAnswerer {
 public:
     // Each box gets the next answer (IDOK, IDYES, ...); boxes beyond the list

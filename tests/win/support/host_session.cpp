@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
 #include "host/plugin/plugin_host.h"
 #include "host/resources/resource.h"
 #include "host/script/script_runner.h"
@@ -127,11 +129,22 @@ void UseFixtureLog(const std::string& path)
 
 std::string FixtureLog() { return ReadTextFile(fixtureLogPath); }
 
-std::string FixturePath(const char* name)
+static std::string WindowsPath(std::string path)
 {
-    std::string path = std::string("Z:") + KALVOS_FIXTURE_DIR + "/" + name;
     for (char& c : path)
         if (c == '/')
             c = '\\';
     return path;
+}
+
+std::string FixturePath(const char* name) { return WindowsPath(std::string("Z:") + KALVOS_FIXTURE_DIR + "/" + name); }
+
+std::string ProgramPath(const char* name) { return WindowsPath(std::string("Z:") + KALVOS_PROGRAM_DIR + "/" + name); }
+
+std::string FolderForThisTest(const char* prefix)
+{
+    const char* name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::string folder = MakeTestFolder((std::string(prefix) + name).c_str());
+    UseFixtureLog(folder + "log.txt");
+    return folder;
 }

@@ -34,4 +34,9 @@ std::string ReadTextFile(const std::string& path);
 void UseFixtureLog(const std::string& path);
 std::string FixtureLog();
 
+// Full Windows paths of a fixture plug-in and of a file in the program folder.
 std::string FixturePath(const char* name);
+std::string ProgramPath(const char* name);
+
+// A fresh folder named after the running test, with the fixture log in it.
+std::string FolderForThisTest(const char* prefix);
