@@ -32,6 +32,9 @@ HWND StartHost(HINSTANCE instance, const char* commandLine)
     InitCommonControls();
     RegisterIconDialogClass();
     DescrambleVersionLine();
+    // The layout state starts empty: the dialog asks for its tracking limits
+    // before its initialisation has measured them.
+    mainWindowState = {};
     mainWindow =
         CreateDialogParamA(appInstance, "MainDialog", nullptr, MainDialogProc, reinterpret_cast<LPARAM>(commandLine));
     return mainWindow;
