@@ -80,7 +80,6 @@ static void OpenStartupFile(const char* commandLine)
 static void InitMainWindow(HWND window, const char* commandLine)
 {
     mainWindow = window;
-    mainWindowState.outputSizeLock = 0;
     CreateConsole(window);
     InstallInputBox(window);
     InitLayoutSizes(window);
