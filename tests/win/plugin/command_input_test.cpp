@@ -15,7 +15,6 @@
 #include "host/plugin/plugin_host.h"
 #include "host/resources/resource.h"
 #include "host/script/script_runner.h"
-#include "host/script/text_helpers.h"
 #include "host/shell/main_window.h"
 #include "tests/win/support/box_answerer.h"
 #include "tests/win/support/host_session.h"
@@ -24,16 +23,6 @@
 namespace {
 
 using Texts = std::vector<std::string>;
-
-std::string Input(int number) { return "Kalvos Input " + std::to_string(number) + ": The Command handler is called."; }
-
-void OpenFile(const std::string& path)
-{
-    std::string copy = path;
-    SplitPath(currentFolder, currentFileName, copy.data());
-    SendMessageA(mainWindow, WM_COMMAND, IDM_RELOAD, 0);
-    PumpMessages();
-}
 
 HWND InputBox() { return GetDlgItem(mainWindow, IDC_INPUT); }
 
@@ -56,7 +45,7 @@ protected:
 
 TEST_F(CommandInput, SpacesOnlyLineSendsNothingAndKeepsTheNumber)
 {
-    OpenFile(FixturePath("fx_current.dll"));
+    OpenAsCurrentFile(FixturePath("fx_current.dll"));
     StatusRecorder status;
     TypeCommand("   ");
     EXPECT_TRUE(status.Texts().empty());
@@ -65,7 +54,7 @@ TEST_F(CommandInput, SpacesOnlyLineSendsNothingAndKeepsTheNumber)
     TypeCommand("    ");
     EXPECT_EQ(commandNumber, 2);
     TypeCommand("s");
-    EXPECT_EQ(status.Texts(), (Texts{Input(1), Input(2)}));
+    EXPECT_EQ(status.Texts(), (Texts{CommandStatusText(1), CommandStatusText(2)}));
     EXPECT_EQ(FixtureLog(), "Load 0\nCommand 2 [m] [20]\nCommand 1 [s]\n");
 }
 
@@ -82,7 +71,7 @@ TEST_F(CommandInput, EnterWithoutPluginDoesNothing)
 
 TEST_F(CommandInput, SentLineStaysInTheInputBoxWhollySelected)
 {
-    OpenFile(FixturePath("fx_current.dll"));
+    OpenAsCurrentFile(FixturePath("fx_current.dll"));
     TypeCommand("a b");
     EXPECT_EQ(ControlText(IDC_INPUT), "a b");
     DWORD start = 0;
@@ -97,7 +86,7 @@ TEST_F(CommandInput, SentLineStaysInTheInputBoxWhollySelected)
 
 TEST_F(CommandInput, LongLineIsCutAt259Characters)
 {
-    OpenFile(FixturePath("fx_current.dll"));
+    OpenAsCurrentFile(FixturePath("fx_current.dll"));
     const std::string line(300, 'w');
     TypeCommand(line.c_str());
     EXPECT_EQ(FixtureLog(), "Load 0\nCommand 1 [" + line.substr(0, 259) + "]\n");
@@ -122,7 +111,7 @@ TEST_F(CommandInput, DebugPluginAnswersTypedLines)
             c = '\\';
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        OpenFile(debug);  // each line is the first after a load
+        OpenAsCurrentFile(debug);  // each line is the first after a load
         TypeCommand(c.line);
         EXPECT_EQ(StatusText(), c.status);
     }

@@ -11,7 +11,6 @@
 #include "host/plugin/plugin_host.h"
 #include "host/resources/resource.h"
 #include "host/script/script_runner.h"
-#include "host/script/text_helpers.h"
 #include "host/shell/main_window.h"
 #include "tests/win/support/box_answerer.h"
 #include "tests/win/support/host_session.h"
@@ -26,17 +25,6 @@ const std::string kLoadCalled = "The Load handler is called.";
 const std::string kGroupRan = "The FunctionGroup_Graphics handler ran.";
 const std::string kUnloadCalled = "The Unload handler is called.";
 const std::string kNoDll = "No DLL is loaded.";
-
-std::string Input(int number) { return "Kalvos Input " + std::to_string(number) + ": The Command handler is called."; }
-
-// Opens path as the current file, as Reload does.
-void OpenFile(const std::string& path)
-{
-    std::string copy = path;
-    SplitPath(currentFolder, currentFileName, copy.data());
-    SendMessageA(mainWindow, WM_COMMAND, IDM_RELOAD, 0);
-    PumpMessages();
-}
 
 void Unload()
 {
@@ -76,22 +64,26 @@ TEST_F(PluginLifecycle, EachGenerationGetsItsEntryPointsInOrder)
     const GenerationCase cases[] = {
         {"fx_current.dll",
          {kLoaded, kLoadCalled},
-         {Input(1), "d1: r"},
+         {CommandStatusText(1), "d1: r"},
          {kUnloadCalled, kNoDll},
          "Load 0\nCommand 2 [reply] [r]\nUnload\n"},
         {"fx_older.dll",
          {kLoaded, kGroupRan, kLoadCalled},
-         {Input(1), "d1: r"},
+         {CommandStatusText(1), "d1: r"},
          {kUnloadCalled, kNoDll},
          "Group\nStart 0\nCommand 2 [reply] [r]\nEnd\n"},
         // KalvosH_Load wins: KalvosH_Start is never called.
-        {"fx_both.dll", {kLoaded, kLoadCalled}, {Input(1), "d1: r"}, {kNoDll}, "Load 0\nCommand 2 [reply] [r]\n"},
+        {"fx_both.dll",
+         {kLoaded, kLoadCalled},
+         {CommandStatusText(1), "d1: r"},
+         {kNoDll},
+         "Load 0\nCommand 2 [reply] [r]\n"},
         {"fx_group_only.dll", {kLoaded, kGroupRan}, {}, {kNoDll}, "Group\n"},
         {"fx_none.dll", {kLoaded}, {}, {kNoDll}, ""},
         // The unload lookup does not depend on the generation that loaded.
         {"fx_load_end.dll",
          {kLoaded, kLoadCalled},
-         {Input(1), "d1: r"},
+         {CommandStatusText(1), "d1: r"},
          {kUnloadCalled, kNoDll},
          "Load 0\nCommand 2 [reply] [r]\nEnd\n"},
         {"fx_no_command.dll", {kLoaded, kLoadCalled}, {}, {kNoDll}, "Load 0\n"},
@@ -103,7 +95,7 @@ TEST_F(PluginLifecycle, EachGenerationGetsItsEntryPointsInOrder)
         const std::string path = FixturePath(c.fixture);
         StatusRecorder status;
 
-        OpenFile(path);
+        OpenAsCurrentFile(path);
         EXPECT_EQ(status.Texts(), c.loadStatus);
         EXPECT_TRUE(InputEnabled());
         EXPECT_EQ(WindowTitle(), "Kalvos - DLL=" + path);
@@ -132,7 +124,7 @@ TEST_F(PluginLifecycle, LoadReplyHasNumberZeroAndCommandsCountFromOneAgainAfterE
     for (int load = 0; load < 2; ++load) {
         SCOPED_TRACE(load);
         status.Clear();
-        OpenFile(FixturePath("fx_current.dll"));  // the second time, Reload unloads first
+        OpenAsCurrentFile(FixturePath("fx_current.dll"));  // the second time, Reload unloads first
         Texts expected = {kLoaded, kLoadCalled, "d0: ready"};
         if (load == 1)
             expected.insert(expected.begin(), {kUnloadCalled, kNoDll});
@@ -143,8 +135,9 @@ TEST_F(PluginLifecycle, LoadReplyHasNumberZeroAndCommandsCountFromOneAgainAfterE
         TypeCommand("reply one");
         TypeCommand("reply two");
         TypeCommand("quiet");
-        EXPECT_EQ(status.Texts(), (Texts{Input(1), "d1: one", Input(2), "d2: two", Input(3)}));
-        EXPECT_EQ(StatusText(), Input(3));
+        EXPECT_EQ(status.Texts(),
+                  (Texts{CommandStatusText(1), "d1: one", CommandStatusText(2), "d2: two", CommandStatusText(3)}));
+        EXPECT_EQ(StatusText(), CommandStatusText(3));
         EXPECT_EQ(commandNumber, 4);
     }
     Unload();
@@ -153,7 +146,7 @@ TEST_F(PluginLifecycle, LoadReplyHasNumberZeroAndCommandsCountFromOneAgainAfterE
     // The older generation's start reply is numbered the same way.
     SetEnvironmentVariableA("KALVOS_FIXTURE_START_REPLY", "started");
     status.Clear();
-    OpenFile(FixturePath("fx_older.dll"));
+    OpenAsCurrentFile(FixturePath("fx_older.dll"));
     EXPECT_EQ(status.Texts(), (Texts{kLoaded, kGroupRan, kLoadCalled, "d0: started"}));
     EXPECT_TRUE(boxes.Seen().empty()) << DescribeBoxes(boxes.Seen());
 }
@@ -171,7 +164,7 @@ TEST_F(PluginLifecycle, PluginTitleShowsWhileLoadedAndReservedWordsSurviveTheUnl
 {
     pluginBlock.reserved1 = 0;
     const std::string path = FixturePath("fx_title.dll");
-    OpenFile(path);
+    OpenAsCurrentFile(path);
     EXPECT_EQ(WindowTitle(), "Kalvos - Fixture Title - DLL=" + path);
     ASSERT_NE(pluginBlock.title, nullptr);
     EXPECT_STREQ(pluginBlock.title, "Fixture Title");
@@ -182,14 +175,14 @@ TEST_F(PluginLifecycle, PluginTitleShowsWhileLoadedAndReservedWordsSurviveTheUnl
     EXPECT_EQ(WindowTitle(), "Kalvos");
 
     // A plug-in without a title of its own leaves the title plain.
-    OpenFile(FixturePath("fx_current.dll"));
+    OpenAsCurrentFile(FixturePath("fx_current.dll"));
     EXPECT_EQ(WindowTitle(), "Kalvos - DLL=" + FixturePath("fx_current.dll"));
     pluginBlock.reserved1 = 0;
 }
 
 TEST_F(PluginLifecycle, ServicesCalledInsideTheLoadEntryTakeEffect)
 {
-    OpenFile(FixturePath("fx_services_at_load.dll"));
+    OpenAsCurrentFile(FixturePath("fx_services_at_load.dll"));
     EXPECT_TRUE(IsWindowVisible(GetDlgItem(mainWindow, IDC_CONSOLE)));
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(mainWindow, IDC_OUTPUT)));
     EXPECT_NE(ControlText(IDC_CONSOLE).find("Loaded at start."), std::string::npos) << ControlText(IDC_CONSOLE);
@@ -201,7 +194,7 @@ TEST_F(PluginLifecycle, FailedReleaseLetsTheUserStopOrIgnore)
 {
     const std::string warning = "The present DLL failed to be unloaded. Do you mind ? Yes=Stop, No=Ignore";
     const std::string path = FixturePath("fx_none.dll");
-    OpenFile(path);
+    OpenAsCurrentFile(path);
     // Releasing the library behind the host's back makes the host's own release fail.
     ASSERT_TRUE(FreeLibrary(pluginModule));
     const std::string title = WindowTitle();
@@ -245,7 +238,7 @@ TEST_F(PluginLifecycle, RefusedUnloadKeepsThePluginTheWindowAndTheInputBox)
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.fixture);
         const std::string path = FixturePath(c.fixture);
-        OpenFile(path);
+        OpenAsCurrentFile(path);
         TypeCommand("refuse");
         UseFixtureLog(folder + "log.txt");
         const std::string title = WindowTitle();
@@ -258,8 +251,8 @@ TEST_F(PluginLifecycle, RefusedUnloadKeepsThePluginTheWindowAndTheInputBox)
         SendMessageA(mainWindow, WM_CLOSE, 0, 0);
         PumpMessages();
         ASSERT_NE(mainWindow, nullptr) << "the window closed over a refusing plug-in";
-        OpenFile(FixturePath("fx_none.dll"));
-        OpenFile(script);
+        OpenAsCurrentFile(FixturePath("fx_none.dll"));
+        OpenAsCurrentFile(script);
         Texts four;
         for (int i = 0; i < 4; ++i)
             four.insert(four.end(), c.refusalStatus.begin(), c.refusalStatus.end());
@@ -277,7 +270,7 @@ TEST_F(PluginLifecycle, RefusedUnloadKeepsThePluginTheWindowAndTheInputBox)
     }
 
     // Once the plug-in agrees, the close request goes through.
-    OpenFile(FixturePath("fx_current.dll"));
+    OpenAsCurrentFile(FixturePath("fx_current.dll"));
     TypeCommand("refuse");
     TypeCommand("agree");
     SendMessageA(mainWindow, WM_CLOSE, 0, 0);

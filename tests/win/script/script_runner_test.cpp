@@ -27,21 +27,6 @@ const std::string kPauseText =
     "Need this box again?\r\n\"No\" lets scripting go on without box and \"Cancel\" stops it.";
 const std::string kNoDll = "No DLL is loaded.";
 
-std::string Input(int number) { return "Kalvos Input " + std::to_string(number) + ": The Command handler is called."; }
-
-void Reload()
-{
-    SendMessageA(mainWindow, WM_COMMAND, IDM_RELOAD, 0);
-    PumpMessages();
-}
-
-void OpenFile(const std::string& path)
-{
-    std::string copy = path;
-    SplitPath(currentFolder, currentFileName, copy.data());
-    Reload();
-}
-
 // The file name of the loaded plug-in in lower case (the loader keeps the
 // letter case it was given), or "none".
 std::string LoadedPlugin()
@@ -154,7 +139,7 @@ TEST_F(ScriptErrors, EachErrorShowsItsBoxAndLeavesTheStatedPlugin)
         SCOPED_TRACE(c.what);
         BoxAnswerer boxes({IDOK});
         UnloadPlugin();
-        OpenFile(FixturePath("fx_current.dll"));
+        OpenAsCurrentFile(FixturePath("fx_current.dll"));
         ASSERT_EQ(LoadedPlugin(), "fx_current.dll");
         UseFixtureLog(folder + "log.txt");
 
@@ -166,9 +151,9 @@ TEST_F(ScriptErrors, EachErrorShowsItsBoxAndLeavesTheStatedPlugin)
         if (c.fileName[0] == '\0') {
             currentFolder[0] = '\0';
             currentFileName[0] = '\0';
-            Reload();
+            ReloadCurrentFile();
         } else {
-            OpenFile(path);
+            OpenAsCurrentFile(path);
         }
 
         ASSERT_EQ(boxes.Seen().size(), 1u) << DescribeBoxes(boxes.Seen());
@@ -235,7 +220,7 @@ TEST_F(ScriptLines, TheFixtureReceivesExactlyTheCommandLines)
             SCOPED_TRACE(std::string(c.what) + " with " + library);
             UnloadPlugin();
             UseFixtureLog(folder + "log.txt");
-            OpenFile(WriteScript("lines.kvs", WithLibrary(c.content, library)));
+            OpenAsCurrentFile(WriteScript("lines.kvs", WithLibrary(c.content, library)));
             EXPECT_EQ(LoadedPlugin(), "fx_current.dll");
             EXPECT_EQ(FixtureLog(), "Load 0\n" + CommandLog(c.sent));
         }
@@ -257,7 +242,7 @@ TEST_F(ScriptLines, TitleNamesTheScriptAndThePluginTitle)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);
         const std::string script = WriteScript("titled.kvs", ScriptOf(FixturePath(c.fixture), {"quiet"}));
-        OpenFile(script);
+        OpenAsCurrentFile(script);
         EXPECT_EQ(WindowTitle(), c.titleStart + script);
     }
     EXPECT_TRUE(boxes.Seen().empty()) << DescribeBoxes(boxes.Seen());
@@ -268,7 +253,7 @@ TEST_F(ScriptLines, PluginWithoutCommandEntryEndsTheScriptSilently)
 {
     BoxAnswerer boxes;
     StatusRecorder status;
-    OpenFile(WriteScript("no_command.kvs", ScriptOf(FixturePath("fx_no_command.dll"), {"reply x", "quiet"})));
+    OpenAsCurrentFile(WriteScript("no_command.kvs", ScriptOf(FixturePath("fx_no_command.dll"), {"reply x", "quiet"})));
     EXPECT_EQ(LoadedPlugin(), "fx_no_command.dll");
     EXPECT_EQ(FixtureLog(), "Load 0\n");
     EXPECT_EQ(status.Texts(), (Texts{"A DLL is loaded.", "The Load handler is called."}));
@@ -330,7 +315,7 @@ TEST_F(ScriptPauseBox, MatchRuleCaptionTextAndAnswers)
         UnloadPlugin();
         UseFixtureLog(folder + "log.txt");
         BoxAnswerer boxes(c.answers);
-        OpenFile(WriteScript("pause.kvs", ScriptOf(FixturePath("fx_current.dll"), c.commands)));
+        OpenAsCurrentFile(WriteScript("pause.kvs", ScriptOf(FixturePath("fx_current.dll"), c.commands)));
         ASSERT_EQ(boxes.Seen().size(), c.boxes.size()) << DescribeBoxes(boxes.Seen());
         for (size_t i = 0; i < c.boxes.size(); ++i) {
             if (!c.boxes[i].caption.empty()) {
@@ -355,16 +340,24 @@ struct DebugCase {
 TEST_F(ScriptDebugPlugin, StatusSequenceAndPauseBox)
 {
     const DebugCase cases[] = {
-        {{"good", "bad", "good"}, {}, {Input(1), Input(2), "d2: Not ready!", Input(3)}, {}},
-        {{"stop", "bad", "good"}, {IDCANCEL}, {Input(1), Input(2), "d2: Not ready!"}, {"Not ready!"}},
-        {{"stop", "good", "good"}, {}, {Input(1), Input(2), Input(3)}, {}},
+        {{"good", "bad", "good"},
+         {},
+         {CommandStatusText(1), CommandStatusText(2), "d2: Not ready!", CommandStatusText(3)},
+         {}},
+        {{"stop", "bad", "good"},
+         {IDCANCEL},
+         {CommandStatusText(1), CommandStatusText(2), "d2: Not ready!"},
+         {"Not ready!"}},
+        {{"stop", "good", "good"}, {}, {CommandStatusText(1), CommandStatusText(2), CommandStatusText(3)}, {}},
         {{"stop", "bad", "bad", "good"},
          {IDNO},
-         {Input(1), Input(2), "d2: Not ready!", Input(3), "d3: Not ready!", Input(4)},
+         {CommandStatusText(1), CommandStatusText(2), "d2: Not ready!", CommandStatusText(3), "d3: Not ready!",
+          CommandStatusText(4)},
          {"Not ready!"}},
         {{"stop", "good now", "Good"},
          {IDYES, IDYES},
-         {Input(1), Input(2), "d2: Error! Wrong number of tokens.", Input(3), "d3: Error! A wrong token."},
+         {CommandStatusText(1), CommandStatusText(2), "d2: Error! Wrong number of tokens.", CommandStatusText(3),
+          "d3: Error! A wrong token."},
          {"Error! Wrong number of tokens.", "Error! A wrong token."}},
     };
     const std::string debug = ProgramPath("debug.dll");
@@ -373,7 +366,7 @@ TEST_F(ScriptDebugPlugin, StatusSequenceAndPauseBox)
         UnloadPlugin();
         BoxAnswerer boxes(c.answers);
         StatusRecorder status;
-        OpenFile(WriteScript("debug.kvs", ScriptOf(debug, c.commands)));
+        OpenAsCurrentFile(WriteScript("debug.kvs", ScriptOf(debug, c.commands)));
         Texts expected = {"A DLL is loaded.", "The Load handler is called."};
         expected.insert(expected.end(), c.status.begin(), c.status.end());
         EXPECT_EQ(status.Texts(), expected);

@@ -183,11 +183,7 @@ TEST_F(ShellCommands, TooltipsCoverTheControlsAndFollowTheLayout)
     EXPECT_EQ(SendMessageA(tooltip, TTM_GETTOOLCOUNT, 0, 0), 3);
 
     RECT before = OutputToolRect(tooltip);
-    RECT window;
-    GetWindowRect(mainWindow, &window);
-    MoveWindow(mainWindow, window.left, window.top, window.right - window.left + 40, window.bottom - window.top + 30,
-               TRUE);
-    PumpMessages();
+    GrowMainWindow(40, 30);
     RECT after = OutputToolRect(tooltip);
     EXPECT_EQ(after.right - after.left, before.right - before.left + 40);
     EXPECT_EQ(after.bottom - after.top, before.bottom - before.top + 30);

@@ -49,11 +49,7 @@ TEST_F(MainWindowTest, ResizingStretchesAndMovesTheControls)
     RECT outputBefore = ChildRect(IDC_OUTPUT);
     RECT inputBefore = ChildRect(IDC_INPUT);
     RECT enterBefore = ChildRect(IDC_ENTER);
-    RECT window;
-    GetWindowRect(mainWindow, &window);
-    MoveWindow(mainWindow, window.left, window.top, window.right - window.left + 40, window.bottom - window.top + 30,
-               TRUE);
-    PumpMessages();
+    GrowMainWindow(40, 30);
 
     RECT output = ChildRect(IDC_OUTPUT);
     RECT console = ChildRect(IDC_CONSOLE);

@@ -12,6 +12,7 @@
 #include "host/plugin/plugin_host.h"
 #include "host/resources/resource.h"
 #include "host/script/script_runner.h"
+#include "host/script/text_helpers.h"
 #include "host/shell/app.h"
 #include "host/shell/main_window.h"
 
@@ -76,6 +77,33 @@ std::string WindowTitle()
     char text[1024] = "";
     GetWindowTextA(mainWindow, text, sizeof text);
     return text;
+}
+
+void ReloadCurrentFile()
+{
+    SendMessageA(mainWindow, WM_COMMAND, IDM_RELOAD, 0);
+    PumpMessages();
+}
+
+void OpenAsCurrentFile(const std::string& path)
+{
+    std::string copy = path;
+    SplitPath(currentFolder, currentFileName, copy.data());
+    ReloadCurrentFile();
+}
+
+std::string CommandStatusText(int number)
+{
+    return "Kalvos Input " + std::to_string(number) + ": The Command handler is called.";
+}
+
+void GrowMainWindow(int dw, int dh)
+{
+    RECT window;
+    GetWindowRect(mainWindow, &window);
+    MoveWindow(mainWindow, window.left, window.top, window.right - window.left + dw, window.bottom - window.top + dh,
+               TRUE);
+    PumpMessages();
 }
 
 void TypeCommand(const char* line)

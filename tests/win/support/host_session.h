@@ -22,6 +22,16 @@ std::string StatusSimpleText();
 std::string WindowTitle();
 std::string ControlText(int controlId);
 
+// Makes path the current file and reloads it, as File > Reload does.
+void OpenAsCurrentFile(const std::string& path);
+void ReloadCurrentFile();
+
+// String 5002 with the command number, as the status bar shows it.
+std::string CommandStatusText(int number);
+
+// Drags the main window's size by dw and dh, as a user would.
+void GrowMainWindow(int dw, int dh);
+
 // Types a line into the input box and presses Enter in it.
 void TypeCommand(const char* line);
 
