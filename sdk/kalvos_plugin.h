@@ -31,6 +31,14 @@ extern "C" {
 #define KALVOS_EXPORT __declspec(dllexport)
 #endif
 
+/* Buffers for texts hold this many bytes: 259 characters and a NUL. The
+ * formatted services cut their text at KALVOS_TEXT_SIZE - 1 characters. */
+#define KALVOS_TEXT_SIZE 260
+
+/* Modes of WriteConsole (slot 51) and WriteConsoleFormatted (slot 52). */
+#define KALVOS_CONSOLE_REPLACE 0 /* the text replaces the console's text */
+#define KALVOS_CONSOLE_APPEND 1  /* the text is appended as a line and scrolled to */
+
 /* ---- Data handed to the plug-in at load ------------------------------- */
 
 /* One block in the host's static data for the life of the host. */

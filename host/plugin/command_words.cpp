@@ -1,6 +1,6 @@
 #include "host/plugin/command_words.h"
 
-#include "host/script/text_helpers.h"
+#include "host/base/text_helpers.h"
 
 namespace {
 

@@ -4,34 +4,44 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/base/front_end.h"
+#include "host/base/resource_text.h"
 #include "host/plugin/command_words.h"
 #include "host/resources/resource.h"
-#include "host/script/text_helpers.h"
 #include "host/services/pause_box.h"
 #include "host/services/service_tables.h"
-#include "host/shell/app.h"
-#include "host/shell/main_window.h"
-#include "host/shell/window_routines.h"
 
-HMODULE pluginModule;
-KalvosH_CommandProc commandEntry;
-int commandNumber;
-PluginBlock pluginBlock;
+static HMODULE pluginModule;
+static KalvosH_CommandProc commandEntry;
+static int commandNumber;
+static PluginBlock pluginBlock;
+
+bool IsPluginLoaded() { return pluginModule != nullptr; }
+
+int CommandNumber() { return commandNumber; }
+
+const char* PluginTitle() { return pluginBlock.title; }
+
+HMODULE PluginModule() { return pluginModule; }
+
+PluginBlock* CurrentPluginBlock() { return &pluginBlock; }
+
+void ForgetPlugin()
+{
+    if (pluginModule != nullptr)
+        FreeLibrary(pluginModule);
+    pluginModule = nullptr;
+    commandEntry = nullptr;
+}
 
 template <typename Entry> static Entry FindEntry(const char* name)
 {
     return reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(pluginModule, name)));
 }
 
-static void ShowStatus(UINT textId) { SetItemResText(mainWindow, IDC_STATUS, appInstance, textId); }
+static void ShowStatus(UINT textId) { ShowStatusResText(textId); }
 
-static void EnableInputBox(BOOL enable)
-{
-    HWND input = GetDlgItem(mainWindow, IDC_INPUT);
-    EnableWindow(input, enable);
-    if (enable)
-        SetFocus(input);
-}
+static void EnableInputBox(BOOL enable) { CurrentFrontEnd().enableInput(enable); }
 
 // The current generation gets KalvosH_Load alone; the older one the graphics
 // group and KalvosH_Start, each when present.
@@ -91,34 +101,15 @@ int UnloadPlugin()
     if (!AskPluginToUnload())
         return 0;
     if (!FreeLibrary(pluginModule)
-        && ResMessageBox(nullptr, appInstance, IDS_WARNING_CAPTION, IDS_UNLOAD_FAILED, MB_YESNO) != IDNO)
+        && ResMessageBox(nullptr, AppInstance(), IDS_WARNING_CAPTION, IDS_UNLOAD_FAILED, MB_YESNO) != IDNO)
         return 0;
     ResetServices();
     pluginBlock.title = nullptr;
     EnableInputBox(FALSE);
-    UpdateMainTitle(0, nullptr, 0);
+    CurrentFrontEnd().updateTitle(0, nullptr, 0);
     pluginModule = nullptr;
     commandEntry = nullptr;
     return 1;
-}
-
-// Yes keeps the box armed, No disarms it and goes on, anything else stops.
-static int AskPauseBox(const char* reply)
-{
-    if (!pauseBox.armed)
-        return 1;
-    if (pauseBox.match != nullptr && (reply == nullptr || !ContainsText(reply, pauseBox.match)))
-        return 1;
-    char defaultText[kTextSize] = "";
-    const char* text = pauseBox.text;
-    if (text == nullptr)
-        text = LoadResText(appInstance, IDS_PAUSE_TEXT, defaultText, kTextSize);
-    const char* caption = pauseBox.caption != nullptr ? pauseBox.caption : reply;
-    int answer = MessageBoxA(mainWindow, text, caption, MB_YESNOCANCEL);
-    if (answer == IDYES)
-        return 1;
-    pauseBox.armed = 0;
-    return answer == IDNO ? 1 : 0;
 }
 
 int SendCommand(char* line)
@@ -156,7 +147,7 @@ void ShowReply(const char* reply)
         return;
     strcpy(text, prefix);
     strcat(text, reply);
-    SetStatusText(text);
+    ShowStatusText(text);
     free(text);
 }
 
@@ -164,7 +155,7 @@ void ShowCommandStatus()
 {
     char format[kTextSize] = "";
     char text[kTextSize + 16];
-    LoadResText(appInstance, IDS_COMMAND_CALLED, format, kTextSize);
+    LoadResText(AppInstance(), IDS_COMMAND_CALLED, format, kTextSize);
     snprintf(text, sizeof text, format, commandNumber);
-    SetStatusText(text);
+    ShowStatusText(text);
 }

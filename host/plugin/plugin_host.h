@@ -4,15 +4,20 @@
 
 #include "sdk/kalvos_plugin.h"
 
-extern HMODULE pluginModule;
-extern KalvosH_CommandProc commandEntry;
-extern int commandNumber;
-extern PluginBlock pluginBlock;
-
 int LoadPlugin(const char* path, int reserved);
 int UnloadPlugin();
 int SendCommand(char* line);
 void ShowReply(const char* reply);
 void ShowCommandStatus();
 
-inline bool IsPluginLoaded() { return pluginModule != nullptr; }
+bool IsPluginLoaded();
+// The number the next command gets; 0 before the first command after a load.
+int CommandNumber();
+// The plug-in's title from its PluginBlock, or null.
+const char* PluginTitle();
+HMODULE PluginModule();
+// The block handed to the plug-in at load; host static data.
+PluginBlock* CurrentPluginBlock();
+// Lets the library go without asking it or resetting the services, for a
+// host that is torn down around a plug-in that refuses to go.
+void ForgetPlugin();

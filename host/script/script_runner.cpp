@@ -5,18 +5,42 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/base/front_end.h"
+#include "host/base/resource_text.h"
+#include "host/base/text_helpers.h"
 #include "host/plugin/plugin_host.h"
 #include "host/resources/resource.h"
 #include "host/script/script_lines.h"
-#include "host/script/text_helpers.h"
-#include "host/shell/app.h"
-#include "host/shell/main_window.h"
-#include "host/shell/window_routines.h"
 
-char currentFolder[kTextSize];
-char currentFileName[kTextSize];
+static char currentFolder[kTextSize];
+static char currentFileName[kTextSize];
 
-static void ShowScriptError(UINT textId) { ResMessageBox(nullptr, appInstance, IDS_ERROR_CAPTION, textId, MB_OK); }
+const char* CurrentFolder() { return currentFolder; }
+
+const char* CurrentFileName() { return currentFileName; }
+
+void SetCurrentFile(const char* folder, const char* name)
+{
+    lstrcpynA(currentFolder, folder, kTextSize);
+    lstrcpynA(currentFileName, name, kTextSize);
+}
+
+int SetCurrentPath(const char* path)
+{
+    if (strlen(path) >= static_cast<size_t>(kTextSize))
+        return 0;
+    char copy[kTextSize];
+    strcpy(copy, path);
+    SplitPath(currentFolder, currentFileName, copy);
+    return 1;
+}
+
+static void ShowScriptError(UINT textId) { ResMessageBox(nullptr, AppInstance(), IDS_ERROR_CAPTION, textId, MB_OK); }
+
+static void UpdateMainTitle(int loaded, const char* path, int isScript)
+{
+    CurrentFrontEnd().updateTitle(loaded, path, isScript);
+}
 
 static bool IsLibraryName(const char* path)
 {
@@ -53,7 +77,7 @@ static void SendScriptCommands(char* cursor)
     if (!NextScriptLine(&cursor, &line))
         return;
     char breakLine[kTextSize] = "";
-    LoadResText(appInstance, IDS_BREAK_LINE, breakLine, kTextSize);
+    LoadResText(AppInstance(), IDS_BREAK_LINE, breakLine, kTextSize);
     if (strcmp(line, breakLine) != 0) {
         ShowScriptError(IDS_SCRIPT_BREAK_WRONG);
         return;
@@ -92,10 +116,10 @@ static void RunScript(const char* path, int reserved)
     char* script = nullptr;
     int size = 0;
     switch (ReadWholeFile(&script, path, &size, 1)) {
-    case 1:
+    case readWholeFileNoFile:
         ShowScriptError(IDS_SCRIPT_OPEN_FAILED);
         return;
-    case 2:
+    case readWholeFileNoMemory:
         ShowScriptError(IDS_SCRIPT_MEMORY);
         return;
     }
@@ -106,20 +130,9 @@ static void RunScript(const char* path, int reserved)
 void OpenCurrentFile(int reserved)
 {
     char path[2 * kTextSize];
-    strcpy(path, currentFolder);
-    strcat(path, currentFileName);
+    JoinPath(path, sizeof path, currentFolder, currentFileName);
     if (IsLibraryName(path))
         OpenLibrary(path, reserved);
     else
         RunScript(path, reserved);
-}
-
-void BuildOpenFilter(char* filter)
-{
-    for (UINT id = IDS_FILTER_FIRST; id <= IDS_FILTER_LAST; ++id) {
-        if (!LoadResText(appInstance, id, filter, kTextSize))
-            *filter = '\0';
-        filter += strlen(filter) + 1;
-    }
-    *filter = '\0';
 }

@@ -1,10 +1,12 @@
 // The current file: opened as the plug-in library, or run as a script.
 #pragma once
 
-extern char currentFolder[260];  // ends with its separator
-extern char currentFileName[260];
+// The current file's folder, ending with its separator, and its name.
+const char* CurrentFolder();
+const char* CurrentFileName();
+// Makes folder and name (each at most 259 characters) the current file.
+void SetCurrentFile(const char* folder, const char* name);
+// Splits a full path into the current folder and name; 0 when it does not fit.
+int SetCurrentPath(const char* path);
 
 void OpenCurrentFile(int reserved);
-
-// The Load dialog's file types: description and pattern pairs, NUL-separated.
-void BuildOpenFilter(char* filter);

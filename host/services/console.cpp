@@ -2,19 +2,21 @@
 
 #include <cstdarg>
 
-#include "host/resources/resource.h"
+#include "host/base/base_link.h"
+#include "host/base/front_end.h"
 #include "host/services/file_helpers.h"
-#include "host/shell/app.h"
-#include "host/shell/main_window.h"
 
 int KALVOS_CALL WriteConsole(int mode, const char* text)
 {
-    return BaseWriteEditText(&baseLibrary, mainWindow, IDC_CONSOLE, mode, text);
+    HWND console = CurrentFrontEnd().consoleWindow();
+    if (console == nullptr)
+        return 0;
+    return BaseWriteEditText(HostBaseLibrary(), GetParent(console), GetDlgCtrlID(console), mode, text);
 }
 
 int KALVOS_CALL WriteConsoleFormatted(int mode, const char* format, ...)
 {
-    char text[limitedTextSize];
+    char text[kTextSize];
     va_list arguments;
     va_start(arguments, format);
     // Cut at the buffer's 259 characters rather than run past it.
@@ -23,6 +25,6 @@ int KALVOS_CALL WriteConsoleFormatted(int mode, const char* format, ...)
     return WriteConsole(mode, text);
 }
 
-HWND KALVOS_CALL GetConsoleControl() { return GetDlgItem(mainWindow, IDC_CONSOLE); }
+HWND KALVOS_CALL GetConsoleControl() { return CurrentFrontEnd().consoleWindow(); }
 
-void ClearConsoleText() { SetDlgItemTextA(mainWindow, IDC_CONSOLE, ""); }
+void ClearConsoleText() { SetWindowTextA(CurrentFrontEnd().consoleWindow(), ""); }

@@ -5,7 +5,7 @@
 
 int FormatLimitedText(char* out, const char* format, va_list args)
 {
-    constexpr int maxLength = limitedTextSize - 1;
+    constexpr int maxLength = kTextSize - 1;
 #ifdef _WIN32
     // msvcrt's own formatter, so plug-ins get the runtime library's vsprintf
     // behaviour; it leaves a text of exactly maxLength characters unterminated.
@@ -13,7 +13,7 @@ int FormatLimitedText(char* out, const char* format, va_list args)
     out[maxLength] = '\0';
     return length >= 0 ? length : static_cast<int>(std::strlen(out));
 #else
-    const int length = std::vsnprintf(out, limitedTextSize, format, args);
+    const int length = std::vsnprintf(out, kTextSize, format, args);
     if (length < 0) {
         out[0] = '\0';
         return 0;
@@ -29,7 +29,7 @@ int WriteFileText(std::FILE* stream, const char* text)
 
 int WriteFileFormatted(std::FILE* stream, const char* format, ...)
 {
-    char text[limitedTextSize];
+    char text[kTextSize];
     va_list args;
     va_start(args, format);
     FormatLimitedText(text, format, args);
@@ -39,8 +39,8 @@ int WriteFileFormatted(std::FILE* stream, const char* format, ...)
 
 double* ReadFileNumber(double* out, std::FILE* stream)
 {
-    constexpr int maxLength = limitedTextSize - 1;
-    char token[limitedTextSize];
+    constexpr int maxLength = kTextSize - 1;
+    char token[kTextSize];
     int length = 0;
     bool tokenBegun = false;
     for (;;) {

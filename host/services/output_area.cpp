@@ -4,13 +4,10 @@
 #include <memory>
 #include <new>
 
-#include "host/plugin/plugin_host.h"
-#include "host/resources/resource.h"
+#include "host/base/front_end.h"
 #include "host/services/anaglyph.h"
 #include "host/services/canvas.h"
 #include "host/services/old_graphics.h"
-#include "host/shell/main_window.h"
-#include "host/shell/window_routines.h"
 
 EyeColors eyeColors = {kDefaultLeftEyeColor, kDefaultRightEyeColor};
 
@@ -109,10 +106,10 @@ void PaintCanvas(HDC dc, const RECT& item, CanvasBitmap* canvas)
 
 }  // namespace
 
-void PaintOutputArea(HDC dc, const RECT* item)
+void PaintOutputArea(HDC dc, const RECT* item, bool pluginLoaded)
 {
     FillRect(dc, item, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
-    if (!IsPluginLoaded())
+    if (!pluginLoaded)
         return;
     if (currentCanvas != nullptr) {
         PaintCanvas(dc, *item, currentCanvas);
@@ -126,18 +123,16 @@ void PaintOutputArea(HDC dc, const RECT* item)
 
 int KALVOS_CALL SetOutputSize(int width, int height)
 {
+    const FrontEnd& frontEnd = CurrentFrontEnd();
     RECT client;
-    RECT outer;
-    if (!GetClientRect(GetOutputWindow(), &client) || !GetWindowRect(mainWindow, &outer))
+    if (!GetClientRect(GetOutputWindow(), &client))
         return 0;
-    int dw = width - client.right;
-    int dh = height - client.bottom;
-    mainWindowState.outputSizeLock = 1;
-    mainWindowState.minTrack.width = outer.right - outer.left + dw;
-    mainWindowState.minTrack.height = outer.bottom - outer.top + dh;
+    WindowSize outer = frontEnd.windowSize();
+    frontEnd.setOutputSizeLock(1);
+    frontEnd.setMinTrackSize({outer.width + width - client.right, outer.height + height - client.bottom});
     // The lock makes the window's tracking limits equal, so re-applying its
     // own size brings it to exactly the new one.
-    return ShiftWindow(mainWindow, 0, 0, 0, 0, TRUE);
+    return frontEnd.refitWindow();
 }
 
 int KALVOS_CALL FitOutputToCanvas()
@@ -177,7 +172,7 @@ int KALVOS_CALL CopyOutputToClipboard()
     return CloseClipboard();
 }
 
-HWND KALVOS_CALL GetOutputWindow() { return GetDlgItem(mainWindow, IDC_OUTPUT); }
+HWND KALVOS_CALL GetOutputWindow() { return CurrentFrontEnd().outputWindow(); }
 
 void KALVOS_CALL SetAnaglyphColors(COLORREF left, COLORREF right) { eyeColors = {left, right}; }
 
@@ -188,11 +183,11 @@ COLORREF KALVOS_CALL GetRightEyeColor() { return eyeColors.right; }
 void KALVOS_CALL ShowCanvasOrConsole(int showCanvas)
 {
     ShowWindow(GetOutputWindow(), showCanvas != 0 ? SW_SHOW : SW_HIDE);
-    ShowWindow(GetDlgItem(mainWindow, IDC_CONSOLE), showCanvas != 0 ? SW_HIDE : SW_SHOW);
+    ShowWindow(CurrentFrontEnd().consoleWindow(), showCanvas != 0 ? SW_HIDE : SW_SHOW);
 }
 
-void RestoreOutputSize() { mainWindowState.minTrack = mainWindowState.initialMinTrack; }
+void RestoreOutputSize() { CurrentFrontEnd().restoreMinTrackSize(); }
 
-void UnlockOutputSize() { mainWindowState.outputSizeLock = 0; }
+void UnlockOutputSize() { CurrentFrontEnd().setOutputSizeLock(0); }
 
 void InvalidateOutputArea() { InvalidateRect(GetOutputWindow(), nullptr, FALSE); }

@@ -17,8 +17,8 @@ struct EyeColors {
 extern EyeColors eyeColors;
 
 // Owner-draw request of the output area: dc and item rectangle as the
-// request gives them.
-void PaintOutputArea(HDC dc, const RECT* item);
+// request gives them. Without a plug-in the area is only grey.
+void PaintOutputArea(HDC dc, const RECT* item, bool pluginLoaded);
 
 int KALVOS_CALL SetOutputSize(int width, int height);               // slot 0
 int KALVOS_CALL FitOutputToCanvas();                                // slot 1

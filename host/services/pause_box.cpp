@@ -1,6 +1,11 @@
 #include "host/services/pause_box.h"
 
-PauseBoxState pauseBox = {0, nullptr, nullptr, nullptr};
+#include "host/base/front_end.h"
+#include "host/base/resource_text.h"
+#include "host/base/text_helpers.h"
+#include "host/resources/resource.h"
+
+static PauseBoxState pauseBox = {0, nullptr, nullptr, nullptr};
 
 void KALVOS_CALL SetPauseBox(const char* match, const char* caption, const char* text)
 {
@@ -17,3 +22,21 @@ const char* KALVOS_CALL GetPauseBoxMatch() { return pauseBox.match; }
 const char* KALVOS_CALL GetPauseBoxCaption() { return pauseBox.caption; }
 
 const char* KALVOS_CALL GetPauseBoxText() { return pauseBox.text; }
+
+int AskPauseBox(const char* reply)
+{
+    if (!pauseBox.armed)
+        return 1;
+    if (pauseBox.match != nullptr && (reply == nullptr || !ContainsText(reply, pauseBox.match)))
+        return 1;
+    char defaultText[kTextSize] = "";
+    const char* text = pauseBox.text;
+    if (text == nullptr)
+        text = LoadResText(AppInstance(), IDS_PAUSE_TEXT, defaultText, kTextSize);
+    const char* caption = pauseBox.caption != nullptr ? pauseBox.caption : reply;
+    int answer = CurrentFrontEnd().askPause(text, caption);
+    if (answer == IDYES)
+        return 1;
+    pauseBox.armed = 0;
+    return answer == IDNO ? 1 : 0;
+}

@@ -10,11 +10,14 @@ struct PauseBoxState {
     const char* text;     // null: the host's own explanation
 };
 
-extern PauseBoxState pauseBox;
-
 void KALVOS_CALL SetPauseBox(const char* match, const char* caption, const char* text);  // slot 41
 void KALVOS_CALL ClearPauseBox();                                                        // slot 42
 int KALVOS_CALL IsPauseBoxSet();                                                         // slot 43
 const char* KALVOS_CALL GetPauseBoxMatch();                                              // slot 44
 const char* KALVOS_CALL GetPauseBoxCaption();                                            // slot 45
 const char* KALVOS_CALL GetPauseBoxText();                                               // slot 46
+
+// After a command with its reply: 1 goes on, 0 stops the script. While armed
+// (and, with a match text, when the reply contains it) the box asks; Yes keeps
+// it armed, No disarms it and goes on, anything else disarms it and stops.
+int AskPauseBox(const char* reply);

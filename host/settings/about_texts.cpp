@@ -1,7 +1,7 @@
 #include "host/settings/about_texts.h"
 
-#include "host/script/scrambled_text.h"
-#include "host/script/text_helpers.h"
+#include "host/base/scrambled_text.h"
+#include "host/base/text_helpers.h"
 
 // The product lines and the web address are settings of the build.
 static constexpr auto storedBaseTitle = Scramble<kBaseTitleSize>("Kalvos");

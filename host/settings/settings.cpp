@@ -3,19 +3,20 @@
 #include <cstring>
 
 #include "host/resources/resource.h"
-#include "host/shell/app.h"
-#include "host/shell/window_routines.h"
+#include "host/base/resource_text.h"
 
-HostSettings hostSettings;
+static HostSettings hostSettings;
+
+HostSettings* CurrentSettings() { return &hostSettings; }
 
 constexpr WORD kDefaultHotKey = 0x0652;  // Ctrl+Alt+R
 
 void SetDefaultSettings()
 {
     hostSettings.useEditor = 1;
-    if (!LoadResText(appInstance, IDS_EDITOR_TEMPLATE, hostSettings.editorCommandLine, kTextSize))
+    if (!LoadResText(AppInstance(), IDS_EDITOR_TEMPLATE, hostSettings.editorCommandLine, kTextSize))
         hostSettings.editorCommandLine[0] = '\0';
-    if (!LoadResText(appInstance, IDS_EDITOR_FILE, hostSettings.editorFile, kTextSize))
+    if (!LoadResText(AppInstance(), IDS_EDITOR_FILE, hostSettings.editorFile, kTextSize))
         hostSettings.editorFile[0] = '\0';
     hostSettings.editorFilterIndex = 1;
     UINT length = GetWindowsDirectoryA(hostSettings.editorFolder, kTextSize - 1);

@@ -6,18 +6,20 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/base/base_link.h"
+#include "host/base/program_files.h"
+#include "host/base/resource_text.h"
+#include "host/base/text_helpers.h"
 #include "host/plugin/plugin_host.h"
 #include "host/resources/resource.h"
 #include "host/script/script_runner.h"
 #include "host/settings/settings.h"
-#include "host/shell/app.h"
+#include "host/shell/browse_for_file.h"
 #include "host/shell/editor_template.h"
 #include "host/shell/main_window.h"
-#include "host/shell/window_routines.h"
 
 // The Edit command builds the editor's parameters and path in buffers this large.
 constexpr int kEditBufferSize = 300;
-constexpr int kFilterSize = 6 * kTextSize + 1;
 constexpr int kStartMenuFolder = 11;
 
 static void OpenWithShell(const char* path) { ShellExecuteA(nullptr, nullptr, path, nullptr, nullptr, SW_SHOWNORMAL); }
@@ -34,75 +36,51 @@ static void SendInputLine(HWND window)
     SendMessageA(input, EM_SETSEL, 0, -1);
 }
 
-int BrowseForFile(char* folder, char* name, int* filterIndex, FilterBuilder buildFilter, const char* defaultExtension,
-                  HWND owner, const char* title, DWORD flags)
+// The Load dialog's file types: description and pattern pairs, NUL-separated.
+static void BuildOpenFilter(char* filter)
 {
-    char filter[kFilterSize] = "";
-    char file[kTextSize] = "";
-    if (name != nullptr)
-        lstrcpynA(file, name, kTextSize);
-    if (buildFilter != nullptr)
-        buildFilter(filter);
-
-    // The 76-byte form, without the fields of later platform versions.
-    OPENFILENAMEA request = {};
-    request.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
-    request.hwndOwner = owner;
-    request.lpstrFilter = buildFilter != nullptr ? filter : nullptr;
-    request.nFilterIndex = filterIndex != nullptr ? *filterIndex : 0;
-    request.lpstrFile = file;
-    request.nMaxFile = kTextSize;
-    request.lpstrFileTitle = name;
-    request.nMaxFileTitle = kTextSize;
-    request.lpstrInitialDir = folder;
-    request.lpstrTitle = title;
-    request.Flags = flags;
-    request.lpstrDefExt = defaultExtension;
-    if (!GetOpenFileNameA(&request))
-        return 0;
-
-    if (filterIndex != nullptr)
-        *filterIndex = static_cast<int>(request.nFilterIndex);
-    if (folder != nullptr) {
-        file[request.nFileOffset] = '\0';
-        lstrcpynA(folder, file, kTextSize);
+    for (UINT id = IDS_FILTER_FIRST; id <= IDS_FILTER_LAST; ++id) {
+        if (!LoadResText(AppInstance(), id, filter, kTextSize))
+            *filter = '\0';
+        filter += strlen(filter) + 1;
     }
-    return 1;
+    *filter = '\0';
 }
 
 static void LoadWithBrowser(HWND window)
 {
     char extension[kTextSize] = "";
     char title[kTextSize] = "";
-    LoadResText(appInstance, IDS_LOAD_EXTENSION, extension, kTextSize);
-    LoadResText(appInstance, IDS_LOAD_TITLE, title, kTextSize);
-    if (!BrowseForFile(currentFolder, currentFileName, &hostSettings.loadFilterIndex, BuildOpenFilter, extension,
-                       window, title, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY))
+    LoadResText(AppInstance(), IDS_LOAD_EXTENSION, extension, kTextSize);
+    LoadResText(AppInstance(), IDS_LOAD_TITLE, title, kTextSize);
+    char folder[kTextSize];
+    char name[kTextSize];
+    lstrcpynA(folder, CurrentFolder(), kTextSize);
+    lstrcpynA(name, CurrentFileName(), kTextSize);
+    if (!BrowseForFile(folder, name, &CurrentSettings()->loadFilterIndex, BuildOpenFilter, extension, window, title,
+                       OFN_FILEMUSTEXIST | OFN_HIDEREADONLY))
         return;
+    SetCurrentFile(folder, name);
     OpenCurrentFile(0);
 }
 
 // An expansion that does not fit its buffer is refused: nothing is started.
 static void EditCurrentFile()
 {
-    if (!hostSettings.useEditor) {
+    const HostSettings* settings = CurrentSettings();
+    if (!settings->useEditor) {
         char path[kEditBufferSize];
-        if (strlen(currentFolder) + strlen(currentFileName) >= sizeof path)
-            return;
-        strcpy(path, currentFolder);
-        strcat(path, currentFileName);
-        OpenWithShell(path);
+        if (JoinPath(path, sizeof path, CurrentFolder(), CurrentFileName()))
+            OpenWithShell(path);
         return;
     }
     char parameters[kEditBufferSize];
-    if (!BuildEditorParameters(hostSettings.editorCommandLine, currentFolder, currentFileName, parameters,
+    if (!BuildEditorParameters(settings->editorCommandLine, CurrentFolder(), CurrentFileName(), parameters,
                                sizeof parameters))
         return;
     char program[kEditBufferSize];
-    if (strlen(hostSettings.editorFolder) + strlen(hostSettings.editorFile) >= sizeof program)
+    if (!JoinPath(program, sizeof program, settings->editorFolder, settings->editorFile))
         return;
-    strcpy(program, hostSettings.editorFolder);
-    strcat(program, hostSettings.editorFile);
     ShellExecuteA(nullptr, nullptr, program, parameters, nullptr, SW_SHOWNORMAL);
 }
 
@@ -115,10 +93,10 @@ static void OpenSystemFolder()
 
 static void OpenStartFolder()
 {
-    if (baseLibrary.table == nullptr)
+    if (HostBaseLibrary()->table == nullptr)
         return;
     char folder[kTextSize] = "";
-    if (BaseGetSpecialFolder(&baseLibrary, folder, kStartMenuFolder))
+    if (BaseGetSpecialFolder(HostBaseLibrary(), folder, kStartMenuFolder))
         OpenWithShell(folder);
 }
 
@@ -198,5 +176,5 @@ LRESULT CALLBACK InputBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         DragFinish(drop);
         return 0;
     }
-    return CallWindowProcA(mainWindowState.inputBoxPrevious, window, message, wParam, lParam);
+    return CallWindowProcA(InputBoxPrevious(), window, message, wParam, lParam);
 }

@@ -9,9 +9,3 @@ BOOL HandleMainCommand(HWND window, int commandId);
 void HandleReloadHotKey(HWND window);
 
 LRESULT CALLBACK InputBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-using FilterBuilder = void (*)(char* filter);
-
-// The open-file dialog; folder and name buffers hold 260 characters.
-int BrowseForFile(char* folder, char* name, int* filterIndex, FilterBuilder buildFilter, const char* defaultExtension,
-                  HWND owner, const char* title, DWORD flags);

@@ -3,35 +3,56 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "host/base/base_link.h"
+#include "host/base/dialog_fallback.h"
+#include "host/base/program_files.h"
+#include "host/base/resource_text.h"
+#include "host/base/text_helpers.h"
 #include "host/plugin/plugin_host.h"
 #include "host/resources/resource.h"
 #include "host/script/script_runner.h"
-#include "host/script/text_helpers.h"
 #include "host/services/output_area.h"
 #include "host/settings/about_texts.h"
 #include "host/settings/hot_key.h"
 #include "host/settings/settings.h"
-#include "host/shell/app.h"
 #include "host/shell/command_dispatch.h"
+#include "host/shell/status_bar.h"
 #include "host/shell/tooltips.h"
-#include "host/shell/window_routines.h"
+
+struct MainWindowState {
+    WindowSize laidOut;          // outer size the controls were last laid out for
+    POINT position;              // outer left/top, taken while not below the minimum
+    WindowSize minTrack;         // smallest outer size the user can drag to
+    WindowSize initialMinTrack;  // what unloading restores minTrack to
+    int outputSizeLock;          // while on, the maximum tracking size equals minTrack
+    WNDPROC inputBoxPrevious;    // the edit control's own procedure
+};
 
 HWND mainWindow;
-MainWindowState mainWindowState;
+static MainWindowState mainWindowState;
 
 static char baseTitle[kBaseTitleSize];
 
 const char* BaseTitle() { return baseTitle; }
 
-static WindowSize OuterSize(HWND window)
-{
-    RECT rect;
-    GetWindowRect(window, &rect);
-    return {rect.right - rect.left, rect.bottom - rect.top};
-}
+void ResetMainWindowState() { mainWindowState = {}; }
+
+WindowSize MinTrackSize() { return mainWindowState.minTrack; }
+
+WindowSize InitialMinTrackSize() { return mainWindowState.initialMinTrack; }
+
+int IsOutputSizeLocked() { return mainWindowState.outputSizeLock; }
+
+WNDPROC InputBoxPrevious() { return mainWindowState.inputBoxPrevious; }
+
+// A read-only multi-line edit control with both scroll bars, hidden until a
+// plug-in asks for it.
+constexpr DWORD kConsoleStyle = WS_CHILD | WS_BORDER | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP | ES_MULTILINE
+                                | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_READONLY;
 
 // The console lies exactly over the output area and starts hidden.
 static void CreateConsole(HWND window)
@@ -41,8 +62,8 @@ static void CreateConsole(HWND window)
     RectToSize(&rect);
     POINT topLeft = {rect.left, rect.top};
     ScreenToClient(window, &topLeft);
-    CreateWindowExA(WS_EX_CLIENTEDGE, "edit", "", 0x40B108C4, topLeft.x, topLeft.y, rect.right, rect.bottom, window,
-                    reinterpret_cast<HMENU>(IDC_CONSOLE), appInstance, nullptr);
+    CreateWindowExA(WS_EX_CLIENTEDGE, "edit", "", kConsoleStyle, topLeft.x, topLeft.y, rect.right, rect.bottom, window,
+                    reinterpret_cast<HMENU>(IDC_CONSOLE), AppInstance(), nullptr);
 }
 
 static void InstallInputBox(HWND window)
@@ -64,16 +85,17 @@ static void InitLayoutSizes(HWND window)
 // The file named on the command line, else intro.kvs beside the program.
 static void OpenStartupFile(const char* commandLine)
 {
+    BaseLibrary* base = HostBaseLibrary();
     char path[kTextSize] = "";
-    if (commandLine != nullptr && commandLine[0] != '\0' && baseLibrary.table != nullptr)
-        BasePathFromCommandLine(&baseLibrary, path, commandLine);
+    if (commandLine != nullptr && commandLine[0] != '\0' && base->table != nullptr)
+        BasePathFromCommandLine(base, path, commandLine);
     if (path[0] == '\0')
         ProgramFilePath(path, "intro.kvs");
-    if (baseLibrary.table == nullptr || path[0] == '\0' || !BaseFileExists(&baseLibrary, path, 0)) {
+    if (base->table == nullptr || path[0] == '\0' || !BaseFileExists(base, path, 0)) {
         UpdateMainTitle(0, nullptr, 0);
         return;
     }
-    SplitPath(currentFolder, currentFileName, path);
+    SetCurrentPath(path);
     OpenCurrentFile(0);
 }
 
@@ -84,10 +106,11 @@ static void InitMainWindow(HWND window, const char* commandLine)
     InstallInputBox(window);
     InitLayoutSizes(window);
     DescrambleAboutLines();
-    SetMenu(window, LoadMenuA(appInstance, "Menu"));
-    CreateStatusWindowA(WS_CHILD | WS_VISIBLE, nullptr, window, IDC_STATUS);
+    SetMenu(window, LoadMenuA(AppInstance(), "Menu"));
+    AttachStatusBar(CreateStatusWindowA(WS_CHILD | WS_VISIBLE, nullptr, window, IDC_STATUS));
+    SetFrontEnd(MainWindowFrontEnd());
     LoadSettings();
-    RegisterReloadHotKey(window, 1, hostSettings.hotKey);
+    RegisterReloadHotKey(window, 1, CurrentSettings()->hotKey);
     DescrambleBaseTitle(baseTitle);
     EnableWindow(GetDlgItem(window, IDC_INPUT), FALSE);
     mainWindowState.initialMinTrack = mainWindowState.minTrack;
@@ -146,16 +169,12 @@ static void ReportTrackingLimits(MINMAXINFO* info)
 
 static void ShowMenuHelp(HWND window, WPARAM wParam, LPARAM lParam)
 {
-    HWND status = GetDlgItem(window, IDC_STATUS);
     if (reinterpret_cast<HMENU>(lParam) == GetMenu(window) && (HIWORD(wParam) & MF_POPUP)) {
-        char text[kTextSize] = "";
-        LoadResText(appInstance, IDS_MENU_FILE + LOWORD(wParam), text, kTextSize);
-        SendMessageA(status, SB_SIMPLE, TRUE, 0);
-        SendMessageA(status, SB_SETTEXTA, 255, reinterpret_cast<LPARAM>(text));
+        ShowSimpleStatusText(IDS_MENU_FILE + LOWORD(wParam));
         return;
     }
     UINT noIds[2] = {0, 0};
-    MenuHelp(WM_MENUSELECT, wParam, lParam, nullptr, appInstance, status, noIds);
+    MenuHelp(WM_MENUSELECT, wParam, lParam, nullptr, AppInstance(), StatusBar(), noIds);
 }
 
 // A plug-in that refuses to go keeps the window open, and nothing is saved.
@@ -188,7 +207,7 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
         auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
         if (item->CtlID != IDC_OUTPUT)
             break;
-        PaintOutputArea(item->hDC, &item->rcItem);
+        PaintOutputArea(item->hDC, &item->rcItem, IsPluginLoaded());
         return TRUE;
     }
     case WM_MENUSELECT:
@@ -209,6 +228,8 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
         PostQuitMessage(0);
         return TRUE;
     case WM_NCDESTROY:
+        SetFrontEnd(nullptr);
+        AttachStatusBar(nullptr);
         mainWindow = nullptr;
         break;
     case WM_NOTIFY:
@@ -222,26 +243,54 @@ void UpdateMainTitle(int loaded, const char* path, int isScript)
 {
     if (!loaded) {
         SetWindowTextA(mainWindow, baseTitle);
-        SetItemResText(mainWindow, IDC_STATUS, appInstance, IDS_NO_DLL);
+        ShowStatusResText(IDS_NO_DLL);
         return;
     }
     const char* kind = isScript ? "Script" : "DLL";
-    const char* pluginTitle = pluginBlock.title;
-    size_t length = strlen(baseTitle) + 3 + strlen(kind) + 1 + strlen(path);
-    if (pluginTitle != nullptr)
-        length += strlen(pluginTitle) + 3;
-    char* title = static_cast<char*>(malloc(length + 1));
+    const char* pluginTitle = PluginTitle();
+    const char* titleSeparator = pluginTitle != nullptr ? " - " : "";
+    if (pluginTitle == nullptr)
+        pluginTitle = "";
+    int length = snprintf(nullptr, 0, "%s - %s%s%s=%s", baseTitle, pluginTitle, titleSeparator, kind, path);
+    char* title = length >= 0 ? static_cast<char*>(malloc(length + 1)) : nullptr;
     if (title == nullptr)
         return;
-    strcpy(title, baseTitle);
-    strcat(title, " - ");
-    if (pluginTitle != nullptr) {
-        strcat(title, pluginTitle);
-        strcat(title, " - ");
-    }
-    strcat(title, kind);
-    strcat(title, "=");
-    strcat(title, path);
+    snprintf(title, length + 1, "%s - %s%s%s=%s", baseTitle, pluginTitle, titleSeparator, kind, path);
     SetWindowTextA(mainWindow, title);
     free(title);
 }
+
+namespace {
+
+void EnableInputBox(int enable)
+{
+    HWND input = GetDlgItem(mainWindow, IDC_INPUT);
+    EnableWindow(input, enable);
+    if (enable)
+        SetFocus(input);
+}
+
+HWND OutputWindow() { return GetDlgItem(mainWindow, IDC_OUTPUT); }
+
+HWND ConsoleWindow() { return GetDlgItem(mainWindow, IDC_CONSOLE); }
+
+WindowSize MainWindowSize() { return OuterSize(mainWindow); }
+
+void SetMinTrackSize(WindowSize size) { mainWindowState.minTrack = size; }
+
+void RestoreMinTrackSize() { mainWindowState.minTrack = mainWindowState.initialMinTrack; }
+
+void SetOutputSizeLock(int locked) { mainWindowState.outputSizeLock = locked; }
+
+int RefitMainWindow() { return ShiftWindow(mainWindow, 0, 0, 0, 0, TRUE); }
+
+int AskPause(const char* text, const char* caption) { return MessageBoxA(mainWindow, text, caption, MB_YESNOCANCEL); }
+
+const FrontEnd mainWindowFrontEnd = {
+    SetStatusText,   UpdateMainTitle,     EnableInputBox,    OutputWindow,    ConsoleWindow, MainWindowSize,
+    SetMinTrackSize, RestoreMinTrackSize, SetOutputSizeLock, RefitMainWindow, AskPause,
+};
+
+}  // namespace
+
+const FrontEnd* MainWindowFrontEnd() { return &mainWindowFrontEnd; }

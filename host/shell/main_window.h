@@ -3,26 +3,30 @@
 #pragma once
 #include <windows.h>
 
-struct WindowSize {
-    int width;
-    int height;
-};
-
-struct MainWindowState {
-    WindowSize laidOut;          // outer size the controls were last laid out for
-    POINT position;              // outer left/top, taken while not below the minimum
-    WindowSize minTrack;         // smallest outer size the user can drag to
-    WindowSize initialMinTrack;  // what unloading restores minTrack to
-    int outputSizeLock;          // while on, the maximum tracking size equals minTrack
-    WNDPROC inputBoxPrevious;    // the edit control's own procedure
-};
+#include "host/base/front_end.h"
+#include "host/base/window_geometry.h"
 
 extern HWND mainWindow;
-extern MainWindowState mainWindowState;
 
 INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The layout state starts empty: the dialog asks for its tracking limits
+// before its initialisation has measured them.
+void ResetMainWindowState();
 
 void UpdateMainTitle(int loaded, const char* path, int isScript);
 
 // The plain title text, descrambled at initialisation.
 const char* BaseTitle();
+
+// The smallest outer size the user can drag to, the one measured at
+// initialisation, and whether a plug-in has locked the output size.
+WindowSize MinTrackSize();
+WindowSize InitialMinTrackSize();
+int IsOutputSizeLocked();
+
+// The input box's own window procedure, below the host's subclass.
+WNDPROC InputBoxPrevious();
+
+// What the lower layers see of this window.
+const FrontEnd* MainWindowFrontEnd();

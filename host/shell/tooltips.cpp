@@ -2,9 +2,9 @@
 
 #include <commctrl.h>
 
+#include "host/base/resource_text.h"
 #include "host/resources/resource.h"
-#include "host/shell/app.h"
-#include "host/shell/window_routines.h"
+#include "host/shell/status_bar.h"
 
 static HWND tooltip;
 static HWND toolOwner;
@@ -44,7 +44,7 @@ static void AddOutputTool(HWND window)
 void CreateTooltips(HWND window)
 {
     tooltip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT,
-                              CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, appInstance, nullptr);
+                              CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, AppInstance(), nullptr);
     if (tooltip == nullptr)
         return;
     toolOwner = window;
@@ -83,25 +83,20 @@ void HandleTooltipNotify(HWND window, NMHDR* header)
 {
     if (header->hwndFrom != tooltip || tooltip == nullptr)
         return;
-    HWND status = GetDlgItem(window, IDC_STATUS);
     int controlId = ToolControlId(window, header->idFrom);
     switch (header->code) {
     case TTN_GETDISPINFOA: {
         auto* info = reinterpret_cast<NMTTDISPINFOA*>(header);
-        if (!LoadResText(appInstance, kShortTipOffset + controlId, info->szText, sizeof info->szText))
+        if (!LoadResText(AppInstance(), kShortTipOffset + controlId, info->szText, sizeof info->szText))
             info->szText[0] = '\0';
         info->lpszText = info->szText;
         break;
     }
-    case TTN_SHOW: {
-        char text[kTextSize] = "";
-        LoadResText(appInstance, controlId, text, kTextSize);
-        SendMessageA(status, SB_SIMPLE, TRUE, 0);
-        SendMessageA(status, SB_SETTEXTA, 255, reinterpret_cast<LPARAM>(text));
+    case TTN_SHOW:
+        ShowSimpleStatusText(controlId);
         break;
-    }
     case TTN_POP:
-        SendMessageA(status, SB_SIMPLE, FALSE, 0);
+        EndSimpleStatusText();
         break;
     }
 }

@@ -4,7 +4,11 @@
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
 {
-    StartHost(instance, commandLine);
+    // Without its main window the program has nothing to wait for.
+    if (StartHost(instance, commandLine) == nullptr) {
+        StopHost();
+        return 1;
+    }
     int exitCode = RunMessageLoop();
     StopHost();
     return exitCode;

@@ -25,7 +25,7 @@ inline constexpr const char* kParameterLineFormat = "m = %d,  h = %8.5f,  r = %6
 inline constexpr const char* kRowFormat = "\r\n%8.5f  %8.5f %8.5f  %d";
 inline constexpr const char* kDataFileName = "data";
 
-// The host formats console texts into 260 bytes.
+// The host cuts a formatted console text at this many characters (KALVOS_TEXT_SIZE - 1).
 inline constexpr std::size_t kMaxConsoleText = 259;
 
 // A zeroed grid of count points, or null when count < 1 or it cannot be

@@ -22,12 +22,13 @@ PravixState state;
 const char* const kWrongTokenCount = "Error! Wrong number of tokens.";
 const char* const kWrongToken = "Error! A wrong token.";
 
-void Say(const char* text) { state.services->WriteConsole(1, text); }
+void Say(const char* text) { state.services->WriteConsole(KALVOS_CONSOLE_APPEND, text); }
 
 void PrintParameterLine()
 {
     if (ParameterLineFits(state.m, state.h, state.r, state.N)) {
-        state.services->WriteConsoleFormatted(1, kParameterLineFormat, state.m, state.h, state.r, state.N);
+        state.services->WriteConsoleFormatted(KALVOS_CONSOLE_APPEND, kParameterLineFormat, state.m, state.h, state.r,
+                                              state.N);
         return;
     }
     // A huge r would overrun the host's formatting buffer: hand over a cut copy.

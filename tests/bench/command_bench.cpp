@@ -9,10 +9,9 @@
 
 #include "host/plugin/plugin_host.h"
 #include "host/script/script_runner.h"
-#include "host/script/text_helpers.h"
 #include "host/shell/app.h"
 #include "host/shell/main_window.h"
-#include "host/shell/window_routines.h"
+#include "host/shell/status_bar.h"
 
 namespace {
 
@@ -72,13 +71,13 @@ int main()
         fprintf(stderr, "the script could not be written\n");
         return 1;
     }
-    SplitPath(currentFolder, currentFileName, script.data());
+    SetCurrentPath(script.c_str());
 
     double start = Seconds();
     OpenCurrentFile(0);
     double scriptSeconds = Seconds() - start;
-    if (!IsPluginLoaded() || commandNumber != kLines + 1) {
-        fprintf(stderr, "the script did not run through: %d commands\n", commandNumber - 1);
+    if (!IsPluginLoaded() || CommandNumber() != kLines + 1) {
+        fprintf(stderr, "the script did not run through: %d commands\n", CommandNumber() - 1);
         return 1;
     }
 
@@ -94,7 +93,7 @@ int main()
 
     Report("script command lines", scriptSeconds);
     Report("ShowCommandStatus", formattedSeconds);
-    Report("bare status text (SetDlgItemTextA)", bareSeconds);
+    Report("bare status text (cached handle)", bareSeconds);
     printf("script line / bare status update: %.2f\n", scriptSeconds / bareSeconds);
 
     UnloadPlugin();

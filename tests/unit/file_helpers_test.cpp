@@ -137,19 +137,19 @@ TEST(FormatLimitedText, CutsAt259AndStaysInItsBuffer)
     const LimitedCase cases[] = {{0, 0}, {1, 1}, {258, 258}, {259, 259}, {260, 259}, {1000, 259}};
     for (const auto& c : cases) {
         // The guard bytes after the 260-byte buffer must survive.
-        char buffer[limitedTextSize + 16];
+        char buffer[kTextSize + 16];
         memset(buffer, '#', sizeof buffer);
         const std::string text(static_cast<std::size_t>(c.textLength), 'z');
         EXPECT_EQ(c.expectedLength, Format(buffer, "%s", text.c_str())) << "length " << c.textLength;
         EXPECT_EQ(std::string(static_cast<std::size_t>(c.expectedLength), 'z'), buffer);
-        for (std::size_t i = limitedTextSize; i < sizeof buffer; ++i)
+        for (std::size_t i = kTextSize; i < sizeof buffer; ++i)
             ASSERT_EQ('#', buffer[i]) << "wrote past 260 bytes at " << i;
     }
 }
 
 TEST(FormatLimitedText, FormatsLikeSprintf)
 {
-    char buffer[limitedTextSize];
+    char buffer[kTextSize];
     EXPECT_EQ(3, Format(buffer, "x=%d", 5));
     EXPECT_STREQ("x=5", buffer);
     EXPECT_EQ(6, Format(buffer, "%5.2f%%", 3.14159));

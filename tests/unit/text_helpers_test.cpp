@@ -1,4 +1,4 @@
-#include "host/script/text_helpers.h"
+#include "host/base/text_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/script/scrambled_text.h"
+#include "host/base/scrambled_text.h"
 
 namespace {
 

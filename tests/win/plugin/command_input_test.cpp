@@ -49,10 +49,10 @@ TEST_F(CommandInput, SpacesOnlyLineSendsNothingAndKeepsTheNumber)
     StatusRecorder status;
     TypeCommand("   ");
     EXPECT_TRUE(status.Texts().empty());
-    EXPECT_EQ(commandNumber, 1) << "the entry point is looked up before the words are counted";
+    EXPECT_EQ(CommandNumber(), 1) << "the entry point is looked up before the words are counted";
     TypeCommand("  m  20 ");
     TypeCommand("    ");
-    EXPECT_EQ(commandNumber, 2);
+    EXPECT_EQ(CommandNumber(), 2);
     TypeCommand("s");
     EXPECT_EQ(status.Texts(), (Texts{CommandStatusText(1), CommandStatusText(2)}));
     EXPECT_EQ(FixtureLog(), "Load 0\nCommand 2 [m] [20]\nCommand 1 [s]\n");

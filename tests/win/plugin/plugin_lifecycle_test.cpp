@@ -129,7 +129,7 @@ TEST_F(PluginLifecycle, LoadReplyHasNumberZeroAndCommandsCountFromOneAgainAfterE
         if (load == 1)
             expected.insert(expected.begin(), {kUnloadCalled, kNoDll});
         EXPECT_EQ(status.Texts(), expected);
-        EXPECT_EQ(commandNumber, 0);
+        EXPECT_EQ(CommandNumber(), 0);
 
         status.Clear();
         TypeCommand("reply one");
@@ -138,10 +138,10 @@ TEST_F(PluginLifecycle, LoadReplyHasNumberZeroAndCommandsCountFromOneAgainAfterE
         EXPECT_EQ(status.Texts(),
                   (Texts{CommandStatusText(1), "d1: one", CommandStatusText(2), "d2: two", CommandStatusText(3)}));
         EXPECT_EQ(StatusText(), CommandStatusText(3));
-        EXPECT_EQ(commandNumber, 4);
+        EXPECT_EQ(CommandNumber(), 4);
     }
     Unload();
-    EXPECT_EQ(commandNumber, 4) << "an unload leaves the number alone";
+    EXPECT_EQ(CommandNumber(), 4) << "an unload leaves the number alone";
 
     // The older generation's start reply is numbered the same way.
     SetEnvironmentVariableA("KALVOS_FIXTURE_START_REPLY", "started");
@@ -162,22 +162,22 @@ TEST_F(PluginLifecycle, UnloadWithNothingLoadedShowsNothing)
 
 TEST_F(PluginLifecycle, PluginTitleShowsWhileLoadedAndReservedWordsSurviveTheUnload)
 {
-    pluginBlock.reserved1 = 0;
+    CurrentPluginBlock()->reserved1 = 0;
     const std::string path = FixturePath("fx_title.dll");
     OpenAsCurrentFile(path);
     EXPECT_EQ(WindowTitle(), "Kalvos - Fixture Title - DLL=" + path);
-    ASSERT_NE(pluginBlock.title, nullptr);
-    EXPECT_STREQ(pluginBlock.title, "Fixture Title");
+    ASSERT_NE(CurrentPluginBlock()->title, nullptr);
+    EXPECT_STREQ(CurrentPluginBlock()->title, "Fixture Title");
 
     Unload();
-    EXPECT_EQ(pluginBlock.title, nullptr);
-    EXPECT_EQ(pluginBlock.reserved1, 0x11111111u) << "the host never clears the reserved words";
+    EXPECT_EQ(CurrentPluginBlock()->title, nullptr);
+    EXPECT_EQ(CurrentPluginBlock()->reserved1, 0x11111111u) << "the host never clears the reserved words";
     EXPECT_EQ(WindowTitle(), "Kalvos");
 
     // A plug-in without a title of its own leaves the title plain.
     OpenAsCurrentFile(FixturePath("fx_current.dll"));
     EXPECT_EQ(WindowTitle(), "Kalvos - DLL=" + FixturePath("fx_current.dll"));
-    pluginBlock.reserved1 = 0;
+    CurrentPluginBlock()->reserved1 = 0;
 }
 
 TEST_F(PluginLifecycle, ServicesCalledInsideTheLoadEntryTakeEffect)
@@ -196,7 +196,7 @@ TEST_F(PluginLifecycle, FailedReleaseLetsTheUserStopOrIgnore)
     const std::string path = FixturePath("fx_none.dll");
     OpenAsCurrentFile(path);
     // Releasing the library behind the host's back makes the host's own release fail.
-    ASSERT_TRUE(FreeLibrary(pluginModule));
+    ASSERT_TRUE(FreeLibrary(PluginModule()));
     const std::string title = WindowTitle();
     BoxAnswerer boxes({IDYES, IDNO});
 
@@ -259,7 +259,7 @@ TEST_F(PluginLifecycle, RefusedUnloadKeepsThePluginTheWindowAndTheInputBox)
         EXPECT_EQ(status.Texts(), four);
         EXPECT_EQ(FixtureLog(), std::string(c.refusalLog) + c.refusalLog + c.refusalLog + c.refusalLog);
         EXPECT_EQ(StatusText(), c.refusalStatus.back());
-        EXPECT_EQ(GetModuleHandleA(path.c_str()), pluginModule);
+        EXPECT_EQ(GetModuleHandleA(path.c_str()), PluginModule());
         EXPECT_EQ(GetModuleHandleA(FixturePath("fx_none.dll").c_str()), nullptr);
         EXPECT_TRUE(InputEnabled());
         EXPECT_EQ(WindowTitle(), title);

@@ -12,7 +12,7 @@
 #include "host/plugin/plugin_host.h"
 #include "host/resources/resource.h"
 #include "host/script/script_runner.h"
-#include "host/script/text_helpers.h"
+#include "host/base/text_helpers.h"
 #include "host/shell/main_window.h"
 #include "tests/win/support/box_answerer.h"
 #include "tests/win/support/host_session.h"
@@ -34,7 +34,7 @@ std::string LoadedPlugin()
     if (!IsPluginLoaded())
         return "none";
     char path[MAX_PATH] = "";
-    GetModuleFileNameA(pluginModule, path, MAX_PATH);
+    GetModuleFileNameA(PluginModule(), path, MAX_PATH);
     CharLowerA(path);
     return FileNamePart(path);
 }
@@ -149,8 +149,7 @@ TEST_F(ScriptErrors, EachErrorShowsItsBoxAndLeavesTheStatedPlugin)
         else if (std::string(c.fileName) != "missing.kvs" && c.fileName[0] != '\0')
             WriteTextFile(path, c.content);
         if (c.fileName[0] == '\0') {
-            currentFolder[0] = '\0';
-            currentFileName[0] = '\0';
+            SetCurrentFile("", "");
             ReloadCurrentFile();
         } else {
             OpenAsCurrentFile(path);
@@ -230,7 +229,7 @@ TEST_F(ScriptLines, TheFixtureReceivesExactlyTheCommandLines)
 
 TEST_F(ScriptLines, TitleNamesTheScriptAndThePluginTitle)
 {
-    pluginBlock.reserved1 = 0;
+    CurrentPluginBlock()->reserved1 = 0;
     const struct {
         const char* fixture;
         const char* titleStart;
@@ -246,7 +245,7 @@ TEST_F(ScriptLines, TitleNamesTheScriptAndThePluginTitle)
         EXPECT_EQ(WindowTitle(), c.titleStart + script);
     }
     EXPECT_TRUE(boxes.Seen().empty()) << DescribeBoxes(boxes.Seen());
-    pluginBlock.reserved1 = 0;
+    CurrentPluginBlock()->reserved1 = 0;
 }
 
 TEST_F(ScriptLines, PluginWithoutCommandEntryEndsTheScriptSilently)
@@ -257,7 +256,7 @@ TEST_F(ScriptLines, PluginWithoutCommandEntryEndsTheScriptSilently)
     EXPECT_EQ(LoadedPlugin(), "fx_no_command.dll");
     EXPECT_EQ(FixtureLog(), "Load 0\n");
     EXPECT_EQ(status.Texts(), (Texts{"A DLL is loaded.", "The Load handler is called."}));
-    EXPECT_EQ(commandNumber, 0);
+    EXPECT_EQ(CommandNumber(), 0);
     EXPECT_TRUE(boxes.Seen().empty()) << DescribeBoxes(boxes.Seen());
 }
 

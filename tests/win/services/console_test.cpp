@@ -4,21 +4,21 @@
 #include <string>
 
 #include "host/resources/resource.h"
-#include "host/shell/app.h"
+#include "host/base/base_link.h"
 #include "tests/win/services/service_session.h"
 
 using ServiceConsole = ServiceSession;
 
 TEST_F(ServiceConsole, FormattedTextReachesTheConsole)
 {
-    ASSERT_NE(baseLibrary.table, nullptr) << "orvane.dll beside the tests";
+    ASSERT_NE(HostBaseLibrary()->table, nullptr) << "orvane.dll beside the tests";
     EXPECT_NE(host.WriteConsoleFormatted(1, "x=%d", 5), 0);
     EXPECT_NE(ControlText(IDC_CONSOLE).find("x=5"), std::string::npos) << ControlText(IDC_CONSOLE);
 }
 
 TEST_F(ServiceConsole, LongFormattedTextIsCutAt259Characters)
 {
-    ASSERT_NE(baseLibrary.table, nullptr);
+    ASSERT_NE(HostBaseLibrary()->table, nullptr);
     std::string longWord(300, 'a');
     host.WriteConsoleFormatted(0, "%s|%s", longWord.c_str(), "tail");
     std::string shown = ControlText(IDC_CONSOLE);
@@ -31,11 +31,11 @@ TEST_F(ServiceConsole, LongFormattedTextIsCutAt259Characters)
 
 TEST_F(ServiceConsole, WriteConsoleWithoutBaseLibraryWritesNothing)
 {
-    BaseLibrary saved = baseLibrary;
-    baseLibrary.table = nullptr;
+    BaseLibrary saved = *HostBaseLibrary();
+    HostBaseLibrary()->table = nullptr;
     EXPECT_EQ(host.WriteConsole(1, "lost"), 0);
     EXPECT_EQ(host.WriteConsoleFormatted(1, "%s", "lost"), 0);
-    baseLibrary = saved;
+    *HostBaseLibrary() = saved;
     EXPECT_EQ(ControlText(IDC_CONSOLE).find("lost"), std::string::npos);
 }
 

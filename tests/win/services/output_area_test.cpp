@@ -38,7 +38,7 @@ Pixels PaintItemOffScreen(RECT item)
     HGDIOBJ previous = SelectObject(dc, target);
     RECT whole = {0, 0, size.cx, size.cy};
     FillRect(dc, &whole, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    PaintOutputArea(dc, &item);
+    PaintOutputArea(dc, &item, true);
     SelectObject(dc, previous);
     DeleteDC(dc);
     Pixels pixels = ReadBitmap(target);

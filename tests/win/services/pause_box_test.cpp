@@ -21,7 +21,7 @@ TEST_F(ServicePauseBox, ArmsWithBorrowedPointersThatOutliveDisarming)
     host.ClearPauseBox();
     EXPECT_EQ(host.IsPauseBoxSet(), 0);
     EXPECT_EQ(host.GetPauseBoxCaption(), caption);
-    EXPECT_EQ(pauseBox.match, match);
+    EXPECT_EQ(host.GetPauseBoxMatch(), match);
 
     host.SetPauseBox(nullptr, nullptr, nullptr);
     EXPECT_EQ(host.IsPauseBoxSet(), 1);

@@ -55,9 +55,9 @@ TEST_F(ServiceTables, UnloadReturnsEveryServiceToItsStartState)
     EXPECT_EQ(host.GetRightEyeColor(), 0x00FFFF00u);
     EXPECT_EQ(host.GetObjectTableSize(), 0);
     EXPECT_EQ(GetObjectType(brush), 0u);
-    EXPECT_EQ(mainWindowState.outputSizeLock, 0);
-    EXPECT_EQ(mainWindowState.minTrack.width, mainWindowState.initialMinTrack.width);
-    EXPECT_EQ(mainWindowState.minTrack.height, mainWindowState.initialMinTrack.height);
+    EXPECT_EQ(IsOutputSizeLocked(), 0);
+    EXPECT_EQ(MinTrackSize().width, InitialMinTrackSize().width);
+    EXPECT_EQ(MinTrackSize().height, InitialMinTrackSize().height);
     EXPECT_EQ(ControlText(IDC_CONSOLE), "");
     RECT update = {};
     EXPECT_TRUE(GetUpdateRect(host.GetOutputWindow(), &update, FALSE)) << "output not marked";

@@ -53,13 +53,12 @@ TEST_F(ShellCommands, EditStartsTheEditorWithTheExpandedTemplate)
     };
     std::string editorFolder = MakeTestFolder("editor");
     CopyFileA(FixturePath("recording_editor.exe").c_str(), (editorFolder + "recording_editor.exe").c_str(), FALSE);
-    strcpy(hostSettings.editorFolder, editorFolder.c_str());
-    strcpy(hostSettings.editorFile, "recording_editor.exe");
-    strcpy(currentFolder, "C:\\scripts\\");
-    strcpy(currentFileName, "run.kvs");
+    strcpy(CurrentSettings()->editorFolder, editorFolder.c_str());
+    strcpy(CurrentSettings()->editorFile, "recording_editor.exe");
+    SetCurrentFile("C:\\scripts\\", "run.kvs");
     for (const EditCase& c : cases) {
         DeleteFileA((editorFolder + "editor-args.txt").c_str());
-        strcpy(hostSettings.editorCommandLine, c.editorTemplate);
+        strcpy(CurrentSettings()->editorCommandLine, c.editorTemplate);
         SendMessageA(mainWindow, WM_COMMAND, IDM_EDIT, 0);
         std::string expected = std::string(c.before) + (c.withPath ? "C:\\scripts\\run.kvs" : "") + c.after;
         EXPECT_EQ(WaitForFile(editorFolder + "editor-args.txt", 5000), expected) << c.editorTemplate;
@@ -70,12 +69,11 @@ TEST_F(ShellCommands, EditRefusesAnExpansionThatDoesNotFit)
 {
     std::string editorFolder = MakeTestFolder("editor-long");
     CopyFileA(FixturePath("recording_editor.exe").c_str(), (editorFolder + "recording_editor.exe").c_str(), FALSE);
-    strcpy(hostSettings.editorFolder, editorFolder.c_str());
-    strcpy(hostSettings.editorFile, "recording_editor.exe");
+    strcpy(CurrentSettings()->editorFolder, editorFolder.c_str());
+    strcpy(CurrentSettings()->editorFile, "recording_editor.exe");
     std::string longPrefix(200, 'x');
-    strcpy(hostSettings.editorCommandLine, (longPrefix + " %m").c_str());
-    strcpy(currentFolder, ("C:\\" + std::string(100, 'f') + "\\").c_str());
-    strcpy(currentFileName, "run.kvs");
+    strcpy(CurrentSettings()->editorCommandLine, (longPrefix + " %m").c_str());
+    SetCurrentFile(("C:\\" + std::string(100, 'f') + "\\").c_str(), "run.kvs");
     SendMessageA(mainWindow, WM_COMMAND, IDM_EDIT, 0);
     EXPECT_EQ(WaitForFile(editorFolder + "editor-args.txt", 1500), "(no editor started)");
 }
@@ -91,24 +89,23 @@ TEST_F(ShellCommands, LoadOpensTheChosenFileAndRemembersIt)
         EXPECT_EQ(answer.Seen()[0].caption, "File Browser");
     }
     PumpMessages();
-    EXPECT_STREQ(currentFolder, folder.c_str());
-    EXPECT_STREQ(currentFileName, "chosen.dll");
+    EXPECT_STREQ(CurrentFolder(), folder.c_str());
+    EXPECT_STREQ(CurrentFileName(), "chosen.dll");
     EXPECT_TRUE(IsPluginLoaded());
     EXPECT_EQ(WindowTitle(), "Kalvos - DLL=" + folder + "chosen.dll");
 }
 
 TEST_F(ShellCommands, CancelledLoadChangesNothing)
 {
-    strcpy(currentFolder, "C:\\before\\");
-    strcpy(currentFileName, "before.kvs");
+    SetCurrentFile("C:\\before\\", "before.kvs");
     {
         BoxAnswerer answer({IDCANCEL});
         SendMessageA(mainWindow, WM_COMMAND, IDM_LOAD, 0);
         EXPECT_EQ(answer.Seen().size(), 1u);
     }
     PumpMessages();
-    EXPECT_STREQ(currentFolder, "C:\\before\\");
-    EXPECT_STREQ(currentFileName, "before.kvs");
+    EXPECT_STREQ(CurrentFolder(), "C:\\before\\");
+    EXPECT_STREQ(CurrentFileName(), "before.kvs");
     EXPECT_FALSE(IsPluginLoaded());
     EXPECT_EQ(WindowTitle(), "Kalvos");
 }
@@ -129,8 +126,7 @@ TEST_F(ShellCommands, ReloadHotKeyReloadsTheCurrentFile)
     std::string dll = FixturePath("fx_current.dll");
     std::string copy = folder + "fx.dll";
     CopyFileA(dll.c_str(), copy.c_str(), FALSE);
-    strcpy(currentFolder, folder.c_str());
-    strcpy(currentFileName, "fx.dll");
+    SetCurrentFile(folder.c_str(), "fx.dll");
     SendMessageA(mainWindow, WM_HOTKEY, 1, MAKELPARAM(MOD_CONTROL | MOD_ALT, 'R'));
     EXPECT_EQ(FixtureLog(), "") << "the reload is posted, not run inside the hot key message";
     PumpMessages();

@@ -87,14 +87,14 @@ TEST_F(MainWindowTest, TrackingLimitsAreTheMinimumUntilLocked)
     MINMAXINFO info = {};
     info.ptMaxTrackSize = {5000, 5000};
     SendMessageA(mainWindow, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-    EXPECT_EQ(info.ptMinTrackSize.x, mainWindowState.minTrack.width);
-    EXPECT_EQ(info.ptMinTrackSize.y, mainWindowState.minTrack.height);
+    EXPECT_EQ(info.ptMinTrackSize.x, MinTrackSize().width);
+    EXPECT_EQ(info.ptMinTrackSize.y, MinTrackSize().height);
     EXPECT_EQ(info.ptMaxTrackSize.x, 5000);
-    mainWindowState.outputSizeLock = 1;
+    MainWindowFrontEnd()->setOutputSizeLock(1);
     SendMessageA(mainWindow, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-    EXPECT_EQ(info.ptMaxTrackSize.x, mainWindowState.minTrack.width);
-    EXPECT_EQ(info.ptMaxTrackSize.y, mainWindowState.minTrack.height);
-    mainWindowState.outputSizeLock = 0;
+    EXPECT_EQ(info.ptMaxTrackSize.x, MinTrackSize().width);
+    EXPECT_EQ(info.ptMaxTrackSize.y, MinTrackSize().height);
+    MainWindowFrontEnd()->setOutputSizeLock(0);
 }
 
 TEST_F(MainWindowTest, MenuSelectionShowsHelpInTheStatusBar)

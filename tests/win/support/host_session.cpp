@@ -12,7 +12,7 @@
 #include "host/plugin/plugin_host.h"
 #include "host/resources/resource.h"
 #include "host/script/script_runner.h"
-#include "host/script/text_helpers.h"
+#include "host/base/text_helpers.h"
 #include "host/shell/app.h"
 #include "host/shell/main_window.h"
 
@@ -20,8 +20,7 @@ static std::string fixtureLogPath;
 
 HWND StartTestHost(const char* commandLine)
 {
-    currentFolder[0] = '\0';
-    currentFileName[0] = '\0';
+    SetCurrentFile("", "");
     HWND window = StartHost(GetModuleHandleA(nullptr), commandLine);
     PumpMessages();
     return window;
@@ -46,10 +45,7 @@ void CloseTestHost()
         SendMessageA(mainWindow, WM_CLOSE, 0, 0);
     PumpMessages();
     if (mainWindow != nullptr) {
-        if (pluginModule != nullptr)
-            FreeLibrary(pluginModule);
-        pluginModule = nullptr;
-        commandEntry = nullptr;
+        ForgetPlugin();
         DestroyWindow(mainWindow);
         PumpMessages();
     }
@@ -87,8 +83,7 @@ void ReloadCurrentFile()
 
 void OpenAsCurrentFile(const std::string& path)
 {
-    std::string copy = path;
-    SplitPath(currentFolder, currentFileName, copy.data());
+    SetCurrentPath(path.c_str());
     ReloadCurrentFile();
 }
 

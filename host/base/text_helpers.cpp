@@ -1,11 +1,11 @@
-#include "host/script/text_helpers.h"
+#include "host/base/text_helpers.h"
 
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "host/script/scrambled_text.h"
+#include "host/base/scrambled_text.h"
 
 namespace {
 
@@ -60,6 +60,20 @@ void SplitPath(char* folder, char* name, char* path)
     std::strcpy(name, fileName);
     *fileName = '\0';
     std::strcpy(folder, path);
+}
+
+int JoinPath(char* out, std::size_t size, const char* folder, const char* name)
+{
+    std::size_t folderLength = std::strlen(folder);
+    std::size_t nameLength = std::strlen(name);
+    if (size == 0 || folderLength + nameLength >= size) {
+        if (size > 0)
+            out[0] = '\0';
+        return 0;
+    }
+    std::memmove(out, folder, folderLength);
+    std::memmove(out + folderLength, name, nameLength + 1);
+    return 1;
 }
 
 int GetExtension(const char* path, const char** extension)

@@ -16,6 +16,10 @@ char* FileNamePart(char* path);
 // trailing separator (or ""), name the file name. Both hold at least strlen(path)+1.
 void SplitPath(char* folder, char* name, char* path);
 
+// Writes folder followed by name into out (size bytes): 1 done; 0 when the
+// two do not fit, with out empty.
+int JoinPath(char* out, std::size_t size, const char* folder, const char* name);
+
 // 1 with *extension at the text after the file name's last dot; 0 (and
 // *extension untouched) when the file name has no dot.
 int GetExtension(const char* path, const char** extension);

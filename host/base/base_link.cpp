@@ -1,0 +1,5 @@
+#include "host/base/base_link.h"
+
+static BaseLibrary baseLibrary;
+
+BaseLibrary* HostBaseLibrary() { return &baseLibrary; }

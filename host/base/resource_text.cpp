@@ -1,0 +1,30 @@
+#include "host/base/resource_text.h"
+
+static HINSTANCE appInstance;
+
+HINSTANCE AppInstance() { return appInstance; }
+
+void SetAppInstance(HINSTANCE instance) { appInstance = instance; }
+
+char* LoadResText(HINSTANCE instance, UINT id, char* buffer, int size)
+{
+    if (LoadStringA(instance, id, buffer, size) <= 0)
+        return nullptr;
+    return buffer;
+}
+
+int ResMessageBox(HWND owner, HINSTANCE instance, UINT captionId, UINT textId, UINT type)
+{
+    char caption[kTextSize] = "";
+    char text[kTextSize] = "";
+    LoadResText(instance, captionId, caption, kTextSize);
+    LoadResText(instance, textId, text, kTextSize);
+    return MessageBoxA(owner, text, caption, type);
+}
+
+BOOL SetItemResText(HWND window, int controlId, HINSTANCE instance, UINT id)
+{
+    char text[kTextSize] = "";
+    LoadResText(instance, id, text, kTextSize);
+    return SetDlgItemTextA(window, controlId, text);
+}

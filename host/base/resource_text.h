@@ -1,0 +1,14 @@
+// Texts and boxes from the program's string table.
+#pragma once
+#include <windows.h>
+
+#include "host/base/text_size.h"
+
+// The module whose resources hold the host's strings, dialogs and icon.
+HINSTANCE AppInstance();
+void SetAppInstance(HINSTANCE instance);
+
+// Reads string id into buffer; null when the table has no such string.
+char* LoadResText(HINSTANCE instance, UINT id, char* buffer, int size);
+int ResMessageBox(HWND owner, HINSTANCE instance, UINT captionId, UINT textId, UINT type);
+BOOL SetItemResText(HWND window, int controlId, HINSTANCE instance, UINT id);

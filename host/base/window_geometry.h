@@ -1,0 +1,14 @@
+// Small routines that move and size windows relative to where they are.
+#pragma once
+#include <windows.h>
+
+struct WindowSize {
+    int width;
+    int height;
+};
+
+// Turns right and bottom into width and height.
+void RectToSize(RECT* rect);
+WindowSize OuterSize(HWND window);
+BOOL ShiftChild(HWND parent, HWND child, int dx, int dy, int dw, int dh, BOOL repaint);
+BOOL ShiftWindow(HWND window, int dx, int dy, int dw, int dh, BOOL repaint);

@@ -1,0 +1,39 @@
+#include "host/shell/browse_for_file.h"
+
+#include <commdlg.h>
+
+int BrowseForFile(char* folder, char* name, int* filterIndex, FilterBuilder buildFilter, const char* defaultExtension,
+                  HWND owner, const char* title, DWORD flags)
+{
+    char filter[kFilterSize] = "";
+    char file[kTextSize] = "";
+    if (name != nullptr)
+        lstrcpynA(file, name, kTextSize);
+    if (buildFilter != nullptr)
+        buildFilter(filter);
+
+    // The 76-byte form, without the fields of later platform versions.
+    OPENFILENAMEA request = {};
+    request.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
+    request.hwndOwner = owner;
+    request.lpstrFilter = buildFilter != nullptr ? filter : nullptr;
+    request.nFilterIndex = filterIndex != nullptr ? *filterIndex : 0;
+    request.lpstrFile = file;
+    request.nMaxFile = kTextSize;
+    request.lpstrFileTitle = name;
+    request.nMaxFileTitle = kTextSize;
+    request.lpstrInitialDir = folder;
+    request.lpstrTitle = title;
+    request.Flags = flags;
+    request.lpstrDefExt = defaultExtension;
+    if (!GetOpenFileNameA(&request))
+        return 0;
+
+    if (filterIndex != nullptr)
+        *filterIndex = static_cast<int>(request.nFilterIndex);
+    if (folder != nullptr) {
+        file[request.nFileOffset] = '\0';
+        lstrcpynA(folder, file, kTextSize);
+    }
+    return 1;
+}

@@ -1,0 +1,15 @@
+// The platform's open-file dialog for the Load command and the editor choice.
+#pragma once
+#include <windows.h>
+
+#include "host/base/text_size.h"
+
+using FilterBuilder = void (*)(char* filter);
+
+// Room for the filter pairs that a builder writes: six texts and the final NUL.
+inline constexpr int kFilterSize = 6 * kTextSize + 1;
+
+// folder and name hold kTextSize bytes and receive the choice; filterIndex
+// (may be null) goes in and comes back. 1 when the user chose a file.
+int BrowseForFile(char* folder, char* name, int* filterIndex, FilterBuilder buildFilter, const char* defaultExtension,
+                  HWND owner, const char* title, DWORD flags);
