@@ -48,16 +48,19 @@ kalvos_wine_start() {
   wine cmd /c exit </dev/null >/dev/null 2>&1
 }
 
+# Stopping what has already ended is no failure: this runs from EXIT traps
+# under set -e, where a failed kill or wait would become the script's status.
 kalvos_wine_stop() {
   if [ -n "$kalvos_wineserver_pid" ]; then
-    wineserver -k 2>/dev/null
-    kill "$kalvos_wineserver_pid" 2>/dev/null
-    wait "$kalvos_wineserver_pid" 2>/dev/null
+    wineserver -k 2>/dev/null || true
+    kill "$kalvos_wineserver_pid" 2>/dev/null || true
+    wait "$kalvos_wineserver_pid" 2>/dev/null || true
     kalvos_wineserver_pid=""
   fi
   if [ -n "$kalvos_xvfb_pid" ]; then
-    kill "$kalvos_xvfb_pid" 2>/dev/null
-    wait "$kalvos_xvfb_pid" 2>/dev/null
+    kill "$kalvos_xvfb_pid" 2>/dev/null || true
+    wait "$kalvos_xvfb_pid" 2>/dev/null || true
     kalvos_xvfb_pid=""
   fi
+  return 0
 }
