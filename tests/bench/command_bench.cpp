@@ -12,6 +12,7 @@
 #include "host/shell/app.h"
 #include "host/shell/main_window.h"
 #include "host/shell/status_bar.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -27,21 +28,12 @@ double Seconds()
     return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
-std::string DebugLibraryPath()
-{
-    std::string path = std::string("Z:") + KALVOS_PROGRAM_DIR + "/debug.dll";
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
-
 std::string WriteBenchScript()
 {
     char temp[MAX_PATH] = "";
     GetTempPathA(MAX_PATH, temp);
     std::string path = std::string(temp) + "kalvos-command-bench.kvs";
-    std::string script = DebugLibraryPath() + "\r\nKalvos Script Commands\r\n";
+    std::string script = ProgramPath("debug.dll") + "\r\nKalvos Script Commands\r\n";
     script.reserve(script.size() + kLines * 6);
     for (int i = 0; i < kLines; ++i)
         script += "good\r\n";

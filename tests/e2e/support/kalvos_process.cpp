@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "tests/e2e/support/window_search.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -17,12 +18,6 @@ constexpr DWORD kPollMs = 20;
 
 const char* const programFiles[] = {"Kalvos.exe", "orvane.dll", "lib\\orvane.dll", "Pravix.dll",
                                     "debug.dll",  "intro.kvs",  "manual.htm"};
-
-std::string WindowsPath(std::string path)
-{
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return path;
-}
 
 void EmptyFolder(const std::string& folder)
 {
@@ -55,7 +50,7 @@ std::string CopyProgramFolder(const char* name, const std::vector<std::string>& 
     CreateDirectoryA(folder.c_str(), nullptr);
     EmptyFolder(folder);
     CreateDirectoryA((folder + "lib").c_str(), nullptr);
-    std::string source = WindowsPath(std::string("Z:") + KALVOS_PROGRAM_DIR + "/");
+    std::string source = ProgramPath("");
     for (const char* file : programFiles) {
         if (std::find(leaveOut.begin(), leaveOut.end(), file) != leaveOut.end())
             continue;
@@ -151,20 +146,6 @@ std::string TestCaseName(std::string name)
 {
     std::replace(name.begin(), name.end(), '-', '_');
     return name;
-}
-
-std::string ReadFileBytes(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
-
-void WriteFileBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << bytes;
 }
 
 std::string StatusSimpleText(const KalvosProcess& process)

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/test_files.h"
+
 // A fresh copy of the program folder; the files named in leaveOut are not copied.
 std::string CopyProgramFolder(const char* name, const std::vector<std::string>& leaveOut = {});
 
@@ -40,9 +42,6 @@ DWORD CloseAndWait(KalvosProcess& process, DWORD timeoutMs = 20000);
 
 // A folder name as a test case name: letters, digits and underscores.
 std::string TestCaseName(std::string name);
-
-std::string ReadFileBytes(const std::string& path);
-void WriteFileBytes(const std::string& path, const std::string& bytes);
 
 // What the status bar shows in its simple mode (menu help), read across processes.
 std::string StatusSimpleText(const KalvosProcess& process);

@@ -105,7 +105,7 @@ TEST_F(CommandInput, DebugPluginAnswersTypedLines)
         {"Good", "d1: Error! A wrong token."},
         {"\tgood", "d1: Error! A wrong token."},
     };
-    std::string debug = std::string("Z:") + KALVOS_PROGRAM_DIR + "/debug.dll";
+    std::string debug = ProgramPath("debug.dll");
     for (char& c : debug)
         if (c == '/')
             c = '\\';

@@ -233,7 +233,7 @@ TEST_F(PluginLifecycle, RefusedUnloadKeepsThePluginTheWindowAndTheInputBox)
     };
     const std::string folder = MakeTestFolder("plugin-refusal");
     const std::string script = folder + "other.kvs";
-    WriteTextFile(script, FixturePath("fx_none.dll") + "\r\nKalvos Script Commands\r\nquiet\r\n");
+    WriteFileBytes(script, FixturePath("fx_none.dll") + "\r\nKalvos Script Commands\r\nquiet\r\n");
     BoxAnswerer boxes;
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.fixture);

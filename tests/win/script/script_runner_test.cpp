@@ -81,7 +81,7 @@ protected:
 
     std::string WriteScript(const char* name, const std::string& content)
     {
-        WriteTextFile(folder + name, content);
+        WriteFileBytes(folder + name, content);
         return folder + name;
     }
 
@@ -147,7 +147,7 @@ TEST_F(ScriptErrors, EachErrorShowsItsBoxAndLeavesTheStatedPlugin)
         if (std::string(c.fileName) == "huge.kvs")
             WriteHugeSparseFile(path);
         else if (std::string(c.fileName) != "missing.kvs" && c.fileName[0] != '\0')
-            WriteTextFile(path, c.content);
+            WriteFileBytes(path, c.content);
         if (c.fileName[0] == '\0') {
             SetCurrentFile("", "");
             ReloadCurrentFile();

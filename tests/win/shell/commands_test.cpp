@@ -24,7 +24,7 @@ std::string WaitForFile(const std::string& path, DWORD timeoutMs)
     for (DWORD waited = 0; waited < timeoutMs; waited += 20) {
         if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
             Sleep(50);  // let the editor finish writing
-            return ReadTextFile(path);
+            return ReadFileBytes(path);
         }
         Sleep(20);
     }

@@ -129,20 +129,6 @@ std::string MakeTestFolder(const char* name)
     return folder;
 }
 
-void WriteTextFile(const std::string& path, const std::string& content)
-{
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << content;
-}
-
-std::string ReadTextFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream content;
-    content << file.rdbuf();
-    return content.str();
-}
-
 void UseFixtureLog(const std::string& path)
 {
     fixtureLogPath = path;
@@ -150,19 +136,7 @@ void UseFixtureLog(const std::string& path)
     SetEnvironmentVariableA("KALVOS_FIXTURE_LOG", path.c_str());
 }
 
-std::string FixtureLog() { return ReadTextFile(fixtureLogPath); }
-
-static std::string WindowsPath(std::string path)
-{
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
-
-std::string FixturePath(const char* name) { return WindowsPath(std::string("Z:") + KALVOS_FIXTURE_DIR + "/" + name); }
-
-std::string ProgramPath(const char* name) { return WindowsPath(std::string("Z:") + KALVOS_PROGRAM_DIR + "/" + name); }
+std::string FixtureLog() { return ReadFileBytes(fixtureLogPath); }
 
 std::string FolderForThisTest(const char* prefix)
 {

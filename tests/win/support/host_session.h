@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "tests/support/test_files.h"
+
 // Starts the host as the program would, with a fresh current file, and
 // handles the messages that start-up leaves behind.
 HWND StartTestHost(const char* commandLine);
@@ -37,16 +39,10 @@ void TypeCommand(const char* line);
 
 // A fresh, empty folder for one test's files, ending with a backslash.
 std::string MakeTestFolder(const char* name);
-void WriteTextFile(const std::string& path, const std::string& content);
-std::string ReadTextFile(const std::string& path);
 
 // The log that the fixture plug-ins write; cleared when set.
 void UseFixtureLog(const std::string& path);
 std::string FixtureLog();
-
-// Full Windows paths of a fixture plug-in and of a file in the program folder.
-std::string FixturePath(const char* name);
-std::string ProgramPath(const char* name);
 
 // A fresh folder named after the running test, with the fixture log in it.
 std::string FolderForThisTest(const char* prefix);
