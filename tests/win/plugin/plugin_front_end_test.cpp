@@ -1,0 +1,77 @@
+// The plug-in lifecycle as the front end sees it, without a main window: the
+// requests of load, command and unload in the order the host makes them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/base/resource_text.h"
+#include "host/plugin/plugin_host.h"
+#include "host/services/service_tables.h"
+#include "tests/win/support/host_session.h"
+#include "tests/win/support/recording_front_end.h"
+
+namespace {
+
+std::string Lines(const std::vector<std::string>& calls)
+{
+    std::string all;
+    for (const std::string& call : calls)
+        all += "  " + call + "\n";
+    return all;
+}
+
+class PluginFrontEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetAppInstance(GetModuleHandleA(nullptr));
+        FolderForThisTest("front-end-");
+        SetEnvironmentVariableA("KALVOS_FIXTURE_LOAD_REPLY", "ready");
+    }
+    void TearDown() override
+    {
+        SetEnvironmentVariableA("KALVOS_FIXTURE_LOAD_REPLY", nullptr);
+        if (IsPluginLoaded())
+            UnloadPlugin();
+    }
+};
+
+TEST_F(PluginFrontEnd, LoadCommandAndUnloadAskTheWindowInOrder)
+{
+    RecordingFrontEnd frontEnd;
+    ASSERT_EQ(LoadPlugin(FixturePath("fx_current.dll").c_str(), 0), 1);
+    char line[] = "hello world";
+    EXPECT_EQ(SendCommand(line), 1);
+    ASSERT_EQ(UnloadPlugin(), 1);
+
+    const std::vector<std::string> expected = {
+        "status: A DLL is loaded.",
+        "status: The Load handler is called.",
+        "status: d0: ready",
+        "input: 1",
+        "status: Kalvos Input 1: The Command handler is called.",
+        "status: The Unload handler is called.",
+        "min track restored",
+        "lock: 0",
+        "input: 0",
+        "title: 0",
+    };
+    EXPECT_EQ(frontEnd.calls, expected) << "seen:\n" << Lines(frontEnd.calls);
+}
+
+TEST_F(PluginFrontEnd, ArmedPauseBoxAsksWithTheRepliesCaption)
+{
+    RecordingFrontEnd frontEnd;
+    frontEnd.pauseAnswer = IDCANCEL;
+    ASSERT_EQ(LoadPlugin(FixturePath("fx_current.dll").c_str(), 0), 1);
+    hostServiceTable.SetPauseBox(nullptr, nullptr, "Go on?");
+    char line[] = "reply step";
+    EXPECT_EQ(SendCommand(line), 0) << "Cancel stops a script";
+    EXPECT_EQ(hostServiceTable.IsPauseBoxSet(), 0) << "Cancel disarms the box";
+    ASSERT_GE(frontEnd.calls.size(), 2u);
+    EXPECT_EQ(frontEnd.calls[frontEnd.calls.size() - 2], "status: d1: step") << Lines(frontEnd.calls);
+    EXPECT_EQ(frontEnd.calls.back(), "pause: step / Go on?") << Lines(frontEnd.calls);
+}
+
+}  // namespace
