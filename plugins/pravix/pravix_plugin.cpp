@@ -22,7 +22,7 @@ PravixState state;
 const char* const kWrongTokenCount = "Error! Wrong number of tokens.";
 const char* const kWrongToken = "Error! A wrong token.";
 
-void Say(const char* text) { state.services->WriteConsole(KALVOS_CONSOLE_APPEND, text); }
+void Say(const char* text) { state.services->WriteConsoleText(KALVOS_CONSOLE_APPEND, text); }
 
 void PrintParameterLine()
 {

@@ -33,7 +33,7 @@ TEST_F(ServiceConsole, WriteConsoleWithoutBaseLibraryWritesNothing)
 {
     BaseLibrary saved = *HostBaseLibrary();
     HostBaseLibrary()->table = nullptr;
-    EXPECT_EQ(host.WriteConsole(1, "lost"), 0);
+    EXPECT_EQ(host.WriteConsoleText(1, "lost"), 0);
     EXPECT_EQ(host.WriteConsoleFormatted(1, "%s", "lost"), 0);
     *HostBaseLibrary() = saved;
     EXPECT_EQ(ControlText(IDC_CONSOLE).find("lost"), std::string::npos);

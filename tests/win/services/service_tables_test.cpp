@@ -42,7 +42,7 @@ TEST_F(ServiceTables, UnloadReturnsEveryServiceToItsStartState)
     host.SetAnaglyphColors(0x00123456, 0x00654321);
     host.SetPauseBox("m", "c", "t");
     ASSERT_NE(host.SetOutputSize(250, 180), 0);
-    host.WriteConsole(1, "left behind");
+    host.WriteConsoleText(1, "left behind");
     PumpMessages();
     ASSERT_NE(ControlText(IDC_CONSOLE), "");
 
