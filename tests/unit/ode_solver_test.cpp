@@ -112,24 +112,6 @@ TEST(SolveGrid, EightyPointsConvergeInOnePassEach)
     EXPECT_NEAR(grid[79].v, std::cos(7.9) - 1.0, 1e-2);
 }
 
-TEST(SolveGrid, ZeroToleranceFailsAtPointOneAfterLimitPlusOnePasses)
-{
-    Grid grid(CreateGrid(80));
-    const SolveResult result = SolveGrid(grid.get(), 80, 0.1, 0.0, 10);
-    EXPECT_TRUE(result.failed);
-    EXPECT_EQ(result.stopIndex, 1);
-    EXPECT_EQ(result.failedPasses, 11);
-}
-
-TEST(SolveGrid, ZeroLimitFailsEvenWhenTheFirstPassConverges)
-{
-    Grid grid(CreateGrid(80));
-    const SolveResult result = SolveGrid(grid.get(), 80, 0.1, 1.0, 0);
-    EXPECT_TRUE(result.failed);
-    EXPECT_EQ(result.stopIndex, 1);
-    EXPECT_EQ(result.failedPasses, 1);
-}
-
 TEST(SolveGrid, SinglePointKeepsOnlyTheInitialValues)
 {
     Grid grid(CreateGrid(1));
@@ -141,18 +123,39 @@ TEST(SolveGrid, SinglePointKeepsOnlyTheInitialValues)
     EXPECT_EQ(grid[0].passes, 0);
 }
 
-TEST(SolveGrid, FailureLeavesLaterPointsFromTheEarlierRun)
+// A failing point stops the run: the later points keep what an earlier run
+// left there, and the failing point tells how many passes it took.
+struct FailureCase {
+    const char* name;
+    double r;
+    int limit;
+    long long failedPasses;
+};
+
+class SolveGridFailure : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(SolveGridFailure, StopsAtPointOneAndLeavesTheRestAlone)
 {
+    const FailureCase c = GetParam();
     Grid grid(CreateGrid(80));
     SolveGrid(grid.get(), 80, 0.1, 0.1, 10);
     const std::vector<GridPoint> before(grid.get(), grid.get() + 80);
-    const SolveResult result = SolveGrid(grid.get(), 80, 0.1, 0.0, 10);
-    ASSERT_TRUE(result.failed);
+
+    const SolveResult result = SolveGrid(grid.get(), 80, 0.1, c.r, c.limit);
+    EXPECT_TRUE(result.failed);
+    EXPECT_EQ(result.stopIndex, 1);
+    EXPECT_EQ(result.failedPasses, c.failedPasses);
     for (int i = 0; i < 80; ++i) {
         EXPECT_EQ(grid[i].y, before[i].y) << "point " << i;
         EXPECT_EQ(grid[i].passes, before[i].passes) << "point " << i;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, SolveGridFailure,
+                         testing::Values(FailureCase{"zero_tolerance_after_limit_plus_one", 0.0, 10, 11},
+                                         FailureCase{"zero_limit_even_when_converged", 1.0, 0, 1},
+                                         FailureCase{"negative_limit", 0.1, -3, 1}),
+                         [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST(SolveGrid, NoGridDoesNothing)
 {

@@ -161,17 +161,9 @@ TEST_F(EditTextTest, ReplaceAndAppendAsLines)
 
 TEST_F(EditTextTest, LoneLineEndsAreShownAsLineEnds)
 {
-    struct Case {
-        const char* text;
-        const char* shown;
-    } cases[] = {
-        {"a\nb", "a\r\nb"},       {"a\rb", "a\r\nb"},       {"a\r\nb", "a\r\nb"},
-        {"a\n\nb", "a\r\n\r\nb"}, {"a\n\rb", "a\r\n\r\nb"}, {"end\n", "end\r\n"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(Write(kEditTextReplace, c.text), 1) << c.text;
-        EXPECT_EQ(ConsoleText(), c.shown) << "replace " << c.text;
-    }
+    // The conversion itself is tested natively; here it reaches the control.
+    EXPECT_EQ(Write(kEditTextReplace, "a\rb\nc"), 1);
+    EXPECT_EQ(ConsoleText(), "a\r\nb\r\nc");
     Write(kEditTextReplace, "");
     Write(kEditTextAppendLine, "x=1\ny=2");
     EXPECT_EQ(ConsoleText(), "x=1\r\ny=2");

@@ -25,6 +25,34 @@ CanvasBitmap* PatternCanvas(int width, int height, std::uint32_t seed)
     return canvas;
 }
 
+// A left-eye canvas selected as current with a right-eye partner, both full
+// of pattern pixels, and what they hold before anything paints.
+struct TwoEyes {
+    CanvasBitmap* left;
+    CanvasBitmap* right;
+    Pixels leftPixels;
+    Pixels rightPixels;
+};
+
+TwoEyes SelectTwoEyes(SIZE leftSize, SIZE rightSize, std::uint32_t seed)
+{
+    TwoEyes eyes = {
+        PatternCanvas(leftSize.cx, leftSize.cy, seed), PatternCanvas(rightSize.cx, rightSize.cy, seed + 1), {}, {}};
+    if (eyes.left == nullptr || eyes.right == nullptr)
+        return eyes;
+    hostServiceTable.SelectCanvas(eyes.left, 0);
+    hostServiceTable.SelectRightEyeCanvas(eyes.right);
+    eyes.leftPixels = ReadCanvas(eyes.left);
+    eyes.rightPixels = ReadCanvas(eyes.right);
+    return eyes;
+}
+
+void DeleteTwoEyes(const TwoEyes& eyes)
+{
+    hostServiceTable.DeleteCanvasBitmap(eyes.right);
+    hostServiceTable.DeleteCanvasBitmap(eyes.left);
+}
+
 // Paints an item rectangle of the output area into a memory bitmap of the
 // output's size that starts out white, and returns its pixels.
 Pixels PaintItemOffScreen(RECT item)
@@ -103,15 +131,14 @@ class ServiceAnaglyph : public ServiceSession, public ::testing::WithParamInterf
 TEST_P(ServiceAnaglyph, ScreenShowsComposedPixelsAsTheTintArithmeticGives)
 {
     LoadFixturePlugin();
-    CanvasBitmap* left = PatternCanvas(64, 48, 3);
-    CanvasBitmap* right = PatternCanvas(40, 30, 4);
-    ASSERT_NE(left, nullptr);
-    ASSERT_NE(right, nullptr);
     host.SetAnaglyphColors(GetParam().left, GetParam().right);
-    host.SelectCanvas(left, 0);
-    host.SelectRightEyeCanvas(right);
-    Pixels leftPixels = ReadCanvas(left);
-    Pixels rightPixels = ReadCanvas(right);
+    TwoEyes eyes = SelectTwoEyes({64, 48}, {40, 30}, 3);
+    ASSERT_NE(eyes.left, nullptr);
+    ASSERT_NE(eyes.right, nullptr);
+    CanvasBitmap* left = eyes.left;
+    CanvasBitmap* right = eyes.right;
+    const Pixels& leftPixels = eyes.leftPixels;
+    const Pixels& rightPixels = eyes.rightPixels;
 
     Pixels screen = ReadOutputFromScreen();
     for (int y = 0; y < screen.height; ++y) {
@@ -126,9 +153,7 @@ TEST_P(ServiceAnaglyph, ScreenShowsComposedPixelsAsTheTintArithmeticGives)
     EXPECT_EQ(ReadCanvas(left).bgrx, leftPixels.bgrx);
     EXPECT_EQ(ReadCanvas(right).bgrx, rightPixels.bgrx);
     EXPECT_EQ(GetCurrentObject(right->dc, OBJ_BITMAP), right->bitmap);
-
-    host.DeleteCanvasBitmap(right);
-    host.DeleteCanvasBitmap(left);
+    DeleteTwoEyes(eyes);
 }
 
 INSTANTIATE_TEST_SUITE_P(ServiceEyeColors, ServiceAnaglyph,
@@ -138,12 +163,8 @@ INSTANTIATE_TEST_SUITE_P(ServiceEyeColors, ServiceAnaglyph,
 TEST_F(ServiceOutputArea, ItemRectangleInsideTheCanvasComposesFromTheSameRowsOfBothEyes)
 {
     LoadFixturePlugin();
-    CanvasBitmap* left = PatternCanvas(50, 40, 5);
-    CanvasBitmap* right = PatternCanvas(50, 30, 6);
-    host.SelectCanvas(left, 0);
-    host.SelectRightEyeCanvas(right);
-    Pixels leftPixels = ReadCanvas(left);
-    Pixels rightPixels = ReadCanvas(right);
+    TwoEyes eyes = SelectTwoEyes({50, 40}, {50, 30}, 5);
+    ASSERT_NE(eyes.right, nullptr);
 
     RECT item = {7, 11, 44, 37};
     Pixels painted = PaintItemOffScreen(item);
@@ -151,30 +172,26 @@ TEST_F(ServiceOutputArea, ItemRectangleInsideTheCanvasComposesFromTheSameRowsOfB
         for (int x = 0; x < painted.width; ++x) {
             bool inItem = x >= item.left && x < item.right && y >= item.top && y < item.bottom;
             std::uint32_t want =
-                !inItem ? 0x00FFFFFF : ExpectedAnaglyph(leftPixels, rightPixels, x, y, 0x000000FF, 0x00FFFF00);
+                !inItem ? 0x00FFFFFF
+                        : ExpectedAnaglyph(eyes.leftPixels, eyes.rightPixels, x, y, 0x000000FF, 0x00FFFF00);
             ASSERT_EQ(painted.At(x, y), want) << "at " << x << "," << y;
         }
     }
-    host.DeleteCanvasBitmap(right);
-    host.DeleteCanvasBitmap(left);
+    DeleteTwoEyes(eyes);
 }
 
 TEST_F(ServiceOutputArea, ItemBelowTheRightEyeCanvasShowsThePlainLeftImage)
 {
     LoadFixturePlugin();
-    CanvasBitmap* left = PatternCanvas(50, 40, 7);
-    CanvasBitmap* right = PatternCanvas(50, 10, 8);
-    host.SelectCanvas(left, 0);
-    host.SelectRightEyeCanvas(right);
-    Pixels leftPixels = ReadCanvas(left);
+    TwoEyes eyes = SelectTwoEyes({50, 40}, {50, 10}, 7);
+    ASSERT_NE(eyes.right, nullptr);
 
     RECT item = {0, 20, 30, 40};
     Pixels painted = PaintItemOffScreen(item);
     for (int y = 20; y < 40; ++y)
         for (int x = 0; x < 30; ++x)
-            ASSERT_EQ(painted.At(x, y), leftPixels.At(x, y)) << "at " << x << "," << y;
-    host.DeleteCanvasBitmap(right);
-    host.DeleteCanvasBitmap(left);
+            ASSERT_EQ(painted.At(x, y), eyes.leftPixels.At(x, y)) << "at " << x << "," << y;
+    DeleteTwoEyes(eyes);
 }
 
 TEST_F(ServiceOutputArea, ItemStartingOutsideTheCanvasPaintsOnlyGrey)
