@@ -1,4 +1,4 @@
-// The text console (control 22 of the main window), written through the
+// The text console (IDC_CONSOLE of the main window), written through the
 // base library's text writer.
 #pragma once
 #include <windows.h>

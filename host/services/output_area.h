@@ -1,4 +1,4 @@
-// The output area (control 20 of the main window): its painter, which shows
+// The output area (IDC_OUTPUT of the main window): its painter, which shows
 // the current canvas or composes the red/cyan anaglyph, its size lock, the
 // clipboard copy and the swap with the text console.
 #pragma once
