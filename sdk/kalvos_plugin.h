@@ -247,8 +247,8 @@ typedef struct HostServiceTable {
 
     /* 37: stores the projection fields of view; the rectangle and parallax
      * are set with slots 29 to 33. */
-    void(KALVOS_CALL* SetViewProjection)(ViewSpec* view, int orthographic, double width, double height,
-                                         double zNear, double zFar);
+    void(KALVOS_CALL* SetViewProjection)(ViewSpec* view, int orthographic, double width, double height, double zNear,
+                                         double zFar);
     /* 38: makes the context current on the canvas and sets projection and
      * viewport. The eyes stand (parallax / 2) * depthFactor / zNear apart
      * from the middle. 1; 0 with a null view, no canvas or no OpenGL
@@ -271,8 +271,8 @@ typedef struct HostServiceTable {
     /* 41: arms the box. Null caption: the reply is the caption; null text:
      * the host's own explanation of the three answers. */
     void(KALVOS_CALL* SetPauseBox)(const char* match, const char* caption, const char* text);
-    void(KALVOS_CALL* ClearPauseBox)(void);              /* 42: disarms it */
-    int(KALVOS_CALL* IsPauseBoxSet)(void);               /* 43: 1 when armed, else 0 */
+    void(KALVOS_CALL* ClearPauseBox)(void);             /* 42: disarms it */
+    int(KALVOS_CALL* IsPauseBoxSet)(void);              /* 43: 1 when armed, else 0 */
     const char*(KALVOS_CALL* GetPauseBoxMatch)(void);   /* 44: last stored, armed or not */
     const char*(KALVOS_CALL* GetPauseBoxCaption)(void); /* 45: last stored, armed or not */
     const char*(KALVOS_CALL* GetPauseBoxText)(void);    /* 46: last stored, armed or not */
@@ -414,9 +414,9 @@ typedef struct GraphicsFunctionGroup {
     void(KALVOS_CALL* ShowSurface)(MemorySurface* surface);
     /* 8: fills the surface with brush (null: no fill) and marks it for redrawing. */
     void(KALVOS_CALL* ClearSurface)(MemorySurface* surface, HBRUSH brush);
-    void(KALVOS_CALL* HideSurface)(void);               /* 9: forgets the shown surface */
-    void(KALVOS_CALL* ScrollForLine)(TextArea* area);   /* 10: scrolls up so the line fits */
-    void(KALVOS_CALL* AdvanceLine)(TextArea* area);     /* 11: redraws the line, moves it down */
+    void(KALVOS_CALL* HideSurface)(void);             /* 9: forgets the shown surface */
+    void(KALVOS_CALL* ScrollForLine)(TextArea* area); /* 10: scrolls up so the line fits */
+    void(KALVOS_CALL* AdvanceLine)(TextArea* area);   /* 11: redraws the line, moves it down */
     /* 12: draws one line of text at line, scrolling as needed, and advances. */
     void(KALVOS_CALL* DrawTextLine)(TextArea* area, const char* text);
 } GraphicsFunctionGroup;

@@ -1,0 +1,109 @@
+// kalvos-check: tells a plug-in author what the host will make of a DLL.
+//   kalvos-check [--host-folder FOLDER] PLUGIN.dll...
+// Exit code 0 when every DLL can be used, 1 when one has an error, 2 when a
+// file cannot be read or the command line is wrong.
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#include "checker/pe_image.h"
+#include "checker/plugin_check.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The checker lives in the program folder, next to Kalvos.exe.
+fs::path OwnFolder(const char* argv0)
+{
+#ifdef _WIN32
+    char path[MAX_PATH];
+    DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    if (length > 0 && length < MAX_PATH)
+        return fs::path(path).parent_path();
+#endif
+    std::error_code error;
+    fs::path self = fs::canonical("/proc/self/exe", error);
+    return error ? fs::absolute(argv0).parent_path() : self.parent_path();
+}
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Windows finds DLL names regardless of case, so compare them that way here too.
+bool InFolder(const std::string& dllName, void* context)
+{
+    const fs::path& folder = *static_cast<const fs::path*>(context);
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        if (Lower(entry.path().filename().string()) == Lower(dllName))
+            return true;
+    }
+    return false;
+}
+
+bool ReadFile(const std::string& path, std::vector<unsigned char>& bytes)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !file.bad();
+}
+
+int Usage()
+{
+    std::fputs("usage: kalvos-check [--host-folder FOLDER] PLUGIN.dll...\n"
+               "Tells whether the Kalvos host can load each plug-in DLL, which entry points it finds,\n"
+               "and how to fix what is wrong. FOLDER is the host's folder (default: this program's).\n",
+               stderr);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    fs::path hostFolder = OwnFolder(argv[0]);
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--host-folder" && i + 1 < argc)
+            hostFolder = argv[++i];
+        else if (argument.rfind("-", 0) == 0)
+            return Usage();
+        else
+            files.push_back(argument);
+    }
+    if (files.empty())
+        return Usage();
+
+    int exitCode = 0;
+    for (const std::string& path : files) {
+        std::vector<unsigned char> bytes;
+        if (!ReadFile(path, bytes)) {
+            std::fprintf(stderr, "%s: cannot be read\n", path.c_str());
+            exitCode = 2;
+            continue;
+        }
+        const PeImage image = ReadPeImage(bytes);
+        const PluginReport report = CheckPlugin(image, InFolder, &hostFolder);
+        std::fputs(FormatReport(path, image, report).c_str(), stdout);
+        if (ErrorCount(report) > 0 && exitCode == 0)
+            exitCode = 1;
+    }
+    return exitCode;
+}
