@@ -1,0 +1,23 @@
+// The user's settings as plain records, shared by the conf codec and the host.
+#pragma once
+#include <cstdint>
+
+#include "host/base/text_size.h"
+
+struct HostSettings {
+    std::int32_t useEditor;             // non-zero: Edit starts the chosen editor
+    char editorCommandLine[kTextSize];  // "%m" marks the file's path
+    char editorFile[kTextSize];
+    std::int32_t editorFilterIndex;
+    char editorFolder[kTextSize];  // ends with a separator
+    std::int32_t loadFilterIndex;
+    std::uint16_t hotKey;  // hot key control encoding: key low, modifiers high
+};
+
+// The main window's outer left and top (screen pixels) and outer size.
+struct WindowPlacement {
+    std::int32_t left;
+    std::int32_t top;
+    std::int32_t width;
+    std::int32_t height;
+};
