@@ -1,0 +1,62 @@
+# The Kalvos plug-in SDK as a CMake package.
+#
+#   find_package(Kalvos REQUIRED)       # -DKalvos_DIR=<program folder>/sdk
+#   kalvos_add_plugin(hello SOURCES hello.c)
+#
+# Kalvos::sdk carries the include folder of kalvos_plugin.h.
+# kalvos_add_plugin(NAME SOURCES file... [OUTPUT_NAME name] [NO_CHECK]) makes
+# a plug-in DLL as the host needs it: 32-bit, named NAME.dll without a "lib"
+# prefix, on msvcrt with libgcc and libstdc++ linked in statically, and
+# checked with kalvos-check after every link.
+
+get_filename_component(KALVOS_SDK_DIR "${CMAKE_CURRENT_LIST_DIR}" ABSOLUTE)
+get_filename_component(KALVOS_PROGRAM_FOLDER "${KALVOS_SDK_DIR}/.." ABSOLUTE)
+set(KALVOS_CHECK_EXECUTABLE "${KALVOS_PROGRAM_FOLDER}/kalvos-check.exe")
+option(KALVOS_CHECK_AFTER_LINK "Run kalvos-check on every plug-in after it is linked" ON)
+
+if(NOT TARGET Kalvos::sdk)
+  add_library(Kalvos::sdk INTERFACE IMPORTED)
+  set_target_properties(Kalvos::sdk PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${KALVOS_SDK_DIR}/include")
+endif()
+
+function(kalvos_add_plugin name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "NO_CHECK" "OUTPUT_NAME" "SOURCES")
+  if(NOT arg_SOURCES)
+    message(FATAL_ERROR "kalvos_add_plugin(${name}): give the sources after SOURCES")
+  endif()
+  if(NOT WIN32 OR NOT CMAKE_SIZEOF_VOID_P EQUAL 4)
+    message(FATAL_ERROR "Kalvos plug-ins are 32-bit Windows DLLs. Configure with the SDK's toolchain file "
+      "(-DCMAKE_TOOLCHAIN_FILE=${KALVOS_SDK_DIR}/mingw-i686.cmake) or, with Visual Studio, -A Win32.")
+  endif()
+
+  add_library(${name} SHARED ${arg_SOURCES})
+  target_link_libraries(${name} PRIVATE Kalvos::sdk)
+  set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".dll")
+  if(arg_OUTPUT_NAME)
+    set_target_properties(${name} PROPERTIES OUTPUT_NAME ${arg_OUTPUT_NAME})
+  endif()
+  if(MSVC)
+    # MSVC has no msvcrt of its own to link: the static runtime keeps the DLL
+    # free of runtime DLLs, and its FILE streams must not reach the host.
+    set_target_properties(${name} PROPERTIES MSVC_RUNTIME_LIBRARY "MultiThreaded")
+  else()
+    # mingw-w64 links msvcrt; everything else of the toolchain goes in statically.
+    target_link_options(${name} PRIVATE -static -static-libgcc -static-libstdc++)
+  endif()
+
+  if(NOT KALVOS_CHECK_AFTER_LINK OR arg_NO_CHECK)
+    return()
+  endif()
+  if(CMAKE_HOST_WIN32)
+    set(check "${KALVOS_CHECK_EXECUTABLE}")
+  elseif(CMAKE_CROSSCOMPILING_EMULATOR)
+    set(check ${CMAKE_CROSSCOMPILING_EMULATOR} "${KALVOS_CHECK_EXECUTABLE}")
+  else()
+    message(STATUS "kalvos_add_plugin(${name}): no way to run kalvos-check here; set CMAKE_CROSSCOMPILING_EMULATOR")
+    return()
+  endif()
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${check} "$<TARGET_FILE:${name}>"
+    COMMENT "kalvos-check ${name}"
+    VERBATIM)
+endfunction()

@@ -1,0 +1,46 @@
+#!/bin/sh
+# Installs the program folder with its SDK, then builds the SDK's template as
+# an author does: with CMake against the installed package, and with the
+# README's plain compiler lines for C and C++.
+# Usage: build_template.sh CMAKE BUILD_DIR WORK_DIR CC CXX
+set -eu
+cmake=$1
+build=$2
+work=$3
+cc=$4
+cxx=$5
+
+rm -rf "$work"
+mkdir -p "$work"
+kalvos="$work/Kalvos"
+"$cmake" --install "$build" --prefix "$kalvos" >"$work/install.log"
+sdk="$kalvos/sdk"
+for file in include/kalvos_plugin.h KalvosConfig.cmake KalvosConfigVersion.cmake mingw-i686.cmake README.md \
+    template/CMakeLists.txt template/hello.c template/hello.kvs; do
+    [ -f "$sdk/$file" ] || { echo "the installed SDK lacks $file"; exit 1; }
+done
+[ -f "$kalvos/kalvos-check.exe" ] || { echo "the program folder lacks kalvos-check.exe"; exit 1; }
+
+# The template as it is, copied out of the program folder as an author starts.
+cp -r "$sdk/template" "$work/hello"
+"$cmake" -S "$work/hello" -B "$work/hello/build" -DCMAKE_TOOLCHAIN_FILE="$sdk/mingw-i686.cmake" \
+    -DKalvos_DIR="$sdk" -DCMAKE_BUILD_TYPE=Release
+# The build runs kalvos-check on the DLL after the link; its report shows here.
+"$cmake" --build "$work/hello/build" --verbose
+[ -f "$work/hello/build/hello.dll" ] || { echo "CMake built no hello.dll"; exit 1; }
+
+# The README's plain lines.
+mkdir -p "$work/plain_c" "$work/plain_cxx"
+"$cc" -shared -O2 -Wall -I"$sdk/include" -o "$work/plain_c/hello.dll" "$sdk/template/hello.c"
+"$cxx" -x c++ -shared -O2 -Wall -static -I"$sdk/include" -o "$work/plain_cxx/hello.dll" "$sdk/template/hello.c"
+for dll in "$work/hello/build/hello.dll" "$work/plain_c/hello.dll" "$work/plain_cxx/hello.dll"; do
+    wine "$kalvos/kalvos-check.exe" "$dll"
+done
+
+# The README's example is the template itself.
+sed -n '/^```c$/,/^```$/p' "$sdk/README.md" | sed '1d;$d' >"$work/readme-example.c"
+if ! cmp -s "$work/readme-example.c" "$sdk/template/hello.c"; then
+    echo "sdk/README.md's example differs from template/hello.c:"
+    diff "$work/readme-example.c" "$sdk/template/hello.c"
+    exit 1
+fi

@@ -1,0 +1,51 @@
+// The SDK's template, as built against the installed SDK, loaded by its own
+// script in the installed host: what an author sees on the first try.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/e2e/support/kalvos_process.h"
+#include "tests/support/test_files.h"
+
+namespace {
+
+constexpr int kStatusBarId = 10;
+constexpr int kConsoleId = 22;
+
+const std::string authorDir = WindowsPath(std::string("Z:") + KALVOS_SDK_TEST_DIR);
+
+// The author's loop: the DLL next to Kalvos.exe, then Kalvos.exe hello.kvs.
+std::string ProgramFolderWith(const std::string& dll)
+{
+    const std::string folder = authorDir + "\\Kalvos\\";
+    EXPECT_TRUE(CopyFileA(dll.c_str(), (folder + "hello.dll").c_str(), FALSE)) << dll;
+    EXPECT_TRUE(CopyFileA((folder + "sdk\\template\\hello.kvs").c_str(), (folder + "hello.kvs").c_str(), FALSE));
+    return folder;
+}
+
+// Where each way of building puts hello.dll (build_template.sh).
+const char* BuildFolder(const std::string& build) { return build == "cmake" ? "hello\\build" : build.c_str(); }
+
+class TemplateLoads : public testing::TestWithParam<std::string> {};
+
+TEST_P(TemplateLoads, RunsItsScriptInTheInstalledHost)
+{
+    const std::string folder = ProgramFolderWith(authorDir + "\\" + BuildFolder(GetParam()) + "\\hello.dll");
+    KalvosProcess kalvos = StartKalvos(folder, "hello.kvs");
+    HWND window = WaitForMainWindow(kalvos);
+    ASSERT_NE(window, nullptr);
+    EXPECT_NE(WindowText(window).find("Hello"), std::string::npos) << WindowText(window);
+    EXPECT_EQ(ItemText(window, kConsoleId), "hello.dll is loaded. Type: hello NAME\r\nHello, world!\r\nHello, Kalvos!");
+    EXPECT_EQ(ItemText(window, kStatusBarId), "d3: 2 greetings");
+    TypeLine(window, "count me");
+    EXPECT_EQ(WaitForStatus(window, "d4: Unknown command: try hello NAME or count"),
+              "d4: Unknown command: try hello NAME or count");
+    EXPECT_EQ(CloseAndWait(kalvos), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachBuild, TemplateLoads, testing::Values("cmake", "plain_c", "plain_cxx"),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+
+}  // namespace
