@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "host/base/text_helpers.h"
+
 namespace {
 
 // Walks the template as ExpandEditorTemplate describes; writes at most
@@ -66,9 +68,9 @@ int BuildEditorParameters(const char* editorTemplate, const char* folder, const 
         return 0;
     }
     if (hasPath) {
-        std::strcat(out, folder);
-        std::strcat(out, fileName);
-        std::strcat(out, rest);
+        char* path = out + prefixLength;
+        JoinPath(path, outSize - prefixLength, folder, fileName);
+        std::strcat(path, rest);
     }
     return 1;
 }
