@@ -35,6 +35,9 @@ void SelectChannelObjects(CanvasBitmap* canvas)
 
 CanvasBitmap* KALVOS_CALL CreateCanvasBitmap(int width, int height)
 {
+    // The painter and the plug-ins take a record's size as the bitmap's own.
+    if (width <= 0 || height <= 0)
+        return nullptr;
     auto* canvas = new (std::nothrow) CanvasBitmap{};
     if (canvas == nullptr)
         return nullptr;
@@ -91,6 +94,8 @@ void KALVOS_CALL SelectCanvas(CanvasBitmap* canvas, int withOpenGL)
 
 RECT* KALVOS_CALL GetCanvasRect(RECT* out, const RECT* in)
 {
+    if (out == nullptr)
+        return nullptr;
     if (in != nullptr) {
         *out = *in;
         return out;

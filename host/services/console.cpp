@@ -16,6 +16,8 @@ int KALVOS_CALL WriteConsole(int mode, const char* text)
 
 int KALVOS_CALL WriteConsoleFormatted(int mode, const char* format, ...)
 {
+    if (format == nullptr)
+        return 0;
     char text[kTextSize];
     va_list arguments;
     va_start(arguments, format);

@@ -6,6 +6,10 @@
 int FormatLimitedText(char* out, const char* format, va_list args)
 {
     constexpr int maxLength = kTextSize - 1;
+    // Whatever a failing format leaves unwritten reads as the end of the text.
+    std::memset(out, 0, kTextSize);
+    if (format == nullptr)
+        return 0;
 #ifdef _WIN32
     // msvcrt's own formatter, so plug-ins get the runtime library's vsprintf
     // behaviour; it leaves a text of exactly maxLength characters unterminated.
@@ -24,11 +28,15 @@ int FormatLimitedText(char* out, const char* format, va_list args)
 
 int WriteFileText(std::FILE* stream, const char* text)
 {
+    if (stream == nullptr || text == nullptr)
+        return 0;
     return static_cast<int>(std::fwrite(text, 1, std::strlen(text), stream));
 }
 
 int WriteFileFormatted(std::FILE* stream, const char* format, ...)
 {
+    if (stream == nullptr || format == nullptr)
+        return 0;
     char text[kTextSize];
     va_list args;
     va_start(args, format);
@@ -39,6 +47,8 @@ int WriteFileFormatted(std::FILE* stream, const char* format, ...)
 
 double* ReadFileNumber(double* out, std::FILE* stream)
 {
+    if (out == nullptr || stream == nullptr)
+        return nullptr;
     constexpr int maxLength = kTextSize - 1;
     char token[kTextSize];
     int length = 0;

@@ -1,6 +1,7 @@
 #include "host/services/object_table.h"
 
-#include <new>
+#include <cstdint>
+#include <cstdlib>
 
 #include "host/services/canvas.h"
 #include "host/services/output_area.h"
@@ -71,12 +72,16 @@ int KALVOS_CALL CreateObjectTable(int size)
     if (objectTable.entries != nullptr) {
         for (int index = 0; index < objectTable.size; ++index)
             DeleteEntryObject(index);
-        delete[] objectTable.entries;
+        std::free(objectTable.entries);
         objectTable = ObjectTable{};
     }
     if (size <= 0)
         return 0;
-    objectTable.entries = new (std::nothrow) HGDIOBJ[size]();
+    // A size whose bytes exceed the largest object is no table, not an
+    // exception through the plug-in's stack.
+    if (static_cast<std::uint64_t>(size) * sizeof(HGDIOBJ) > PTRDIFF_MAX)
+        return 0;
+    objectTable.entries = static_cast<HGDIOBJ*>(std::calloc(size, sizeof(HGDIOBJ)));
     if (objectTable.entries == nullptr)
         return 0;
     objectTable.size = size;
