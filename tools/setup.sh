@@ -6,7 +6,7 @@ packages=(
   cmake g++ make googletest
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686
   wine wine32:i386 xvfb xauth imagemagick libosmesa6:i386
-  clang lld
+  clang lld chromium
 )
 
 missing() {
