@@ -15,6 +15,13 @@ elseif(KALVOS_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Options of a source that uses SSE2 while its program runs without it.
+# 32-bit Windows keeps the stack 4-byte aligned, SSE2 spills need 16.
+set(KALVOS_SSE2_OPTIONS -msse2)
+if(WIN32)
+  list(APPEND KALVOS_SSE2_OPTIONS -mstackrealign)
+endif()
+
 # A Windows GUI program placed in the program folder.
 function(kalvos_program_output target)
   set_target_properties(${target} PROPERTIES

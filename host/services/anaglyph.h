@@ -16,5 +16,17 @@ std::uint32_t TintPixel(std::uint32_t bgrxPixel, std::uint32_t colorref);
 // at or past rightHeight are never read). A covered pixel becomes the OR of the
 // left pixel tinted with leftColor and the right pixel tinted with rightColor; an
 // uncovered one becomes a plain grey of the left pixel. Fourth bytes are kept.
+// Any origin is allowed: the coverage is worked out without overflow.
 void ComposeAnaglyph(std::uint32_t* left, int w, int h, const std::uint32_t* right, int rightWidth, int rightHeight,
                      int originX, int originY, std::uint32_t leftColor, std::uint32_t rightColor);
+
+// The kernels behind ComposeAnaglyph, which takes the fastest one the processor
+// runs. The scalar kernel is the reference; every kernel gives its exact output.
+enum AnaglyphKernel { anaglyphScalar, anaglyphSse2 };
+
+bool AnaglyphKernelAvailable(AnaglyphKernel kernel);
+
+// ComposeAnaglyph on the given kernel, which must be available.
+void ComposeAnaglyphWith(AnaglyphKernel kernel, std::uint32_t* left, int w, int h, const std::uint32_t* right,
+                         int rightWidth, int rightHeight, int originX, int originY, std::uint32_t leftColor,
+                         std::uint32_t rightColor);

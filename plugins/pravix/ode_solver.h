@@ -35,8 +35,9 @@ void FreeGrid(GridPoint* grid);
 
 // Integrates over grid[1 .. count-1] with step h, corrector tolerance r and
 // iteration limit maxPasses. A point whose corrector needs more than
-// maxPasses passes (at most maxPasses + 1 are computed) stops the
-// integration; it and the points after it are left untouched.
+// maxPasses passes stops the integration; it and the points after it are left
+// untouched. At most maxPasses + 1 passes are computed at a point; with a
+// limit of 0 or below exactly one is, so the integration stops at grid[1].
 // Touches only grid[0 .. count-1]; a null grid or count < 1 does nothing.
 SolveResult SolveGrid(GridPoint* grid, int count, double h, double r, int maxPasses);
 

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <vector>
+
+#include "tests/unit/anaglyph_kernel_cases.h"
 
 namespace {
 
@@ -143,6 +146,72 @@ TEST(ComposeAnaglyph, MatchesPixelByPixelRuleOnOddSizes)
     }
     ComposeAnaglyph(left.data(), w, h, right.data(), rightWidth, rightHeight, originX, originY, leftColor, rightColor);
     EXPECT_EQ(expected, left);
+}
+
+TEST(ComposeAnaglyph, OriginsNearTheIntLimitsCoverOnlyWhatLiesInside)
+{
+    struct OriginCase {
+        int rightWidth, rightHeight, originX, originY;
+        int coveredRows;  // rows from the top that the right image covers
+    };
+    const OriginCase cases[] = {
+        {INT_MAX, INT_MAX, INT_MIN, 0, 0}, {INT_MAX, INT_MAX, 0, INT_MIN, 0}, {INT_MAX, INT_MAX, INT_MIN, INT_MIN, 0},
+        {8, INT_MAX, INT_MAX, 0, 0},       {8, INT_MAX, 0, INT_MAX, 0},       {8, INT_MAX, 0, INT_MAX - 1, 1},
+        {8, INT_MAX, 0, INT_MAX - 2, 2},   {8, 4, -INT_MAX, -INT_MAX, 0},
+    };
+    const std::uint32_t leftPixel = Pixel(255, 255, 255, 0x21);
+    const std::vector<std::uint32_t> right(8 * 3, Pixel(0, 0, 0));
+    for (const auto& c : cases) {
+        std::vector<std::uint32_t> left(8 * 3, leftPixel);
+        ComposeAnaglyph(left.data(), 8, 3, right.data(), c.rightWidth, c.rightHeight, c.originX, c.originY, red, cyan);
+        for (int y = 0; y < 3; ++y) {
+            // Covered: the left image's red only, over a black right image.
+            const std::uint32_t want = y < c.coveredRows ? Pixel(0, 0, 254, 0x21) : Pixel(254, 254, 254, 0x21);
+            for (int x = 0; x < 8; ++x)
+                EXPECT_EQ(want, left[static_cast<std::size_t>(y) * 8 + x])
+                    << "origin " << c.originX << "," << c.originY << " at " << x << "," << y;
+        }
+    }
+}
+
+TEST(AnaglyphKernels, MultiplyHighFormIsTheDivisionForEverySumAndChannel)
+{
+    for (unsigned s = 0; s <= 765; ++s) {
+        for (unsigned c = 0; c <= 255; ++c) {
+            const unsigned t = ((s << 6) * (c << 8)) >> 16;
+            ASSERT_EQ(s * c / 768, ((t * 43691) >> 16) >> 7) << "s " << s << " c " << c;
+        }
+    }
+}
+
+TEST(AnaglyphKernels, EveryKernelTintsEverySumWithEveryChannelExactly)
+{
+    // One pixel for each sum 0..765, tinted on the left and on the right side.
+    std::vector<std::uint32_t> sums(766);
+    for (unsigned s = 0; s < sums.size(); ++s) {
+        const unsigned blue = s < 255 ? s : 255, green = s - blue < 255 ? s - blue : 255;
+        sums[s] = Pixel(blue, green, s - blue - green, s & 0xFF);
+    }
+    const std::vector<std::uint32_t> black(sums.size(), 0);
+    for (AnaglyphKernel kernel : {anaglyphScalar, anaglyphSse2}) {
+        ASSERT_TRUE(AnaglyphKernelAvailable(kernel));
+        for (unsigned c = 0; c <= 255; ++c) {
+            const std::uint32_t colour = c * 0x00010101u;
+            std::vector<std::uint32_t> leftSide = sums, rightSide = black;
+            ComposeAnaglyphWith(kernel, leftSide.data(), 766, 1, black.data(), 766, 1, 0, 0, colour, 0);
+            ComposeAnaglyphWith(kernel, rightSide.data(), 766, 1, sums.data(), 766, 1, 0, 0, 0, colour);
+            for (unsigned s = 0; s < sums.size(); ++s) {
+                const std::uint32_t q = s * c / 768;
+                ASSERT_EQ(Pixel(q, q, q, s & 0xFF), leftSide[s]) << "kernel " << kernel << " s " << s << " c " << c;
+                ASSERT_EQ(Pixel(q, q, q), rightSide[s]) << "kernel " << kernel << " s " << s << " c " << c;
+            }
+        }
+    }
+}
+
+TEST(AnaglyphKernels, ScalarAndSse2AgreeOnRandomSizesOriginsColoursAndFourthBytes)
+{
+    ExpectKernelsAgreeOnRandomBlocks(20261218, 3000);
 }
 
 }  // namespace

@@ -1,0 +1,26 @@
+# The fuzz targets and the portable sources each one needs, relative to the
+# project root. Shared by the clang build and by the replay tests.
+set(KALVOS_FUZZ_TARGETS
+  script_lines
+  command_words
+  text_helpers
+  command_line_path
+  edit_line_ends
+  read_file_number
+  limited_format
+  editor_template
+  ode_parameters
+  anaglyph
+  conf_format)
+
+set(KALVOS_FUZZ_script_lines_SOURCES host/script/script_lines.cpp host/plugin/command_words.cpp host/base/text_helpers.cpp)
+set(KALVOS_FUZZ_command_words_SOURCES host/plugin/command_words.cpp host/base/text_helpers.cpp)
+set(KALVOS_FUZZ_text_helpers_SOURCES host/base/text_helpers.cpp)
+set(KALVOS_FUZZ_command_line_path_SOURCES baselib/orvane/command_line_path.cpp)
+set(KALVOS_FUZZ_edit_line_ends_SOURCES baselib/orvane/edit_line_ends.cpp)
+set(KALVOS_FUZZ_read_file_number_SOURCES host/services/file_helpers.cpp)
+set(KALVOS_FUZZ_limited_format_SOURCES host/services/file_helpers.cpp)
+set(KALVOS_FUZZ_editor_template_SOURCES host/shell/editor_template.cpp host/base/text_helpers.cpp)
+set(KALVOS_FUZZ_ode_parameters_SOURCES plugins/pravix/ode_solver.cpp)
+set(KALVOS_FUZZ_anaglyph_SOURCES host/services/anaglyph.cpp host/services/anaglyph_sse2.cpp)
+set(KALVOS_FUZZ_conf_format_SOURCES host/settings/conf_format.cpp)

@@ -1,0 +1,85 @@
+// Random blocks composed by the scalar and the SSE2 kernel, which must agree
+// with each other and with the pixel rule. Shared by the native and the Wine
+// tests, so both compilers' SSE2 code is checked.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "host/services/anaglyph.h"
+
+struct AnaglyphCase {
+    int w, h, rightWidth, rightHeight, originX, originY;
+    std::uint32_t leftColor, rightColor;
+    std::vector<std::uint32_t> left;
+    std::vector<std::uint32_t> right;  // its rows from originY on, as many as are read
+};
+
+inline AnaglyphCase RandomAnaglyphCase(std::mt19937& random)
+{
+    const auto in = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    AnaglyphCase c;
+    c.w = in(1, 70);
+    c.h = in(1, 12);
+    c.rightWidth = in(-2, 90);
+    c.rightHeight = in(-3, 20);
+    c.originX = in(0, 9) == 0 ? in(-80, -1) : in(0, 90);
+    c.originY = in(0, 9) == 0 ? in(-15, -1) : in(0, 25);
+    c.leftColor = random();  // the top byte is no colour
+    c.rightColor = random();
+    c.left.resize(static_cast<std::size_t>(c.w) * c.h);
+    for (auto& p : c.left)
+        p = random();
+    const int rows = std::clamp(c.rightHeight - c.originY, 0, c.h);
+    c.right.resize(static_cast<std::size_t>(std::max(c.rightWidth, 0)) * rows);
+    for (auto& p : c.right)
+        p = random();
+    return c;
+}
+
+// The pixel rule written out, one pixel at a time.
+inline std::vector<std::uint32_t> RuleComposed(const AnaglyphCase& c)
+{
+    std::vector<std::uint32_t> out = c.left;
+    for (int y = 0; y < c.h; ++y) {
+        for (int x = 0; x < c.w; ++x) {
+            std::uint32_t& p = out[static_cast<std::size_t>(y) * c.w + x];
+            const long long X = static_cast<long long>(c.originX) + x, Y = static_cast<long long>(c.originY) + y;
+            const bool covered = X >= 0 && X < c.rightWidth && Y >= 0 && Y < c.rightHeight;
+            const std::uint32_t colour =
+                covered ? TintPixel(p, c.leftColor)
+                              | TintPixel(c.right[static_cast<std::size_t>(y) * c.rightWidth + X], c.rightColor)
+                        : TintPixel(p, 0x00FFFFFF);
+            p = (p & 0xFF000000) | colour;
+        }
+    }
+    return out;
+}
+
+inline std::vector<std::uint32_t> KernelComposed(AnaglyphKernel kernel, const AnaglyphCase& c)
+{
+    std::vector<std::uint32_t> out = c.left;
+    ComposeAnaglyphWith(kernel, out.data(), c.w, c.h, c.right.empty() ? nullptr : c.right.data(), c.rightWidth,
+                        c.rightHeight, c.originX, c.originY, c.leftColor, c.rightColor);
+    return out;
+}
+
+inline void ExpectKernelsAgreeOnRandomBlocks(std::uint32_t seed, int rounds)
+{
+    ASSERT_TRUE(AnaglyphKernelAvailable(anaglyphSse2)) << "this processor has SSE2";
+    std::mt19937 random(seed);
+    for (int round = 0; round < rounds; ++round) {
+        const AnaglyphCase c = RandomAnaglyphCase(random);
+        const std::vector<std::uint32_t> expected = RuleComposed(c);
+        ASSERT_EQ(expected, KernelComposed(anaglyphScalar, c))
+            << "scalar, round " << round << ": " << c.w << "x" << c.h << " right " << c.rightWidth << "x"
+            << c.rightHeight << " at " << c.originX << "," << c.originY;
+        ASSERT_EQ(expected, KernelComposed(anaglyphSse2, c))
+            << "SSE2, round " << round << ": " << c.w << "x" << c.h << " right " << c.rightWidth << "x" << c.rightHeight
+            << " at " << c.originX << "," << c.originY;
+    }
+}
