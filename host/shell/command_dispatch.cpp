@@ -10,17 +10,25 @@
 #include "host/base/program_files.h"
 #include "host/base/resource_text.h"
 #include "host/base/text_helpers.h"
+#include "host/plugin/command_words.h"
 #include "host/plugin/plugin_host.h"
 #include "host/resources/resource.h"
 #include "host/script/script_runner.h"
 #include "host/settings/settings.h"
 #include "host/shell/browse_for_file.h"
+#include "host/shell/command_history.h"
 #include "host/shell/editor_template.h"
 #include "host/shell/main_window.h"
+#include "host/shell/save_commands.h"
 
 // The Edit command builds the editor's parameters and path in buffers this large.
 constexpr int kEditBufferSize = 300;
 constexpr int kStartMenuFolder = 11;
+
+// Lines sent from the input box in this run; never written to disk.
+static CommandHistory inputHistory;
+
+void ForgetInputHistory() { inputHistory = {}; }
 
 static void OpenWithShell(const char* path) { ShellExecuteA(nullptr, nullptr, path, nullptr, nullptr, SW_SHOWNORMAL); }
 
@@ -32,7 +40,13 @@ static void SendInputLine(HWND window)
     char line[kTextSize] = "";
     HWND input = GetDlgItem(window, IDC_INPUT);
     GetWindowTextA(input, line, kTextSize);
-    SendCommand(line);
+    char typed[kTextSize];
+    lstrcpynA(typed, line, kTextSize);
+    SendCommand(line);  // cuts line into its words
+    if (CountCommandWords(typed) > 0) {
+        AddHistoryLine(&inputHistory, typed);
+        RecordTypedLine(typed);
+    }
     SendMessageA(input, EM_SETSEL, 0, -1);
 }
 
@@ -123,6 +137,9 @@ BOOL HandleMainCommand(HWND window, int commandId)
     case IDM_EDIT:
         EditCurrentFile();
         return TRUE;
+    case IDM_SAVE_SCRIPT:
+        SaveCommandsAsScript(window);
+        return TRUE;
     case IDM_UNLOAD:
         UnloadPlugin();
         return TRUE;
@@ -168,13 +185,64 @@ static void InsertDroppedPath(HWND input, HDROP drop)
     free(path);
 }
 
+// A recalled line is shown selected, as after Enter, so typing replaces it.
+static void ShowInBox(HWND input, const char* line)
+{
+    SetWindowTextA(input, line);
+    SendMessageA(input, EM_SETSEL, 0, -1);
+}
+
+// Up and Down walk the history, Escape empties the box; 0 for other keys.
+static bool HandleHistoryKey(HWND input, WPARAM key)
+{
+    switch (key) {
+    case VK_UP: {
+        char box[kTextSize] = "";
+        GetWindowTextA(input, box, kTextSize);
+        if (const char* line = HistoryOlder(&inputHistory, box))
+            ShowInBox(input, line);
+        return true;
+    }
+    case VK_DOWN:
+        ShowInBox(input, HistoryNewer(&inputHistory));
+        return true;
+    case VK_ESCAPE:
+        LeaveHistory(&inputHistory);
+        ShowInBox(input, "");
+        return true;
+    }
+    return false;
+}
+
+// The dialog manager would turn Escape into the dialog's Cancel; the box keeps it.
+static bool IsEscapeKey(LPARAM lParam)
+{
+    const MSG* message = reinterpret_cast<const MSG*>(lParam);
+    return message != nullptr && (message->message == WM_KEYDOWN || message->message == WM_CHAR)
+           && message->wParam == VK_ESCAPE;
+}
+
 LRESULT CALLBACK InputBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_DROPFILES) {
+    switch (message) {
+    case WM_DROPFILES: {
         HDROP drop = reinterpret_cast<HDROP>(wParam);
         InsertDroppedPath(window, drop);
         DragFinish(drop);
         return 0;
+    }
+    case WM_GETDLGCODE:
+        if (IsEscapeKey(lParam))
+            return CallWindowProcA(InputBoxPrevious(), window, message, wParam, lParam) | DLGC_WANTMESSAGE;
+        break;
+    case WM_KEYDOWN:
+        if (HandleHistoryKey(window, wParam))
+            return 0;
+        break;
+    case WM_CHAR:
+        if (wParam == VK_ESCAPE)
+            return 0;
+        break;
     }
     return CallWindowProcA(InputBoxPrevious(), window, message, wParam, lParam);
 }

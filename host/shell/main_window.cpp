@@ -20,6 +20,7 @@
 #include "host/settings/hot_key.h"
 #include "host/settings/settings.h"
 #include "host/shell/command_dispatch.h"
+#include "host/shell/save_commands.h"
 #include "host/shell/status_bar.h"
 #include "host/shell/tooltips.h"
 
@@ -72,6 +73,7 @@ static void InstallInputBox(HWND window)
     mainWindowState.inputBoxPrevious =
         reinterpret_cast<WNDPROC>(SetWindowLongPtrA(input, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(InputBoxProc)));
     DragAcceptFiles(input, TRUE);
+    ForgetInputHistory();
 }
 
 // At the initial minimum the input box is 0 wide and the output area 0 high.
@@ -268,6 +270,7 @@ void EnableInputBox(int enable)
     EnableWindow(input, enable);
     if (enable)
         SetFocus(input);
+    TrackPluginSession(enable);
 }
 
 HWND OutputWindow() { return GetDlgItem(mainWindow, IDC_OUTPUT); }

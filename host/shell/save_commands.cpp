@@ -1,0 +1,96 @@
+#include "host/shell/save_commands.h"
+
+#include <commdlg.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/base/resource_text.h"
+#include "host/base/text_helpers.h"
+#include "host/plugin/plugin_host.h"
+#include "host/resources/resource.h"
+#include "host/script/script_runner.h"
+#include "host/shell/command_script.h"
+#include "host/shell/main_window.h"
+
+// Every line typed since the present plug-in was loaded, repeats included:
+// each one is a step of the session.
+static std::vector<std::string> typedLines;
+
+void TrackPluginSession(int loaded)
+{
+    typedLines.clear();
+    EnableMenuItem(GetMenu(mainWindow), IDM_SAVE_SCRIPT, MF_BYCOMMAND | (loaded ? MF_ENABLED : MF_GRAYED));
+}
+
+void RecordTypedLine(const char* line) { typedLines.emplace_back(line); }
+
+// The script type alone: description, pattern, and the closing NUL.
+static void BuildScriptFilter(char* filter, int size)
+{
+    int used = 0;
+    for (UINT id = IDS_FILTER_FIRST; id <= IDS_FILTER_FIRST + 1; ++id) {
+        if (!LoadResText(AppInstance(), id, filter + used, size - used - 1))
+            filter[used] = '\0';
+        used += lstrlenA(filter + used) + 1;
+    }
+    filter[used] = '\0';
+}
+
+static int AskScriptPath(HWND owner, char* path)
+{
+    char filter[2 * kTextSize + 1];
+    char extension[kTextSize] = "";
+    char title[kTextSize] = "";
+    BuildScriptFilter(filter, sizeof filter);
+    LoadResText(AppInstance(), IDS_LOAD_EXTENSION, extension, kTextSize);
+    LoadResText(AppInstance(), IDS_SAVE_SCRIPT_TITLE, title, kTextSize);
+    path[0] = '\0';
+
+    OPENFILENAMEA request = {};
+    request.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
+    request.hwndOwner = owner;
+    request.lpstrFilter = filter;
+    request.nFilterIndex = 1;
+    request.lpstrFile = path;
+    request.nMaxFile = kTextSize;
+    request.lpstrInitialDir = CurrentFolder();
+    request.lpstrTitle = title;
+    request.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+    request.lpstrDefExt = extension;
+    return GetSaveFileNameA(&request);
+}
+
+// " Commands typed into Kalvos, saved on 2026-12-18 13:20."
+static void BuildDateComment(char* comment, int size)
+{
+    char format[kTextSize] = "";
+    LoadResText(AppInstance(), IDS_SCRIPT_COMMENT, format, kTextSize);
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    char date[32];
+    snprintf(date, sizeof date, "%04u-%02u-%02u %02u:%02u", now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute);
+    snprintf(comment, size, format, date);
+}
+
+void SaveCommandsAsScript(HWND owner)
+{
+    if (!IsPluginLoaded())
+        return;
+    // The library's full path, so the script works from any folder.
+    char pluginPath[kTextSize] = "";
+    DWORD length = GetModuleFileNameA(PluginModule(), pluginPath, kTextSize);
+    if (length == 0 || length >= static_cast<DWORD>(kTextSize))
+        return;
+    char path[kTextSize];
+    if (!AskScriptPath(owner, path))
+        return;
+    char comment[2 * kTextSize];
+    char breakLine[kTextSize] = "";
+    BuildDateComment(comment, sizeof comment);
+    LoadResText(AppInstance(), IDS_BREAK_LINE, breakLine, kTextSize);
+    std::string script = BuildCommandScript(comment, pluginPath, breakLine, typedLines);
+    if (!WriteWholeFile(path, static_cast<int>(script.size()), script.data()))
+        ResMessageBox(nullptr, AppInstance(), IDS_ERROR_CAPTION, IDS_SCRIPT_SAVE_FAILED, MB_OK);
+}
