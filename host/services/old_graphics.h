@@ -1,5 +1,6 @@
-// The graphics function group of the older interface. Placeholders for now,
-// apart from the registered surface that the output area's painter reads.
+// The graphics function group of the older interface: brushes and fonts made
+// from the plug-in's records, memory surfaces that the output area shows,
+// and the scrolling text area drawn into a surface.
 #pragma once
 #include <windows.h>
 

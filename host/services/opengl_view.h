@@ -1,5 +1,5 @@
-// OpenGL views drawn into the canvases. For now only the context's state and
-// its release exist; the view entries are placeholders that do nothing.
+// OpenGL views drawn into the canvases: the one rendering context, the pixel
+// format of the drawing contexts it renders into, and the two-eye pass.
 #pragma once
 #include <windows.h>
 
@@ -16,8 +16,10 @@ struct OpenGLState {
 extern OpenGLState openGLState;
 
 bool HasOpenGLContext();
-// Gives dc the host's single-buffered RGBA pixel format; failures are ignored.
+// Gives dc the host's single-buffered RGBA pixel format, or, for a memory
+// context that cannot take a window format, the bitmap one; failures are ignored.
 void SetHostPixelFormat(HDC dc);
+// Creates the rendering context for the canvas (SelectCanvas with OpenGL).
 void PrepareOpenGL(CanvasBitmap* canvas);
 void ReleaseOpenGLContext();
 // Unload: forgets the view and drops a recorded display list.

@@ -1,18 +1,19 @@
-// Stereo rectangles and their stack. The entries are placeholders for now:
-// each does nothing and reports failure; only the stack's state exists.
+// Stereo rectangles and their stack: the entries of the current interface
+// around the portable arithmetic, with the redraw and the copy of a
+// rectangle's left-eye pixels into the right-eye canvas.
 #pragma once
+#include "host/services/stereo_rects.h"
 #include "sdk/kalvos_plugin.h"
-
-struct RectStack {
-    StereoRect* entries;  // null: no stack
-    int capacity;
-    int top;  // entries in use
-};
 
 extern RectStack rectStack;
 
 // Unload: frees the stack; capacity and top become 0.
 void FreeRectStack();
+
+// Refreshes s->rect in the current canvas and, with a right-eye canvas, the
+// place of its right-eye copy; copyPixels also copies the left-eye pixels
+// there first. A ViewSpec may be passed: only its head is read.
+void RefreshStereoArea(const StereoRect* s, int index, bool copyPixels);
 
 void KALVOS_CALL InitStereoRect(StereoRect* s, int shift, int left, int top, int right,
                                 int bottom);                                     // slot 29
