@@ -14,9 +14,10 @@ void NoRestore() {}
 void NoLock(int) {}
 int NoRefit() { return 0; }
 int NoAnswer(const char*, const char*) { return IDCANCEL; }
+void NoHold(int) {}
 
 const FrontEnd windowlessFrontEnd = {
-    NoText, NoTitle, NoInput, NoWindow, NoWindow, NoSize, NoTrackSize, NoRestore, NoLock, NoRefit, NoAnswer,
+    NoText, NoTitle, NoInput, NoWindow, NoWindow, NoSize, NoTrackSize, NoRestore, NoLock, NoRefit, NoAnswer, NoHold,
 };
 
 const FrontEnd* frontEnd = &windowlessFrontEnd;

@@ -20,6 +20,9 @@ struct FrontEnd {
     int (*refitWindow)();  // applies the tracking limits to the window's size
     // Yes/No/Cancel box owned by the main window; returns the button's id.
     int (*askPause)(const char* text, const char* caption);
+    // 1 while a script runs: the window may show the status text later, where
+    // it can be seen; 0 shows the latest text at once.
+    void (*holdStatusText)(int hold);
 };
 
 // Null restores the front end that does nothing.

@@ -112,6 +112,8 @@ int UnloadPlugin()
     return 1;
 }
 
+constexpr int kShortLineWords = 32;
+
 int SendCommand(char* line)
 {
     if (commandEntry == nullptr) {
@@ -123,15 +125,18 @@ int SendCommand(char* line)
     int count = CountCommandWords(line);
     if (count == 0)
         return 0;
-    // Without its word array the line is not sent.
-    char** words = static_cast<char**>(malloc(count * sizeof(char*)));
+    // Short lines, nearly all of them, need no allocation. Without its word
+    // array the line is not sent.
+    char* shortLineWords[kShortLineWords];
+    char** words = count <= kShortLineWords ? shortLineWords : static_cast<char**>(malloc(count * sizeof(char*)));
     if (words == nullptr)
         return 0;
     SplitCommandWords(line, words);
     ShowCommandStatus();
     const char* reply = commandEntry(count, words);
     ShowReply(reply);
-    free(words);
+    if (words != shortLineWords)
+        free(words);
     ++commandNumber;
     return AskPauseBox(reply);
 }
@@ -142,20 +147,27 @@ void ShowReply(const char* reply)
         return;
     char prefix[32];
     int prefixLength = snprintf(prefix, sizeof prefix, "d%d: ", commandNumber);
-    char* text = static_cast<char*>(malloc(prefixLength + strlen(reply) + 1));
+    size_t size = prefixLength + strlen(reply) + 1;
+    // Only a long reply needs a block of its own.
+    char shortText[2 * kTextSize];
+    char* text = size <= sizeof shortText ? shortText : static_cast<char*>(malloc(size));
     if (text == nullptr)
         return;
-    strcpy(text, prefix);
-    strcat(text, reply);
+    memcpy(text, prefix, prefixLength);
+    memcpy(text + prefixLength, reply, size - prefixLength);
     ShowStatusText(text);
-    free(text);
+    if (text != shortText)
+        free(text);
 }
 
 void ShowCommandStatus()
 {
-    char format[kTextSize] = "";
+    // Read once: a script shows it at every line.
+    static char format[kTextSize];
+    static bool formatRead;
+    if (!formatRead)
+        formatRead = LoadResText(AppInstance(), IDS_COMMAND_CALLED, format, kTextSize) != nullptr;
     char text[kTextSize + 16];
-    LoadResText(AppInstance(), IDS_COMMAND_CALLED, format, kTextSize);
     snprintf(text, sizeof text, format, commandNumber);
     ShowStatusText(text);
 }

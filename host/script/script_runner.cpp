@@ -123,7 +123,10 @@ static void RunScript(const char* path, int reserved)
         ShowScriptError(IDS_SCRIPT_MEMORY);
         return;
     }
+    // The window shows the status text where it can be seen, not at every line.
+    CurrentFrontEnd().holdStatusText(1);
     RunScriptText(script, path, reserved);
+    CurrentFrontEnd().holdStatusText(0);
     free(script);
 }
 

@@ -291,7 +291,7 @@ int AskPause(const char* text, const char* caption) { return MessageBoxA(mainWin
 
 const FrontEnd mainWindowFrontEnd = {
     SetStatusText,   UpdateMainTitle,     EnableInputBox,    OutputWindow,    ConsoleWindow, MainWindowSize,
-    SetMinTrackSize, RestoreMinTrackSize, SetOutputSizeLock, RefitMainWindow, AskPause,
+    SetMinTrackSize, RestoreMinTrackSize, SetOutputSizeLock, RefitMainWindow, AskPause,      HoldStatusText,
 };
 
 }  // namespace

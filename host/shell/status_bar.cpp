@@ -2,18 +2,142 @@
 
 #include <commctrl.h>
 
+#include <string>
+
 #include "host/base/resource_text.h"
 
-static HWND statusBar;
+namespace {
 
-void AttachStatusBar(HWND status) { statusBar = status; }
+// Nothing paints during a script, so sooner than this the text is not seen.
+constexpr DWORD kProgressMs = 50;
+// A start-up script that runs this long shows the window it runs behind.
+constexpr DWORD kShowWindowMs = 500;
+
+struct StatusHold {
+    int depth;          // scripts running; the hold ends with the outermost
+    bool pending;       // text holds what the bar should show but does not yet
+    bool showing;       // the bar's text is being set from text
+    std::string text;   // keeps its room, so holding a line allocates nothing
+    DWORD started;      // tick count at the start of the hold
+    DWORD shown;        // tick count when the bar last got the held text
+    HHOOK windowWatch;  // sees every window this thread creates
+};
+
+HWND statusBar;
+WNDPROC statusBarPrevious;
+StatusHold hold;
+
+void ShowHeldText()
+{
+    if (!hold.pending || statusBar == nullptr)
+        return;
+    hold.pending = false;
+    hold.showing = true;
+    SetWindowTextA(statusBar, hold.text.c_str());
+    hold.showing = false;
+}
+
+// The bar repaints at once: no message loop runs while the script does.
+void ShowProgress(DWORD now)
+{
+    hold.shown = now;
+    ShowHeldText();
+    HWND window = GetParent(statusBar);
+    if (!IsWindowVisible(window) && now - hold.started >= kShowWindowMs) {
+        ShowWindow(window, SW_SHOW);
+        UpdateWindow(window);
+        return;
+    }
+    UpdateWindow(statusBar);
+}
+
+bool SetsNormalText(UINT message, WPARAM wParam)
+{
+    return message == WM_SETTEXT || ((message == SB_SETTEXTA || message == SB_SETTEXTW) && LOBYTE(wParam) == 0);
+}
+
+LRESULT CALLBACK StatusBarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_PAINT:
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH:
+    case SB_GETTEXTA:
+    case SB_GETTEXTW:
+    case SB_GETTEXTLENGTHA:
+    case SB_GETTEXTLENGTHW:
+        ShowHeldText();
+        break;
+    default:
+        // A text that someone else gives the bar is newer than the held one.
+        if (SetsNormalText(message, wParam) && !hold.showing)
+            hold.pending = false;
+        break;
+    }
+    return CallWindowProcA(statusBarPrevious, window, message, wParam, lParam);
+}
+
+// Boxes, dialogs and other top-level windows, the host's and the plug-in's,
+// open over the latest text.
+LRESULT CALLBACK WatchNewWindows(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_CREATEWND && !(reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs->style & WS_CHILD))
+        ShowHeldText();
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+void BeginHold()
+{
+    hold.started = GetTickCount();
+    hold.shown = hold.started;
+    hold.pending = false;
+    hold.windowWatch = SetWindowsHookExA(WH_CBT, WatchNewWindows, nullptr, GetCurrentThreadId());
+}
+
+void EndHold()
+{
+    if (hold.windowWatch != nullptr)
+        UnhookWindowsHookEx(hold.windowWatch);
+    hold.windowWatch = nullptr;
+    ShowHeldText();
+}
+
+}  // namespace
+
+void AttachStatusBar(HWND status)
+{
+    statusBar = status;
+    if (status != nullptr)
+        statusBarPrevious = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(status, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(StatusBarProc)));
+}
 
 HWND StatusBar() { return statusBar; }
 
 void SetStatusText(const char* text)
 {
-    if (statusBar != nullptr)
+    if (statusBar == nullptr)
+        return;
+    if (hold.depth == 0) {
         SetWindowTextA(statusBar, text);
+        return;
+    }
+    hold.text.assign(text != nullptr ? text : "");
+    hold.pending = true;
+    DWORD now = GetTickCount();
+    if (now - hold.shown >= kProgressMs)
+        ShowProgress(now);
+}
+
+void HoldStatusText(int on)
+{
+    if (on) {
+        if (hold.depth++ == 0)
+            BeginHold();
+        return;
+    }
+    if (hold.depth > 0 && --hold.depth == 0)
+        EndHold();
 }
 
 void ShowSimpleStatusText(UINT id)

@@ -51,9 +51,12 @@ int RecordPause(const char* text, const char* caption)
     return recorder != nullptr ? recorder->pauseAnswer : IDCANCEL;
 }
 
+// Holding changes when the window shows a text, not which texts it is given.
+void IgnoreHold(int) {}
+
 const FrontEnd recordingTable = {
     RecordStatus,   RecordTitle,   RecordInput, NoWindow,    NoWindow,    RecordWindowSize,
-    RecordMinTrack, RecordRestore, RecordLock,  RecordRefit, RecordPause,
+    RecordMinTrack, RecordRestore, RecordLock,  RecordRefit, RecordPause, IgnoreHold,
 };
 
 }  // namespace

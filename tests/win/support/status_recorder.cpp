@@ -1,33 +1,32 @@
 #include "tests/win/support/status_recorder.h"
 
-#include "host/resources/resource.h"
-#include "host/shell/main_window.h"
+#include "host/base/front_end.h"
 
 static StatusRecorder* activeRecorder;
-// Kept apart from the recorder so a late message still reaches the status bar.
-static WNDPROC statusPrevious;
+// The wrapped front end with the recording status text in its place.
+static FrontEnd recordingFrontEnd;
+static const FrontEnd* wrappedFrontEnd;
 
-StatusRecorder::StatusRecorder() : status(GetDlgItem(mainWindow, IDC_STATUS)), previous(nullptr)
+StatusRecorder::StatusRecorder() : previous(&CurrentFrontEnd())
 {
     activeRecorder = this;
-    if (status != nullptr)
-        previous =
-            reinterpret_cast<WNDPROC>(SetWindowLongPtrA(status, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Record)));
-    statusPrevious = previous;
+    wrappedFrontEnd = previous;
+    recordingFrontEnd = *previous;
+    recordingFrontEnd.setStatusText = Record;
+    SetFrontEnd(&recordingFrontEnd);
 }
 
 StatusRecorder::~StatusRecorder()
 {
-    // The window may have closed inside the test.
-    if (status != nullptr && IsWindow(status))
-        SetWindowLongPtrA(status, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+    // A window that closed inside the test has put its own front end away.
+    if (&CurrentFrontEnd() == &recordingFrontEnd)
+        SetFrontEnd(previous);
     activeRecorder = nullptr;
 }
 
-LRESULT CALLBACK StatusRecorder::Record(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+void StatusRecorder::Record(const char* text)
 {
-    StatusRecorder* self = activeRecorder;
-    if (message == WM_SETTEXT && self != nullptr)
-        self->texts.push_back(lParam != 0 ? reinterpret_cast<const char*>(lParam) : "");
-    return CallWindowProcA(statusPrevious, window, message, wParam, lParam);
+    if (activeRecorder != nullptr)
+        activeRecorder->texts.push_back(text != nullptr ? text : "");
+    wrappedFrontEnd->setStatusText(text);
 }

@@ -1,14 +1,16 @@
-// Records every text the main window's status bar is given, in order, so a
-// test can check the sequence and not only the last text.
+// Records every status text the host gives its front end, in order, so a test
+// can check the sequence the host produces and not only the last text. The
+// texts still reach the window, which may show them later (during a script).
 #pragma once
-#include <windows.h>
 
 #include <string>
 #include <vector>
 
+struct FrontEnd;
+
 class StatusRecorder {
 public:
-    // Subclasses the status bar of the running host; restores it on destruction.
+    // Wraps the current front end's status text; restores it on destruction.
     StatusRecorder();
     ~StatusRecorder();
     StatusRecorder(const StatusRecorder&) = delete;
@@ -18,8 +20,7 @@ public:
     void Clear() { texts.clear(); }
 
 private:
-    static LRESULT CALLBACK Record(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    HWND status;
-    WNDPROC previous;
+    static void Record(const char* text);
+    const FrontEnd* previous;
     std::vector<std::string> texts;
 };
