@@ -3,17 +3,16 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "baselib/base_library.h"
 #include "baselib/orvane/command_line_path.h"
 #include "baselib/orvane/edit_line_ends.h"
+#include "baselib/orvane/register_file_type.h"
 
 namespace {
-
-// Room for the slots the callers address; unused slots stay null.
-constexpr int kTableSlots = 64;
 
 // The second argument is reserved: callers pass 0 and every value behaves
 // alike. Only a regular file counts, a folder does not.
@@ -97,10 +96,26 @@ int __cdecl WriteEditText(HWND window, int controlId, int mode, const char* text
     }
 }
 
-void* baseTable[kTableSlots] = {};
+// msvcrt's malloc, shared with every caller, so that the block outlives
+// this library and the caller can free it.
+void* __cdecl GetBaseData()
+{
+    auto data = static_cast<BaseData*>(std::malloc(sizeof(BaseData)));
+    if (data == nullptr)
+        return nullptr;
+    data->size = sizeof(BaseData);
+    data->version = kBaseVersion;
+    return data;
+}
+
+void* baseTable[kBaseTableSlots] = {};
+void* secondTable[kSecondTableSlots] = {};
 
 void FillTable()
 {
+    secondTable[kSecondSlotRegisterFileType] = reinterpret_cast<void*>(&RegisterFileType);
+    baseTable[kBaseSlotGetBaseData] = reinterpret_cast<void*>(&GetBaseData);
+    baseTable[kBaseSlotSecondTable] = secondTable;
     baseTable[kBaseSlotFileExists] = reinterpret_cast<void*>(&FileExists);
     baseTable[kBaseSlotGetSpecialFolder] = reinterpret_cast<void*>(&GetSpecialFolder);
     baseTable[kBaseSlotPathFromCommandLine] = reinterpret_cast<void*>(&PathFromCommandLine);
