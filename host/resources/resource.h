@@ -10,6 +10,20 @@
 
 #define IDI_KALVOS 5900
 
+// Editor Selection dialog.
+#define IDC_EDITOR_PATH 6000
+#define IDC_EDITOR_BROWSE 6001
+#define IDC_EDITOR_COMMAND_LINE 6002
+
+// Hot Key Selection dialog.
+#define IDC_HOT_KEY 7100
+
+// About box.
+#define IDC_ABOUT_WEB 8000
+#define IDC_ABOUT_NOTE 8001
+#define IDC_ABOUT_TITLE 8020
+#define IDC_ABOUT_VERSION 8021
+
 // Menu commands; each is also the id of its status bar help text.
 #define IDM_LOAD 3100
 #define IDM_RELOAD 3101

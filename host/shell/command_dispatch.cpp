@@ -15,9 +15,12 @@
 #include "host/resources/resource.h"
 #include "host/script/script_runner.h"
 #include "host/settings/settings.h"
+#include "host/shell/about_dialog.h"
 #include "host/shell/browse_for_file.h"
 #include "host/shell/command_history.h"
+#include "host/shell/editor_dialog.h"
 #include "host/shell/editor_template.h"
+#include "host/shell/hot_key_dialog.h"
 #include "host/shell/main_window.h"
 #include "host/shell/save_commands.h"
 
@@ -147,9 +150,13 @@ BOOL HandleMainCommand(HWND window, int commandId)
         PostMessageA(window, WM_CLOSE, 0, 0);
         return TRUE;
     case IDM_OPTION_EDITOR:
+        ShowEditorDialog(window);
+        return TRUE;
     case IDM_OPTION_HOTKEY:
+        ChooseReloadHotKey(window);
+        return TRUE;
     case IDM_ABOUT:
-        // The option dialogs and the About box are not built yet.
+        ShowAboutBox(window);
         return TRUE;
     case IDM_SYSTEM_FOLDER:
         OpenSystemFolder();

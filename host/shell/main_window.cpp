@@ -111,7 +111,7 @@ static void InitMainWindow(HWND window, const char* commandLine)
     SetMenu(window, LoadMenuA(AppInstance(), "Menu"));
     AttachStatusBar(CreateStatusWindowA(WS_CHILD | WS_VISIBLE, nullptr, window, IDC_STATUS));
     SetFrontEnd(MainWindowFrontEnd());
-    LoadSettings();
+    LoadSettings(window, mainWindowState.minTrack);
     RegisterReloadHotKey(window, 1, CurrentSettings()->hotKey);
     DescrambleBaseTitle(baseTitle);
     EnableWindow(GetDlgItem(window, IDC_INPUT), FALSE);
@@ -184,7 +184,8 @@ static void CloseMainWindow(HWND window)
 {
     if (!UnloadPlugin())
         return;
-    SaveSettings();
+    SaveSettings({mainWindowState.position.x, mainWindowState.position.y, mainWindowState.laidOut.width,
+                  mainWindowState.laidOut.height});
     SetWindowLongPtrA(GetDlgItem(window, IDC_INPUT), GWLP_WNDPROC,
                       reinterpret_cast<LONG_PTR>(mainWindowState.inputBoxPrevious));
     DestroyWindow(window);
@@ -197,7 +198,9 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
         InitMainWindow(window, reinterpret_cast<const char*>(lParam));
         break;
     case WM_SIZE:
-        LayoutControls(window);
+        // A minimised window's iconic size is no layout, and would be saved as one.
+        if (wParam != SIZE_MINIMIZED)
+            LayoutControls(window);
         return TRUE;
     case WM_MOVE:
         TrackWindowPosition(window);

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -12,15 +13,30 @@
 #include "host/plugin/plugin_host.h"
 #include "host/resources/resource.h"
 #include "host/script/script_runner.h"
+#include "host/settings/settings.h"
 #include "host/base/text_helpers.h"
 #include "host/shell/app.h"
 #include "host/shell/main_window.h"
 
 static std::string fixtureLogPath;
 
-HWND StartTestHost(const char* commandLine)
+// Test programs run side by side, so every test gets its own folder.
+static std::string FreshConfPath()
+{
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = test != nullptr ? std::string(test->test_suite_name()) + "." + test->name() : "outside";
+    for (char& c : name)
+        if (!isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return MakeTestFolder(("conf-" + name).c_str()) + "conf";
+}
+
+HWND StartTestHost(const char* commandLine) { return StartTestHostWithConf(commandLine, FreshConfPath()); }
+
+HWND StartTestHostWithConf(const char* commandLine, const std::string& confPath)
 {
     SetCurrentFile("", "");
+    SetConfFilePath(confPath.c_str());
     HWND window = StartHost(GetModuleHandleA(nullptr), commandLine);
     PumpMessages();
     return window;

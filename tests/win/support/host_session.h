@@ -8,8 +8,11 @@
 #include "tests/support/test_files.h"
 
 // Starts the host as the program would, with a fresh current file, and
-// handles the messages that start-up leaves behind.
+// handles the messages that start-up leaves behind. Each start reads and
+// writes a "conf" of its own that starts missing, so it has the defaults.
 HWND StartTestHost(const char* commandLine);
+// The same with the given file as "conf", for tests of the settings.
+HWND StartTestHostWithConf(const char* commandLine, const std::string& confPath);
 
 // Handles every message waiting for this thread's windows.
 void PumpMessages();

@@ -1,0 +1,143 @@
+// The settings of the real program across a restart: a moved and resized
+// window and a hot key chosen in its dialog come back at the next start, and
+// the chosen key, pressed from this other program, reloads the current file.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "tests/e2e/support/kalvos_process.h"
+#include "tests/e2e/support/window_search.h"
+
+namespace {
+
+constexpr int kHotKeyControlId = 7100;
+constexpr int kHotKeyCommand = 3201;
+constexpr DWORD kPollMs = 20;
+
+// A combination no other test program holds.
+const WORD ctrlAltF11 = MAKEWORD(VK_F11, HOTKEYF_CONTROL | HOTKEYF_ALT);
+
+// The program's own dialog over its main window, or null after the timeout.
+HWND WaitForDialog(const KalvosProcess& kalvos, DWORD timeoutMs = 10000)
+{
+    for (DWORD waited = 0; waited < timeoutMs; waited += kPollMs) {
+        if (HWND dialog = FindProcessWindow(kalvos.info.dwProcessId, "IconDialog", kalvos.mainWindow))
+            return dialog;
+        Sleep(kPollMs);
+    }
+    return nullptr;
+}
+
+bool WaitUntilGone(HWND window)
+{
+    for (DWORD waited = 0; waited < 10000 && IsWindow(window); waited += kPollMs)
+        Sleep(kPollMs);
+    return !IsWindow(window);
+}
+
+// The hot key dialog: what it shows, then optionally a new key and OK.
+WORD WorkHotKeyDialog(const KalvosProcess& kalvos, WORD newKey)
+{
+    PostMessageA(kalvos.mainWindow, WM_COMMAND, kHotKeyCommand, 0);
+    HWND dialog = WaitForDialog(kalvos);
+    if (dialog == nullptr)
+        return 0xFFFF;
+    WORD shown = LOWORD(SendDlgItemMessageA(dialog, kHotKeyControlId, HKM_GETHOTKEY, 0, 0));
+    if (newKey != 0) {
+        SendDlgItemMessageA(dialog, kHotKeyControlId, HKM_SETHOTKEY, newKey, 0);
+        PressButton(dialog, IDOK);
+    } else {
+        PressButton(dialog, IDCANCEL);
+    }
+    WaitUntilGone(dialog);
+    return shown;
+}
+
+std::int32_t Int32At(const std::string& bytes, std::size_t at)
+{
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return static_cast<std::int32_t>(value);
+}
+
+// Ctrl, Alt and the key down, then all up, as the keyboard would send them.
+void PressCtrlAlt(WORD key)
+{
+    const WORD keys[] = {VK_CONTROL, VK_MENU, key};
+    INPUT inputs[6] = {};
+    for (int i = 0; i < 3; ++i) {
+        inputs[i].type = inputs[5 - i].type = INPUT_KEYBOARD;
+        inputs[i].ki.wVk = inputs[5 - i].ki.wVk = keys[i];
+        inputs[5 - i].ki.dwFlags = KEYEVENTF_KEYUP;
+    }
+    SendInput(6, inputs, sizeof(INPUT));
+}
+
+TEST(E2ESettings, MovedWindowAndChosenHotKeySurviveARestart)
+{
+    std::string folder = CopyProgramFolder("settings-restart", {"intro.kvs"});
+    std::string script = folder + "reload.kvs";
+    WriteFileBytes(script, folder + "debug.dll\r\nKalvos Script Commands\r\nbad\r\n");
+    KalvosProcess kalvos = StartKalvos(folder, "\"" + script + "\"");
+    ASSERT_NE(WaitForMainWindow(kalvos), nullptr);
+    EXPECT_EQ(GetFileAttributesA((folder + "conf").c_str()), INVALID_FILE_ATTRIBUTES) << "no conf before the close";
+    MoveWindow(kalvos.mainWindow, 160, 110, 470, 390, TRUE);
+    EXPECT_EQ(WorkHotKeyDialog(kalvos, ctrlAltF11), 0x0652) << "the default shows first";
+    EXPECT_EQ(CloseAndWait(kalvos), 0u);
+
+    std::string conf = ReadFileBytes(folder + "conf");
+    ASSERT_GE(conf.size(), 33u);
+    const std::size_t placement = conf.size() - 18;
+    EXPECT_EQ(Int32At(conf, placement), 160);
+    EXPECT_EQ(Int32At(conf, placement + 4), 110);
+    EXPECT_EQ(Int32At(conf, placement + 8), 470);
+    EXPECT_EQ(Int32At(conf, placement + 12), 390);
+    EXPECT_EQ(static_cast<unsigned char>(conf[placement + 16]) | static_cast<unsigned char>(conf[placement + 17]) << 8,
+              ctrlAltF11);
+
+    kalvos = StartKalvos(folder, "\"" + script + "\"");
+    ASSERT_NE(WaitForMainWindow(kalvos), nullptr);
+    RECT rect = {};
+    GetWindowRect(kalvos.mainWindow, &rect);
+    EXPECT_EQ(rect.left, 160);
+    EXPECT_EQ(rect.top, 110);
+    EXPECT_EQ(rect.right - rect.left, 470);
+    EXPECT_EQ(rect.bottom - rect.top, 390);
+    EXPECT_EQ(WorkHotKeyDialog(kalvos, 0), ctrlAltF11);
+
+    // With the script gone, the reload that the key starts reports it.
+    EXPECT_EQ(WaitForStatus(kalvos.mainWindow, "d1: Not ready!"), "d1: Not ready!");
+    DeleteFileA(script.c_str());
+    PressCtrlAlt(VK_F11);
+    HWND box = WaitForBox(kalvos);
+    ASSERT_NE(box, nullptr) << "the hot key reloads the current file";
+    EXPECT_EQ(BoxText(box), "The script file failed to be opened.");
+    PressButton(box, IDOK);
+    WaitUntilGone(box);
+    EXPECT_EQ(CloseAndWait(kalvos), 0u);
+}
+
+// A conf cut inside its placement: the message shows before the window, which
+// opens where the template puts it.
+TEST(E2ESettings, CutConfShowsTheMessageAndStartsWithTheDefaults)
+{
+    std::string folder = CopyProgramFolder("settings-cut", {"intro.kvs"});
+    WriteFileBytes(folder + "conf", std::string("\x01\x00\x00\x00%m\0notepad.exe\0\x01\x00\x00\x00C:\\", 26));
+    KalvosProcess kalvos = StartKalvos(folder, "");
+    HWND box = WaitForBox(kalvos);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(WindowText(box), "Kalvos Error");
+    EXPECT_EQ(BoxText(box), "The default configuration will be used, \r\nbecause the configuration file is corrupted.");
+    PressButton(box, IDOK);
+    ASSERT_NE(WaitForMainWindow(kalvos), nullptr);
+    EXPECT_EQ(WorkHotKeyDialog(kalvos, 0), 0x0652);
+    EXPECT_EQ(CloseAndWait(kalvos), 0u);
+}
+
+}  // namespace
