@@ -8,6 +8,7 @@
 #include "host/services/anaglyph.h"
 #include "host/services/canvas.h"
 #include "host/services/old_graphics.h"
+#include "host/resources/resource.h"
 
 EyeColors eyeColors = {kDefaultLeftEyeColor, kDefaultRightEyeColor};
 
@@ -121,18 +122,54 @@ void PaintOutputArea(HDC dc, const RECT* item, bool pluginLoaded)
     }
 }
 
+namespace {
+
+int OuterWidth(HWND window)
+{
+    RECT rect = {};
+    GetWindowRect(window, &rect);
+    return rect.right - rect.left;
+}
+
+// Sizes the layout cannot take are refused rather than raised: below them the
+// input box would run under the Enter button (the input box is 0 pixels wide
+// at the smallest, as at the smallest drag), and outside the platform's
+// smallest and largest window the lock could never be met.
+bool OutputSizeFits(HWND output, const RECT& client, long long outerWidth, long long outerHeight, int width, int height)
+{
+    // Without a pixel the control's client area is no longer its size.
+    if (width <= 0 || height <= 0)
+        return false;
+    const long long inputWidth = OuterWidth(GetDlgItem(GetParent(output), IDC_INPUT));
+    if (inputWidth + width - client.right < 0)
+        return false;
+    return outerWidth >= GetSystemMetrics(SM_CXMIN) && outerHeight >= GetSystemMetrics(SM_CYMIN)
+           && outerWidth <= GetSystemMetrics(SM_CXMAXTRACK) && outerHeight <= GetSystemMetrics(SM_CYMAXTRACK);
+}
+
+}  // namespace
+
 int KALVOS_CALL SetOutputSize(int width, int height)
 {
     const FrontEnd& frontEnd = CurrentFrontEnd();
+    HWND output = GetOutputWindow();
     RECT client;
-    if (!GetClientRect(GetOutputWindow(), &client))
+    if (!GetClientRect(output, &client))
         return 0;
     WindowSize outer = frontEnd.windowSize();
+    const long long outerWidth = static_cast<long long>(outer.width) + width - client.right;
+    const long long outerHeight = static_cast<long long>(outer.height) + height - client.bottom;
+    if (!OutputSizeFits(output, client, outerWidth, outerHeight, width, height))
+        return 0;
     frontEnd.setOutputSizeLock(1);
-    frontEnd.setMinTrackSize({outer.width + width - client.right, outer.height + height - client.bottom});
+    frontEnd.setMinTrackSize({static_cast<int>(outerWidth), static_cast<int>(outerHeight)});
     // The lock makes the window's tracking limits equal, so re-applying its
     // own size brings it to exactly the new one.
-    return frontEnd.refitWindow();
+    if (frontEnd.refitWindow())
+        return 1;
+    frontEnd.setOutputSizeLock(0);
+    frontEnd.restoreMinTrackSize();
+    return 0;
 }
 
 int KALVOS_CALL FitOutputToCanvas()

@@ -3,6 +3,7 @@
 // fail. Each returns its slot's failure value and leaves the host working.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -122,4 +123,65 @@ TEST_F(ServiceLimits, FormattingErrorsLetNoUnwrittenBytesThrough)
         ASSERT_NE(std::memchr(out, '\0', sizeof out), nullptr);
         EXPECT_EQ(std::string(out).find('X'), std::string::npos) << out;
     }
+}
+
+namespace {
+
+RECT ChildRect(int controlId)
+{
+    RECT rect = {};
+    GetWindowRect(GetDlgItem(mainWindow, controlId), &rect);
+    MapWindowPoints(nullptr, mainWindow, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+bool SizeLocked()
+{
+    MINMAXINFO limits = {};
+    limits.ptMaxTrackSize = {GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+    SendMessageA(mainWindow, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    return limits.ptMaxTrackSize.x == limits.ptMinTrackSize.x && limits.ptMaxTrackSize.y == limits.ptMinTrackSize.y;
+}
+
+}  // namespace
+
+// A size the layout cannot take is refused: 0, no lock, the window as it was.
+// An output area without pixels is refused too: the platform then reports a
+// client area larger than the control, and every later size came out wrong.
+TEST_F(ServiceLimits, OutputSizesBelowTheLayoutOrBeyondTheScreenAreRefused)
+{
+    LoadFixturePlugin();
+    HWND output = host.GetOutputWindow();
+    SIZE client = ClientSize(output);
+    RECT input = ChildRect(IDC_INPUT);
+    // At the layout's smallest width the input box is 0 pixels wide, as at the
+    // smallest drag; the platform has a smallest window width of its own.
+    RECT outer = {};
+    GetWindowRect(mainWindow, &outer);
+    const int platformWidth = GetSystemMetrics(SM_CXMIN) - (outer.right - outer.left - client.cx);
+    const int smallestWidth = std::max<int>(client.cx - (input.right - input.left), platformWidth);
+    const SIZE refused[] = {{-1, 100},          {100, -1},
+                            {INT_MIN, INT_MIN}, {smallestWidth - 1, 100},
+                            {0, 100},           {300, 0},
+                            {INT_MAX, 100},     {100, INT_MAX},
+                            {INT_MAX, INT_MAX}, {GetSystemMetrics(SM_CXMAXTRACK) + 1, 100}};
+    for (SIZE size : refused) {
+        SCOPED_TRACE(std::to_string(size.cx) + " x " + std::to_string(size.cy));
+        EXPECT_EQ(host.SetOutputSize(size.cx, size.cy), 0);
+        PumpMessages();
+        EXPECT_FALSE(SizeLocked());
+        SIZE now = ClientSize(output);
+        EXPECT_EQ(now.cx, client.cx);
+        EXPECT_EQ(now.cy, client.cy);
+    }
+
+    ASSERT_NE(host.SetOutputSize(smallestWidth, 1), 0) << "the smallest size that lays out";
+    PumpMessages();
+    EXPECT_TRUE(SizeLocked());
+    SIZE now = ClientSize(output);
+    EXPECT_EQ(now.cx, smallestWidth);
+    EXPECT_EQ(now.cy, 1);
+    RECT inputNow = ChildRect(IDC_INPUT);
+    EXPECT_GE(inputNow.right - inputNow.left, 0);
+    EXPECT_LE(inputNow.right, ChildRect(IDC_ENTER).left) << "the input box lies over the Enter button";
 }
