@@ -31,6 +31,7 @@ struct BaseData {
     std::uint32_t size;     // sizeof(BaseData)
     std::uint32_t version;  // of the base library that made it
 };
+static_assert(sizeof(BaseData) == 8, "BaseData crosses between builds");
 inline constexpr std::uint32_t kBaseVersion = 1;
 
 // RegisterFileType(application, subfolder, program, iconIndex, flags,
@@ -41,8 +42,9 @@ inline constexpr std::uint32_t kBaseVersion = 1;
 // - the program is found from the library's own folder: when that folder's
 //   last part is the subfolder name, the program is in the folder above it;
 //   it opens a file given as its one quoted argument;
-// - iconIndex picks the program's icon for DefaultIcon (the icon handle can
-//   not be stored, so it is not used);
+// - iconIndex picks the program's icon for DefaultIcon, counted from 0, or by
+//   its resource number when negative (the icon handle cannot be stored in
+//   the registry, so it is not used);
 // - flags: kRegisterReplace lets the extension leave another class it names;
 //   without it such an extension is left alone and nothing is written;
 // - baseData, when present and of this layout, adds its version to the
@@ -51,7 +53,8 @@ inline constexpr std::uint32_t kBaseVersion = 1;
 // not then resolve the extension to the program, the same keys go into the
 // machine-wide classes where those are writable. Gives 1 when the shell
 // resolves the extension to the program, else 0; every text and path must
-// fit 259 characters, or nothing is written.
+// fit 259 characters, or nothing is written. kalvos-setup passes iconIndex
+// 0 (the program's first icon, its own) and flags kRegisterReplace.
 inline constexpr int kRegisterReplace = 1;
 
 // Modes of WriteEditText.
