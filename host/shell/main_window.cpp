@@ -89,15 +89,21 @@ static void OpenStartupFile(const char* commandLine)
 {
     BaseLibrary* base = HostBaseLibrary();
     char path[kTextSize] = "";
-    if (commandLine != nullptr && commandLine[0] != '\0' && base->table != nullptr)
+    const bool namesFile = commandLine != nullptr && commandLine[strspn(commandLine, " \t")] != '\0';
+    if (namesFile && base->table != nullptr)
         BasePathFromCommandLine(base, path, commandLine);
-    if (path[0] == '\0')
+    // A named path that does not fit the buffer is a missing file, not no
+    // file: intro.kvs must not run in its place.
+    if (!namesFile)
         ProgramFilePath(path, "intro.kvs");
     if (base->table == nullptr || path[0] == '\0' || !BaseFileExists(base, path, 0)) {
         UpdateMainTitle(0, nullptr, 0);
         return;
     }
     SetCurrentPath(path);
+    // Until a file opens the window shows the base title and "No DLL is
+    // loaded.", also after a script error that loads nothing.
+    UpdateMainTitle(0, nullptr, 0);
     OpenCurrentFile(0);
 }
 

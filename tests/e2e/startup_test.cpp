@@ -12,6 +12,11 @@ constexpr int kInputBoxId = 21;
 constexpr int kStatusBarId = 10;
 constexpr int kConsoleId = 22;
 
+// A named file whose path does not fit 259 characters is a missing file, not
+// no file: intro.kvs does not run in its place.
+const std::string kTooLongPathText = "\"C:\\" + std::string(300, 'a') + ".kvs\"";
+const char* const kTooLongPath = kTooLongPathText.c_str();
+
 struct StartCase {
     const char* name;
     std::vector<std::string> leaveOut;
@@ -40,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(E2E, StartWithNothingLoaded,
                          ::testing::Values(StartCase{"no-intro", {"intro.kvs"}, ""},
                                            StartCase{"no-base", {"orvane.dll", "intro.kvs"}, ""},
                                            StartCase{"no-base-with-intro", {"orvane.dll"}, ""},
-                                           StartCase{"missing-file", {}, "\"C:\\no such folder\\none.kvs\""}),
+                                           StartCase{"missing-file", {}, "\"C:\\no such folder\\none.kvs\""},
+                                           StartCase{"path-too-long", {}, kTooLongPath}),
                          [](const auto& info) { return TestCaseName(info.param.name); });
 
 TEST(E2EStartup, IntroScriptRunsBeforeTheWindowShows)
