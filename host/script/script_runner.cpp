@@ -88,6 +88,26 @@ static void SendScriptCommands(char* cursor)
     }
 }
 
+static bool IsRelativePath(const char* path)
+{
+    if (path[0] == '\\' || path[0] == '/')
+        return false;
+    return !(path[0] != '\0' && path[1] == ':');
+}
+
+// The name goes to the platform as written; only when that fails is a
+// relative name tried in the script's own folder, so that a library beside
+// its script loads wherever Kalvos was started from.
+static int LoadScriptLibrary(const char* libraryLine, int reserved)
+{
+    if (LoadPlugin(libraryLine, reserved))
+        return 1;
+    char besideScript[kTextSize];
+    if (!IsRelativePath(libraryLine) || !JoinPath(besideScript, sizeof besideScript, currentFolder, libraryLine))
+        return 0;
+    return LoadPlugin(besideScript, reserved);
+}
+
 static void RunScriptText(char* script, const char* path, int reserved)
 {
     char* cursor = script;
@@ -102,7 +122,7 @@ static void RunScriptText(char* script, const char* path, int reserved)
     }
     if (!UnloadPlugin())
         return;
-    if (!LoadPlugin(libraryLine, reserved)) {
+    if (!LoadScriptLibrary(libraryLine, reserved)) {
         ShowScriptError(IDS_SCRIPT_DLL_FAILED);
         UpdateMainTitle(0, nullptr, 0);
         return;
