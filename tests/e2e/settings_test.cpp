@@ -66,6 +66,20 @@ std::int32_t Int32At(const std::string& bytes, std::size_t at)
     return static_cast<std::int32_t>(value);
 }
 
+// Where the placement starts: after an integer, two texts, an integer, a
+// text and an integer. Later fields may follow the hot key.
+std::size_t PlacementOffset(const std::string& conf)
+{
+    std::size_t at = 4;
+    for (int field = 0; field < 3 && at < conf.size(); ++field) {
+        at = conf.find('\0', at);
+        if (at == std::string::npos)
+            return conf.size();
+        at += field == 1 ? 5 : 1;
+    }
+    return at + 4;
+}
+
 // Ctrl, Alt and the key down, then all up, as the keyboard would send them.
 void PressCtrlAlt(WORD key)
 {
@@ -92,8 +106,8 @@ TEST(E2ESettings, MovedWindowAndChosenHotKeySurviveARestart)
     EXPECT_EQ(CloseAndWait(kalvos), 0u);
 
     std::string conf = ReadFileBytes(folder + "conf");
-    ASSERT_GE(conf.size(), 33u);
-    const std::size_t placement = conf.size() - 18;
+    const std::size_t placement = PlacementOffset(conf);
+    ASSERT_LE(placement + 18, conf.size());
     EXPECT_EQ(Int32At(conf, placement), 160);
     EXPECT_EQ(Int32At(conf, placement + 4), 110);
     EXPECT_EQ(Int32At(conf, placement + 8), 470);
@@ -114,6 +128,9 @@ TEST(E2ESettings, MovedWindowAndChosenHotKeySurviveARestart)
     // With the script gone, the reload that the key starts reports it.
     EXPECT_EQ(WaitForStatus(kalvos.mainWindow, "d1: Not ready!"), "d1: Not ready!");
     DeleteFileA(script.c_str());
+    // The keys that are no hot key go to the front window: keep them from
+    // other test programs on this display.
+    SetForegroundWindow(kalvos.mainWindow);
     PressCtrlAlt(VK_F11);
     HWND box = WaitForBox(kalvos);
     ASSERT_NE(box, nullptr) << "the hot key reloads the current file";
