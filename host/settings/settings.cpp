@@ -8,6 +8,7 @@
 #include "host/base/text_helpers.h"
 #include "host/resources/resource.h"
 #include "host/settings/conf_format.h"
+#include "host/settings/recent_files.h"
 
 static HostSettings hostSettings;
 static char confFilePath[kTextSize];
@@ -32,6 +33,7 @@ void SetDefaultSettings()
     hostSettings.editorFolder[length] = '\0';
     hostSettings.loadFilterIndex = 1;
     hostSettings.hotKey = kDefaultHotKey;
+    *CurrentRecentFiles() = {};
 }
 
 void SetConfFilePath(const char* path)
@@ -70,6 +72,10 @@ void LoadSettings(HWND window, WindowSize minTrack)
     WindowPlacement placement = {};
     ConfReading reading = ReadConfFields(reinterpret_cast<const unsigned char*>(bytes), static_cast<size_t>(size),
                                          &hostSettings, &placement);
+    // The recent files follow the hot key; a cut list is dropped without a word.
+    if (reading.complete)
+        ReadRecentFiles(reinterpret_cast<const unsigned char*>(bytes) + reading.consumed,
+                        static_cast<size_t>(size) - reading.consumed, CurrentRecentFiles());
     free(bytes);
     // A file cut after the placement still moves the window.
     if (reading.placementRead)
@@ -104,6 +110,7 @@ void SaveSettings(const WindowPlacement& placement)
 {
     std::vector<unsigned char> bytes;
     AppendConfFields(bytes, hostSettings, placement);
+    AppendRecentFiles(bytes, *CurrentRecentFiles());
     char path[kTextSize];
     ConfPath(path);
     if (!ReplaceConfFile(path, bytes))

@@ -22,6 +22,7 @@
 #include "host/shell/editor_template.h"
 #include "host/shell/hot_key_dialog.h"
 #include "host/shell/main_window.h"
+#include "host/shell/recent_files_menu.h"
 #include "host/shell/save_commands.h"
 
 // The Edit command builds the editor's parameters and path in buffers this large.
@@ -78,6 +79,9 @@ static void LoadWithBrowser(HWND window)
                        OFN_FILEMUSTEXIST | OFN_HIDEREADONLY))
         return;
     SetCurrentFile(folder, name);
+    char path[kTextSize];
+    if (JoinPath(path, sizeof path, folder, name))
+        NoteOpenedFile(path);
     OpenCurrentFile(0);
 }
 
@@ -142,6 +146,12 @@ BOOL HandleMainCommand(HWND window, int commandId)
         return TRUE;
     case IDM_SAVE_SCRIPT:
         SaveCommandsAsScript(window);
+        return TRUE;
+    case IDM_RECENT_FIRST:
+    case IDM_RECENT_FIRST + 1:
+    case IDM_RECENT_FIRST + 2:
+    case IDM_RECENT_LAST:
+        OpenRecentFile(commandId - IDM_RECENT_FIRST);
         return TRUE;
     case IDM_UNLOAD:
         UnloadPlugin();

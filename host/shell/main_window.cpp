@@ -20,6 +20,7 @@
 #include "host/settings/hot_key.h"
 #include "host/settings/settings.h"
 #include "host/shell/command_dispatch.h"
+#include "host/shell/recent_files_menu.h"
 #include "host/shell/save_commands.h"
 #include "host/shell/status_bar.h"
 #include "host/shell/tooltips.h"
@@ -101,6 +102,8 @@ static void OpenStartupFile(const char* commandLine)
         return;
     }
     SetCurrentPath(path);
+    if (namesFile)
+        NoteOpenedFile(path);
     // Until a file opens the window shows the base title and "No DLL is
     // loaded.", also after a script error that loads nothing.
     UpdateMainTitle(0, nullptr, 0);
@@ -118,6 +121,7 @@ static void InitMainWindow(HWND window, const char* commandLine)
     AttachStatusBar(CreateStatusWindowA(WS_CHILD | WS_VISIBLE, nullptr, window, IDC_STATUS));
     SetFrontEnd(MainWindowFrontEnd());
     LoadSettings(window, mainWindowState.minTrack);
+    ShowRecentFiles();
     RegisterReloadHotKey(window, 1, CurrentSettings()->hotKey);
     DescrambleBaseTitle(baseTitle);
     EnableWindow(GetDlgItem(window, IDC_INPUT), FALSE);

@@ -1,0 +1,103 @@
+// The real program as a user who types all day meets it: the input box's
+// history under real key presses, and a typed session saved as a script
+// that replays to the same end.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/support/kalvos_process.h"
+
+namespace {
+
+constexpr int kInputBoxId = 21;
+constexpr int kStatusBarId = 10;
+constexpr int kSaveCommandsId = 3103;
+constexpr int kFileNameBox = 0x47C;
+
+// A key pressed and let go in the input box; returns what the box shows once
+// it shows wanted, or after a while.
+std::string PressKey(HWND window, WORD key, const std::string& wanted)
+{
+    HWND input = GetDlgItem(window, kInputBoxId);
+    UINT scan = MapVirtualKeyA(key, MAPVK_VK_TO_VSC);
+    PostMessageA(input, WM_KEYDOWN, key, 1 | (scan << 16));
+    PostMessageA(input, WM_KEYUP, key, 0xC0000001 | (scan << 16));
+    std::string shown;
+    for (int i = 0; i < 100; ++i) {
+        shown = ItemText(window, kInputBoxId);
+        if (shown == wanted)
+            break;
+        Sleep(20);
+    }
+    return shown;
+}
+
+void TypeAndWait(HWND window, const char* line, const std::string& status)
+{
+    TypeLine(window, line);
+    ASSERT_EQ(WaitForStatus(window, status), status) << line;
+}
+
+TEST(E2EInputHistory, UpDownAndEscapeInTheRealProgram)
+{
+    std::string folder = CopyProgramFolder("history", {"intro.kvs"});
+    KalvosProcess kalvos = StartKalvos(folder, "\"" + folder + "debug.dll\"");
+    HWND window = WaitForMainWindow(kalvos);
+    ASSERT_NE(window, nullptr);
+    TypeAndWait(window, "a", "d1: Error! A wrong token.");
+    TypeAndWait(window, "b", "d2: Error! A wrong token.");
+    TypeAndWait(window, "c", "d3: Error! A wrong token.");
+    EXPECT_EQ(PressKey(window, VK_UP, "b"), "b");
+    EXPECT_EQ(PressKey(window, VK_UP, "a"), "a");
+    EXPECT_EQ(PressKey(window, VK_DOWN, "b"), "b");
+    EXPECT_EQ(PressKey(window, VK_ESCAPE, ""), "");
+    EXPECT_TRUE(IsWindowVisible(window)) << "Escape does not close the window";
+    EXPECT_EQ(ItemText(window, kStatusBarId), "d3: Error! A wrong token.") << "recalling sends nothing";
+    EXPECT_EQ(CloseAndWait(kalvos), 0u);
+}
+
+// File > Save Commands as Script..., the Save dialog answered with path.
+bool SaveCommands(const KalvosProcess& kalvos, const std::string& path)
+{
+    PostMessageA(kalvos.mainWindow, WM_COMMAND, kSaveCommandsId, 0);
+    HWND dialog = WaitForBox(kalvos);
+    if (dialog == nullptr || WindowText(dialog) != "Save Commands as Script")
+        return false;
+    SendMessageA(GetDlgItem(dialog, kFileNameBox), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    PressButton(dialog, IDOK);
+    for (int i = 0; i < 250 && GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
+        Sleep(20);
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+TEST(E2ECommandScript, SavedSessionReplaysToTheSameStatus)
+{
+    std::string folder = CopyProgramFolder("save-replay", {"intro.kvs"});
+    KalvosProcess kalvos = StartKalvos(folder, "\"" + folder + "debug.dll\"");
+    HWND window = WaitForMainWindow(kalvos);
+    ASSERT_NE(window, nullptr);
+    TypeAndWait(window, "good", "Kalvos Input 1: The Command handler is called.");
+    TypeAndWait(window, "bad", "d2: Not ready!");
+    TypeAndWait(window, "good now", "d3: Error! Wrong number of tokens.");
+    // Leading spaces would make the line a comment in a script.
+    TypeAndWait(window, "  bad", "d4: Not ready!");
+    TypeAndWait(window, "good", "Kalvos Input 5: The Command handler is called.");
+    std::string statusAtSave = ItemText(window, kStatusBarId);
+    std::string script = folder + "session.kvs";
+    ASSERT_TRUE(SaveCommands(kalvos, script));
+    EXPECT_EQ(ItemText(window, kStatusBarId), statusAtSave) << "saving leaves the status alone";
+    EXPECT_EQ(CloseAndWait(kalvos), 0u);
+
+    std::string text = ReadFileBytes(script);
+    EXPECT_EQ(text.substr(text.find("\r\n") + 2),
+              folder + "debug.dll\r\nKalvos Script Commands\r\ngood\r\nbad\r\ngood now\r\nbad\r\ngood\r\n");
+
+    KalvosProcess replay = StartKalvos(folder, "\"" + script + "\"");
+    HWND replayed = WaitForMainWindow(replay);
+    ASSERT_NE(replayed, nullptr);
+    EXPECT_EQ(ItemText(replayed, kStatusBarId), statusAtSave);
+    EXPECT_EQ(WindowText(replayed), "Kalvos - Script=" + script);
+    EXPECT_EQ(CloseAndWait(replay), 0u);
+}
+
+}  // namespace
