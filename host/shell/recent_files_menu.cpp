@@ -41,9 +41,12 @@ void ShowRecentFiles()
     InsertMenuA(menu, IDM_EXIT, MF_BYCOMMAND | MF_SEPARATOR, IDM_RECENT_SEPARATOR, nullptr);
 }
 
+// Kept as a full path, so the entry still names the file from another folder.
 void NoteOpenedFile(const char* path)
 {
-    AddRecentFile(CurrentRecentFiles(), path);
+    char full[kTextSize];
+    DWORD length = GetFullPathNameA(path, kTextSize, full, nullptr);
+    AddRecentFile(CurrentRecentFiles(), length > 0 && length < static_cast<DWORD>(kTextSize) ? full : path);
     ShowRecentFiles();
 }
 

@@ -120,6 +120,17 @@ TEST_F(RecentFilesMenu, LoadAndTheCommandLineJoinNewestFirst)
         << "four at most";
 }
 
+TEST_F(RecentFilesMenu, ARelativeCommandLinePathJoinsAsAFullPath)
+{
+    char before[MAX_PATH] = "";
+    GetCurrentDirectoryA(MAX_PATH, before);
+    SetCurrentDirectoryA(folder.c_str());
+    Start("run.kvs");
+    SetCurrentDirectoryA(before);
+    EXPECT_EQ(WindowTitle(), "Kalvos - Script=run.kvs");
+    EXPECT_EQ(FileMenuTexts(), FileMenuWith({script}));
+}
+
 TEST_F(RecentFilesMenu, ChoosingOneOpensItAsLoadDoes)
 {
     Start();
