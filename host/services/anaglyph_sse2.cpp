@@ -11,6 +11,9 @@
 
 #include <emmintrin.h>
 
+#include <array>
+#include <utility>
+
 namespace {
 
 constexpr unsigned kThirdOf192 = 43691;  // ceil(2^23 / 192)
@@ -89,8 +92,24 @@ void MakeGrey(std::uint32_t* pixels, int count)
         pixels[x] = (pixels[x] & kFourthByteMask) | TintOne(pixels[x], kGreyColor);
 }
 
-void ComposeSpan(std::uint32_t* row, const std::uint32_t* rightRow, int count, std::uint32_t leftColor,
-                 std::uint32_t rightColor)
+// Channels of a colour that are not 0, as bits: 1 blue, 2 green, 4 red.
+unsigned ChannelMask(std::uint32_t colorref)
+{
+    return ((colorref >> 16) & 0xFF ? 1u : 0u) | ((colorref >> 8) & 0xFF ? 2u : 0u) | (colorref & 0xFF ? 4u : 0u);
+}
+
+template <bool present> __m128i TintIf(__m128i scaledSums, __m128i channel)
+{
+    if constexpr (present)
+        return TintLanes(scaledSums, channel);
+    return _mm_setzero_si128();
+}
+
+// One variant for each pair of channel masks: a channel that is 0 in a colour
+// tints to 0 and is not computed (the default red and cyan need three of six).
+template <unsigned leftChannels, unsigned rightChannels>
+void ComposeSpanOf(std::uint32_t* row, const std::uint32_t* rightRow, int count, std::uint32_t leftColor,
+                   std::uint32_t rightColor)
 {
     const __m128i fourthMask = _mm_set1_epi32(static_cast<int>(kFourthByteMask));
     const LaneColor leftLanes = SpreadColor(leftColor);
@@ -99,22 +118,37 @@ void ComposeSpan(std::uint32_t* row, const std::uint32_t* rightRow, int count, s
     for (; x + 8 <= count; x += 8) {
         const __m128i first = Load(row + x);
         const __m128i second = Load(row + x + 4);
-        const __m128i leftSums = ScaledSums(first, second);
-        const __m128i rightSums = ScaledSums(Load(rightRow + x), Load(rightRow + x + 4));
-        const __m128i blue = _mm_or_si128(TintLanes(leftSums, leftLanes.blue), TintLanes(rightSums, rightLanes.blue));
-        const __m128i green =
-            _mm_or_si128(TintLanes(leftSums, leftLanes.green), TintLanes(rightSums, rightLanes.green));
-        const __m128i red = _mm_or_si128(TintLanes(leftSums, leftLanes.red), TintLanes(rightSums, rightLanes.red));
+        __m128i leftSums = _mm_setzero_si128(), rightSums = _mm_setzero_si128();
+        if constexpr (leftChannels != 0)
+            leftSums = ScaledSums(first, second);
+        if constexpr (rightChannels != 0)
+            rightSums = ScaledSums(Load(rightRow + x), Load(rightRow + x + 4));
+        const __m128i blue = _mm_or_si128(TintIf<(leftChannels & 1) != 0>(leftSums, leftLanes.blue),
+                                          TintIf<(rightChannels & 1) != 0>(rightSums, rightLanes.blue));
+        const __m128i green = _mm_or_si128(TintIf<(leftChannels & 2) != 0>(leftSums, leftLanes.green),
+                                           TintIf<(rightChannels & 2) != 0>(rightSums, rightLanes.green));
+        const __m128i red = _mm_or_si128(TintIf<(leftChannels & 4) != 0>(leftSums, leftLanes.red),
+                                         TintIf<(rightChannels & 4) != 0>(rightSums, rightLanes.red));
         StorePixels(row + x, blue, green, red, _mm_and_si128(first, fourthMask), _mm_and_si128(second, fourthMask));
     }
     for (; x < count; ++x)
         row[x] = (row[x] & kFourthByteMask) | TintOne(row[x], leftColor) | TintOne(rightRow[x], rightColor);
 }
 
+using SpanFunction = void (*)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t, std::uint32_t);
+
+template <std::size_t... masks> constexpr std::array<SpanFunction, 64> SpanTable(std::index_sequence<masks...>)
+{
+    return {&ComposeSpanOf<(masks & 7), (masks >> 3)>...};
+}
+
+constexpr std::array<SpanFunction, 64> spanFunctions = SpanTable(std::make_index_sequence<64>());
+
 }  // namespace
 
 void ComposeBlockSse2(const AnaglyphBlock& block)
 {
+    const SpanFunction composeSpan = spanFunctions[ChannelMask(block.leftColor) | ChannelMask(block.rightColor) << 3];
     for (int y = 0; y < block.height; ++y) {
         std::uint32_t* row = block.left + static_cast<std::ptrdiff_t>(y) * block.width;
         if (y < block.firstRow || y >= block.endRow) {
@@ -122,7 +156,7 @@ void ComposeBlockSse2(const AnaglyphBlock& block)
             continue;
         }
         MakeGrey(row, block.firstColumn);
-        ComposeSpan(row + block.firstColumn, block.right + y * block.rightStride + block.rightColumn,
+        composeSpan(row + block.firstColumn, block.right + y * block.rightStride + block.rightColumn,
                     block.endColumn - block.firstColumn, block.leftColor, block.rightColor);
         MakeGrey(row + block.endColumn, block.width - block.endColumn);
     }

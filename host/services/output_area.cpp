@@ -30,9 +30,16 @@ BITMAPINFO TopDownImage(int width, int height)
     return info;
 }
 
+// Pixels of a width x height image, or null when there are none, when their
+// byte count does not fit the address space, or when memory is short.
 PixelBuffer NewPixels(int width, int height)
 {
-    return PixelBuffer(new (std::nothrow) std::uint32_t[static_cast<size_t>(width) * height]());
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    const unsigned long long count = static_cast<unsigned long long>(width) * static_cast<unsigned>(height);
+    if (count > PTRDIFF_MAX / sizeof(std::uint32_t))
+        return nullptr;
+    return PixelBuffer(new (std::nothrow) std::uint32_t[static_cast<size_t>(count)]);
 }
 
 // Reads the rows [firstRow, firstRow + rowCount) of a canvas whose bitmap is
@@ -52,9 +59,14 @@ bool ComposeIntoPart(CanvasBitmap* part, CanvasBitmap* rightEye, int originX, in
 {
     int w = part->width;
     int h = part->height;
+    // Only the right-eye rows under the part are read, and only when some of
+    // their columns lie under it too; only they need room.
+    const long long rowsFromOrigin = static_cast<long long>(rightEye->height) - originY;
+    const bool covered = rowsFromOrigin > 0 && originX < rightEye->width;
+    const int rowCount = !covered ? 0 : rowsFromOrigin < h ? static_cast<int>(rowsFromOrigin) : h;
     PixelBuffer left = NewPixels(w, h);
-    PixelBuffer right = NewPixels(rightEye->width, h);
-    if (left == nullptr || right == nullptr || originY >= rightEye->height)
+    PixelBuffer right = rowCount > 0 ? NewPixels(rightEye->width, rowCount) : nullptr;
+    if (left == nullptr || (rowCount > 0 && right == nullptr))
         return false;
 
     // A bitmap's pixels are read and written while it is not selected.
@@ -63,18 +75,34 @@ bool ComposeIntoPart(CanvasBitmap* part, CanvasBitmap* rightEye, int originX, in
     BITMAPINFO partImage = TopDownImage(w, h);
     int leftRows = GetDIBits(part->dc, part->bitmap, 0, h, left.get(), &partImage, DIB_RGB_COLORS);
     int rightRows = 0;
-    if (leftRows == h) {
-        int rowCount = rightEye->height - originY < h ? rightEye->height - originY : h;
+    if (leftRows == h && rowCount > 0)
         rightRows = ReadCanvasRows(rightEye, originY, rowCount, right.get());
-    }
     bool composed = false;
-    if (rightRows > 0) {
-        ComposeAnaglyph(left.get(), w, h, right.get(), rightEye->width, originY + rightRows, originX, originY,
+    if (leftRows == h && rightRows == rowCount) {
+        // Rows past the ones read are uncovered: they turn grey.
+        ComposeAnaglyph(left.get(), w, h, right.get(), rightEye->width, originY + rowCount, originX, originY,
                         eyeColors.left, eyeColors.right);
         composed = SetDIBits(part->dc, part->bitmap, 0, h, left.get(), &partImage, DIB_RGB_COLORS) == h;
     }
     SelectObject(part->dc, part->bitmap);
     SelectObject(rightEye->dc, rightEye->bitmap);
+    return composed;
+}
+
+// Composes the part of the canvas at the same place in dc; false when it
+// could not be done, with nothing painted.
+bool ComposePart(HDC dc, CanvasBitmap* canvas, CanvasBitmap* rightEye, const RECT& part)
+{
+    const int w = part.right - part.left;
+    const int h = part.bottom - part.top;
+    CanvasBitmap* composition = CreateCanvasBitmap(w, h);
+    if (composition == nullptr)
+        return false;
+    BitBlt(composition->dc, 0, 0, w, h, canvas->dc, part.left, part.top, SRCCOPY);
+    const bool composed = ComposeIntoPart(composition, rightEye, part.left, part.top);
+    if (composed)
+        BitBlt(dc, part.left, part.top, w, h, composition->dc, 0, 0, SRCCOPY);
+    DeleteCanvasBitmap(composition);
     return composed;
 }
 
@@ -89,17 +117,15 @@ void PaintCanvas(HDC dc, const RECT& item, CanvasBitmap* canvas)
     if (canvas->height > item.bottom)
         h = item.bottom - item.top;
 
-    if (rightEyeCanvas != nullptr) {
-        CanvasBitmap* part = CreateCanvasBitmap(w, h);
-        if (part != nullptr) {
-            BitBlt(part->dc, 0, 0, w, h, canvas->dc, item.left, item.top, SRCCOPY);
-            bool composed = ComposeIntoPart(part, rightEyeCanvas, item.left, item.top);
-            if (composed)
-                BitBlt(dc, item.left, item.top, w, h, part->dc, 0, 0, SRCCOPY);
-            DeleteCanvasBitmap(part);
-            if (composed)
-                return;
-        }
+    // Where no row of the right-eye canvas can be read, the left image is shown.
+    if (rightEyeCanvas != nullptr && item.top < rightEyeCanvas->height) {
+        // Only what the paint can show is composed: the covered part within the clip.
+        RECT part = {item.left, item.top, item.left + w, item.top + h};
+        RECT clip = {};
+        if (GetClipBox(dc, &clip) != ERROR && !IntersectRect(&part, &part, &clip))
+            return;
+        if (ComposePart(dc, canvas, rightEyeCanvas, part))
+            return;
         // Without the composition the left image is still better than nothing.
     }
     BitBlt(dc, item.left, item.top, w, h, canvas->dc, item.left, item.top, SRCCOPY);

@@ -6,25 +6,31 @@
 
 namespace {
 
+// A plug-in may pass any ints: sums wrap around as 32-bit arithmetic does
+// instead of overflowing, which the language leaves undefined.
+int Plus(int a, int b) { return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b)); }
+
+int Minus(int a, int b) { return static_cast<int>(static_cast<unsigned>(a) - static_cast<unsigned>(b)); }
+
 void OffsetPlainRect(PlainRect& rect, int dx, int dy)
 {
-    rect.left += dx;
-    rect.right += dx;
-    rect.top += dy;
-    rect.bottom += dy;
+    rect.left = Plus(rect.left, dx);
+    rect.right = Plus(rect.right, dx);
+    rect.top = Plus(rect.top, dy);
+    rect.bottom = Plus(rect.bottom, dy);
 }
 
 }  // namespace
 
 StereoPair MakeStereoPair(int shift, int left, int top, int right, int bottom)
 {
-    return StereoPair{2 * shift, PlainRect{left - shift, top, right - shift, bottom}};
+    return StereoPair{Plus(shift, shift), PlainRect{Minus(left, shift), top, Minus(right, shift), bottom}};
 }
 
 void MoveStereoPair(StereoPair& pair, int shift, int dx, int dy)
 {
-    pair.parallax += 2 * shift;
-    OffsetPlainRect(pair.rect, dx - shift, dy);
+    pair.parallax = Plus(pair.parallax, Plus(shift, shift));
+    OffsetPlainRect(pair.rect, Minus(dx, shift), dy);
 }
 
 int FlattenStereoPair(StereoPair& pair)

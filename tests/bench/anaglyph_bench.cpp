@@ -1,5 +1,8 @@
-// Anaglyph composition of a full-HD canvas pair against a plain copy of the
-// same bytes: the composition runs once per paint, so this is its cost.
+// Anaglyph composition of a full-HD canvas pair beside a plain copy of the
+// same frame: the composition runs once per paint, so this is its cost. Each
+// round times one copy and one composition side by side; the figures are the
+// medians over the rounds.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -13,59 +16,73 @@ namespace {
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
-constexpr int kRounds = 40;
+constexpr int kRounds = 41;
 
 using Clock = std::chrono::steady_clock;
+using Frame = std::vector<std::uint32_t>;
 
-std::vector<std::uint32_t> RandomImage(std::mt19937& random)
+Frame RandomImage(std::mt19937& random)
 {
-    std::vector<std::uint32_t> pixels(static_cast<size_t>(kWidth) * kHeight);
+    Frame pixels(static_cast<size_t>(kWidth) * kHeight);
     for (std::uint32_t& pixel : pixels)
-        pixel = random() & 0x00FFFFFF;
+        pixel = random();
     return pixels;
 }
 
-double Seconds(Clock::duration elapsed) { return std::chrono::duration<double>(elapsed).count(); }
+double Milliseconds(Clock::duration elapsed) { return std::chrono::duration<double, std::milli>(elapsed).count(); }
 
-double MegapixelsPerSecond(double seconds) { return static_cast<double>(kWidth) * kHeight * kRounds / seconds / 1e6; }
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+struct Timings {
+    double copy;     // ms per frame
+    double compose;  // ms per frame
+};
+
+// Times rounds of memcpy and of the kernel side by side, each composition on
+// a fresh copy of the left image as each paint has it.
+Timings Measure(AnaglyphKernel kernel, const Frame& original, const Frame& right, Frame& left, Frame& copy)
+{
+    const size_t bytes = original.size() * sizeof original[0];
+    std::vector<double> copyTimes, composeTimes;
+    for (int round = 0; round < kRounds; ++round) {
+        Clock::time_point start = Clock::now();
+        std::memcpy(copy.data(), original.data(), bytes);
+        copyTimes.push_back(Milliseconds(Clock::now() - start));
+
+        std::memcpy(left.data(), original.data(), bytes);
+        start = Clock::now();
+        ComposeAnaglyphWith(kernel, left.data(), kWidth, kHeight, right.data(), kWidth, kHeight, 0, 0, 0x000000FF,
+                            0x00FFFF00);
+        composeTimes.push_back(Milliseconds(Clock::now() - start));
+    }
+    return {Median(copyTimes), Median(composeTimes)};
+}
 
 }  // namespace
 
 int main()
 {
     std::mt19937 random(42);
-    const std::vector<std::uint32_t> original = RandomImage(random);
-    const std::vector<std::uint32_t> right = RandomImage(random);
-    std::vector<std::uint32_t> left = original;
-    std::vector<std::uint32_t> copy(left.size());
-    const size_t bytes = left.size() * sizeof left[0];
+    const Frame original = RandomImage(random);
+    const Frame right = RandomImage(random);
+    Frame left(original.size()), copy(original.size());
 
-    // Each round composes a fresh left image, as each paint does.
-    Clock::duration composeTime{};
-    for (int round = 0; round < kRounds; ++round) {
-        std::memcpy(left.data(), original.data(), bytes);
-        Clock::time_point start = Clock::now();
-        ComposeAnaglyph(left.data(), kWidth, kHeight, right.data(), kWidth, kHeight, 0, 0, 0x000000FF, 0x00FFFF00);
-        composeTime += Clock::now() - start;
-    }
-
-    Clock::time_point start = Clock::now();
-    for (int round = 0; round < kRounds; ++round) {
-        std::memcpy(copy.data(), round % 2 == 0 ? left.data() : original.data(), bytes);
-    }
-    Clock::duration copyTime = Clock::now() - start;
-
+    std::printf("anaglyph %dx%d, median of %d side-by-side rounds\n", kWidth, kHeight, kRounds);
+    std::printf("  %-8s %10s %10s %18s\n", "kernel", "memcpy ms", "compose ms", "compose / memcpy");
     std::uint32_t checksum = 0;
-    for (size_t i = 0; i < left.size(); i += 997)
-        checksum ^= left[i] ^ copy[i];
-
-    double compose = MegapixelsPerSecond(Seconds(composeTime));
-    double plain = MegapixelsPerSecond(Seconds(copyTime));
-    std::printf("anaglyph %dx%d, %d rounds\n", kWidth, kHeight, kRounds);
-    std::printf("  ComposeAnaglyph  %9.1f Mpixel/s  (%.2f ms per frame)\n", compose,
-                Seconds(composeTime) * 1e3 / kRounds);
-    std::printf("  memcpy           %9.1f Mpixel/s  (%.2f ms per frame)\n", plain, Seconds(copyTime) * 1e3 / kRounds);
-    std::printf("  memcpy / compose %9.2f\n", plain / compose);
-    std::printf("  (checksum %08x)\n", static_cast<unsigned>(checksum));
+    for (AnaglyphKernel kernel : {anaglyphSse2, anaglyphScalar}) {
+        if (!AnaglyphKernelAvailable(kernel))
+            continue;
+        const Timings t = Measure(kernel, original, right, left, copy);
+        std::printf("  %-8s %10.2f %10.2f %18.2f\n", kernel == anaglyphSse2 ? "SSE2" : "scalar", t.copy, t.compose,
+                    t.compose / t.copy);
+        for (size_t i = 0; i < left.size(); i += 997)
+            checksum = checksum * 31 + left[i];
+    }
+    std::printf("  (checksum %08x)\n", static_cast<unsigned>(checksum ^ copy[12345]));
     return 0;
 }

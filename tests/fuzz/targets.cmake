@@ -11,7 +11,8 @@ set(KALVOS_FUZZ_TARGETS
   editor_template
   ode_parameters
   anaglyph
-  conf_format)
+  conf_format
+  stereo_rects)
 
 set(KALVOS_FUZZ_script_lines_SOURCES host/script/script_lines.cpp host/plugin/command_words.cpp host/base/text_helpers.cpp)
 set(KALVOS_FUZZ_command_words_SOURCES host/plugin/command_words.cpp host/base/text_helpers.cpp)
@@ -24,3 +25,4 @@ set(KALVOS_FUZZ_editor_template_SOURCES host/shell/editor_template.cpp host/base
 set(KALVOS_FUZZ_ode_parameters_SOURCES plugins/pravix/ode_solver.cpp)
 set(KALVOS_FUZZ_anaglyph_SOURCES host/services/anaglyph.cpp host/services/anaglyph_sse2.cpp)
 set(KALVOS_FUZZ_conf_format_SOURCES host/settings/conf_format.cpp)
+set(KALVOS_FUZZ_stereo_rects_SOURCES host/services/stereo_rects.cpp)

@@ -83,3 +83,32 @@ inline void ExpectKernelsAgreeOnRandomBlocks(std::uint32_t seed, int rounds)
             << " at " << c.originX << "," << c.originY;
     }
 }
+
+// Every kernel against the division itself, for all 766 sums and 256 channel
+// values, on the left and on the right side; fourth bytes are kept.
+inline void ExpectEveryKernelTintsExactly()
+{
+    const auto pixel = [](unsigned blue, unsigned green, unsigned red, unsigned fourth) {
+        return blue | green << 8 | red << 16 | fourth << 24;
+    };
+    std::vector<std::uint32_t> sums(766);
+    for (unsigned s = 0; s < sums.size(); ++s) {
+        const unsigned blue = s < 255 ? s : 255, green = s - blue < 255 ? s - blue : 255;
+        sums[s] = pixel(blue, green, s - blue - green, s & 0xFF);
+    }
+    const std::vector<std::uint32_t> black(sums.size(), 0);
+    for (AnaglyphKernel kernel : {anaglyphScalar, anaglyphSse2}) {
+        ASSERT_TRUE(AnaglyphKernelAvailable(kernel));
+        for (unsigned c = 0; c <= 255; ++c) {
+            const std::uint32_t colour = c * 0x00010101u;
+            std::vector<std::uint32_t> leftSide = sums, rightSide = black;
+            ComposeAnaglyphWith(kernel, leftSide.data(), 766, 1, black.data(), 766, 1, 0, 0, colour, 0);
+            ComposeAnaglyphWith(kernel, rightSide.data(), 766, 1, sums.data(), 766, 1, 0, 0, 0, colour);
+            for (unsigned s = 0; s < sums.size(); ++s) {
+                const std::uint32_t q = s * c / 768;
+                ASSERT_EQ(pixel(q, q, q, s & 0xFF), leftSide[s]) << "kernel " << kernel << " s " << s << " c " << c;
+                ASSERT_EQ(pixel(q, q, q, 0), rightSide[s]) << "kernel " << kernel << " s " << s << " c " << c;
+            }
+        }
+    }
+}

@@ -184,30 +184,7 @@ TEST(AnaglyphKernels, MultiplyHighFormIsTheDivisionForEverySumAndChannel)
     }
 }
 
-TEST(AnaglyphKernels, EveryKernelTintsEverySumWithEveryChannelExactly)
-{
-    // One pixel for each sum 0..765, tinted on the left and on the right side.
-    std::vector<std::uint32_t> sums(766);
-    for (unsigned s = 0; s < sums.size(); ++s) {
-        const unsigned blue = s < 255 ? s : 255, green = s - blue < 255 ? s - blue : 255;
-        sums[s] = Pixel(blue, green, s - blue - green, s & 0xFF);
-    }
-    const std::vector<std::uint32_t> black(sums.size(), 0);
-    for (AnaglyphKernel kernel : {anaglyphScalar, anaglyphSse2}) {
-        ASSERT_TRUE(AnaglyphKernelAvailable(kernel));
-        for (unsigned c = 0; c <= 255; ++c) {
-            const std::uint32_t colour = c * 0x00010101u;
-            std::vector<std::uint32_t> leftSide = sums, rightSide = black;
-            ComposeAnaglyphWith(kernel, leftSide.data(), 766, 1, black.data(), 766, 1, 0, 0, colour, 0);
-            ComposeAnaglyphWith(kernel, rightSide.data(), 766, 1, sums.data(), 766, 1, 0, 0, 0, colour);
-            for (unsigned s = 0; s < sums.size(); ++s) {
-                const std::uint32_t q = s * c / 768;
-                ASSERT_EQ(Pixel(q, q, q, s & 0xFF), leftSide[s]) << "kernel " << kernel << " s " << s << " c " << c;
-                ASSERT_EQ(Pixel(q, q, q), rightSide[s]) << "kernel " << kernel << " s " << s << " c " << c;
-            }
-        }
-    }
-}
+TEST(AnaglyphKernels, EveryKernelTintsEverySumWithEveryChannelExactly) { ExpectEveryKernelTintsExactly(); }
 
 TEST(AnaglyphKernels, ScalarAndSse2AgreeOnRandomSizesOriginsColoursAndFourthBytes)
 {
