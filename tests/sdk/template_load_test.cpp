@@ -16,6 +16,15 @@ constexpr int kConsoleId = 22;
 
 const std::string authorDir = WindowsPath(std::string("Z:") + KALVOS_SDK_TEST_DIR);
 
+// The main window, or null after ending a program that shows none (an error box stops it first).
+HWND MainWindowOrEnd(KalvosProcess& kalvos)
+{
+    HWND window = WaitForMainWindow(kalvos);
+    if (window == nullptr)
+        TerminateProcess(kalvos.info.hProcess, 1);
+    return window;
+}
+
 // The author's loop: the DLL next to Kalvos.exe, then Kalvos.exe hello.kvs.
 std::string ProgramFolderWith(const std::string& dll)
 {
@@ -34,7 +43,7 @@ TEST_P(TemplateLoads, RunsItsScriptInTheInstalledHost)
 {
     const std::string folder = ProgramFolderWith(authorDir + "\\" + BuildFolder(GetParam()) + "\\hello.dll");
     KalvosProcess kalvos = StartKalvos(folder, "hello.kvs");
-    HWND window = WaitForMainWindow(kalvos);
+    HWND window = MainWindowOrEnd(kalvos);
     ASSERT_NE(window, nullptr);
     EXPECT_NE(WindowText(window).find("Hello"), std::string::npos) << WindowText(window);
     EXPECT_EQ(ItemText(window, kConsoleId), "hello.dll is loaded. Type: hello NAME\r\nHello, world!\r\nHello, Kalvos!");
@@ -42,6 +51,20 @@ TEST_P(TemplateLoads, RunsItsScriptInTheInstalledHost)
     TypeLine(window, "count me");
     EXPECT_EQ(WaitForStatus(window, "d4: Unknown command: try hello NAME or count"),
               "d4: Unknown command: try hello NAME or count");
+    EXPECT_EQ(CloseAndWait(kalvos), 0u);
+}
+
+// The README's loop: the script beside the freshly built DLL, opened by its path.
+TEST(TemplateLoadsBesideItsScript, FromTheBuildFolder)
+{
+    const std::string program = authorDir + "\\Kalvos\\";
+    DeleteFileA((program + "hello.dll").c_str());  // so only the build folder's copy can load
+    const std::string build = authorDir + "\\hello\\build\\";
+    ASSERT_TRUE(CopyFileA((program + "sdk\\template\\hello.kvs").c_str(), (build + "hello.kvs").c_str(), FALSE));
+    KalvosProcess kalvos = StartKalvos(program, "\"" + build + "hello.kvs\"");
+    HWND window = MainWindowOrEnd(kalvos);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(ItemText(window, kStatusBarId), "d3: 2 greetings");
     EXPECT_EQ(CloseAndWait(kalvos), 0u);
 }
 
