@@ -131,7 +131,8 @@ typedef struct HostServiceTable {
     /* ---- Output area ---- */
 
     /* 0: resizes the main window so that the output area is width x height
-     * pixels, and locks the window's size until unload. Non-zero on success. */
+     * pixels, and locks the window's size until unload. Non-zero on success;
+     * 0, with nothing locked, for a size the window cannot take. */
     int(KALVOS_CALL* SetOutputSize)(int width, int height);
     /* 1: slot 0 with the current canvas's size; 0 without a current canvas. */
     int(KALVOS_CALL* FitOutputToCanvas)(void);
@@ -148,8 +149,8 @@ typedef struct HostServiceTable {
 
     /* ---- Canvas bitmaps ---- */
 
-    /* 7: releases a canvas made by slot 8 or 11 (null: nothing). Select
-     * another canvas first if it is the current or the right-eye one. */
+    /* 7: releases a canvas made by slot 8 or 11 (null: nothing). When it is
+     * the current or the right-eye canvas, it stops being that first. */
     void(KALVOS_CALL* DeleteCanvasBitmap)(CanvasBitmap* canvas);
     /* 8: a new canvas, all black; null when it cannot be made. The plug-in
      * owns it and releases it with slot 7. */
