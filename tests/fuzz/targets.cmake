@@ -12,7 +12,8 @@ set(KALVOS_FUZZ_TARGETS
   ode_parameters
   anaglyph
   conf_format
-  stereo_rects)
+  stereo_rects
+  pe_image)
 
 set(KALVOS_FUZZ_script_lines_SOURCES host/script/script_lines.cpp host/plugin/command_words.cpp host/base/text_helpers.cpp)
 set(KALVOS_FUZZ_command_words_SOURCES host/plugin/command_words.cpp host/base/text_helpers.cpp)
@@ -26,3 +27,4 @@ set(KALVOS_FUZZ_ode_parameters_SOURCES plugins/pravix/ode_solver.cpp)
 set(KALVOS_FUZZ_anaglyph_SOURCES host/services/anaglyph.cpp host/services/anaglyph_sse2.cpp)
 set(KALVOS_FUZZ_conf_format_SOURCES host/settings/conf_format.cpp)
 set(KALVOS_FUZZ_stereo_rects_SOURCES host/services/stereo_rects.cpp)
+set(KALVOS_FUZZ_pe_image_SOURCES checker/pe_image.cpp checker/plugin_check.cpp)
