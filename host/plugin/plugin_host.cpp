@@ -7,6 +7,7 @@
 #include "host/base/front_end.h"
 #include "host/base/resource_text.h"
 #include "host/plugin/command_words.h"
+#include "host/plugin/number_text.h"
 #include "host/resources/resource.h"
 #include "host/services/pause_box.h"
 #include "host/services/service_tables.h"
@@ -146,7 +147,7 @@ void ShowReply(const char* reply)
     if (reply == nullptr)
         return;
     char prefix[32];
-    int prefixLength = snprintf(prefix, sizeof prefix, "d%d: ", commandNumber);
+    int prefixLength = FormatNumberText(prefix, sizeof prefix, "d%d: ", commandNumber);
     size_t size = prefixLength + strlen(reply) + 1;
     // Only a long reply needs a block of its own.
     char shortText[2 * kTextSize];
@@ -168,6 +169,6 @@ void ShowCommandStatus()
     if (!formatRead)
         formatRead = LoadResText(AppInstance(), IDS_COMMAND_CALLED, format, kTextSize) != nullptr;
     char text[kTextSize + 16];
-    snprintf(text, sizeof text, format, commandNumber);
+    FormatNumberText(text, sizeof text, format, commandNumber);
     ShowStatusText(text);
 }
