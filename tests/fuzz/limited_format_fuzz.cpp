@@ -29,27 +29,27 @@ std::string SafeFormat(const std::string& raw, ValueKind kind, int* conversions)
             format += raw[i];
             continue;
         }
-        std::string spec = "%";
+        std::string conversion = "%";
         std::size_t j = i + 1;
         while (j < raw.size() && std::strchr("-+ #0", raw[j]) != nullptr && raw[j] != '\0')
-            spec += raw[j++];
+            conversion += raw[j++];
         for (int digits = 0; j < raw.size() && raw[j] >= '0' && raw[j] <= '9'; ++j)
             if (digits++ < 3)  // widths up to 999: wider than the buffer, not a memory test
-                spec += raw[j];
+                conversion += raw[j];
         if (j < raw.size() && raw[j] == '.') {
-            spec += raw[j++];
+            conversion += raw[j++];
             for (int digits = 0; j < raw.size() && raw[j] >= '0' && raw[j] <= '9'; ++j)
                 if (digits++ < 3)
-                    spec += raw[j];
+                    conversion += raw[j];
         }
         const unsigned char pick = j < raw.size() ? static_cast<unsigned char>(raw[j]) : 0;
         if (pick == '%') {
             format += "%%";
         } else if (*conversions < 8) {
-            spec += kind == ValueKind::text      ? 's'
-                    : kind == ValueKind::integer ? integerConversions[pick % 7]
-                                                 : realConversions[pick % 7];
-            format += spec;
+            conversion += kind == ValueKind::text      ? 's'
+                          : kind == ValueKind::integer ? integerConversions[pick % 7]
+                                                       : realConversions[pick % 7];
+            format += conversion;
             ++*conversions;
         } else {
             format += "%%";

@@ -29,8 +29,17 @@ inline AnaglyphCase RandomAnaglyphCase(std::mt19937& random)
     c.rightHeight = in(-3, 20);
     c.originX = in(0, 9) == 0 ? in(-80, -1) : in(0, 90);
     c.originY = in(0, 9) == 0 ? in(-15, -1) : in(0, 25);
-    c.leftColor = random();  // the top byte is no colour
-    c.rightColor = random();
+    // Each channel is 0 half the time, so every pair of channel sets occurs;
+    // the top byte is no colour.
+    const auto colour = [&random] {
+        std::uint32_t value = random();
+        for (int shift = 0; shift < 24; shift += 8)
+            if (random() % 2 == 0)
+                value &= ~(0xFFu << shift);
+        return value;
+    };
+    c.leftColor = colour();
+    c.rightColor = colour();
     c.left.resize(static_cast<std::size_t>(c.w) * c.h);
     for (auto& p : c.left)
         p = random();
