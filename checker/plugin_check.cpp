@@ -248,6 +248,9 @@ ImportKind ClassifyImport(const std::string& dllName, InHostFolder inHostFolder,
         if (name == system)
             return ImportKind::System;
     }
+    // API sets of the system itself, which the loader maps to its own DLLs.
+    if (StartsWith(name, "api-ms-win-core-"))
+        return ImportKind::System;
     for (const char* prefix : kToolchainPrefixes) {
         if (StartsWith(name, prefix))
             return ImportKind::ToolchainRuntime;

@@ -76,6 +76,7 @@ TEST(ClassifyImport, SystemHostFolderToolchainOtherRuntimesAndMissing)
         {"msvcrt.dll", ImportKind::System},
         {"USER32.dll", ImportKind::System},
         {"opengl32.dll", ImportKind::System},
+        {"api-ms-win-core-synch-l1-2-0.dll", ImportKind::System},
         {"orvane.dll", ImportKind::HostFolder},
         {"libstdc++-6.dll", ImportKind::ToolchainRuntime},
         {"libgcc_s_dw2-1.dll", ImportKind::ToolchainRuntime},
