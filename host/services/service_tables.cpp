@@ -89,7 +89,10 @@ void ResetServices()
     RestoreOutputSize();
     ClearPauseBox();
     UnlockOutputSize();
-    // Forgotten, not put back: the plug-in's canvases are its own to release.
+    // The objects the channels displaced go back into the canvas first: a
+    // table object still selected there could not be deleted below and would
+    // leak. Then both canvases are forgotten: they are the plug-in's to release.
+    SelectCanvas(nullptr, 0);
     ForgetCanvases();
     ReleaseOpenGLContext();
     eyeColors = EyeColors{kDefaultLeftEyeColor, kDefaultRightEyeColor};
