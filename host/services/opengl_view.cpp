@@ -126,11 +126,13 @@ void SetViewport(const ViewSpec& view, int xShift)
 
 void PlaceCamera(double x) { gluLookAt(x, 0.0, 0.0, x, 0.0, -1.0, 0.0, 1.0, 0.0); }
 
-// The eye's drawing reaches the canvas, the right way up.
+// The eye's drawing reaches the canvas, the right way up. A canvas that the
+// context is not current on (selected anew inside the view) got no drawing.
 void FinishEye(const CanvasBitmap* target)
 {
     glFlush();
-    if (glRowOrder == RowOrder::upsideDown && target != nullptr)
+    bool drawn = target != nullptr && openGLState.context != nullptr && wglGetCurrentDC() == target->dc;
+    if (glRowOrder == RowOrder::upsideDown && drawn)
         FlipCanvasRows(target);
 }
 

@@ -248,6 +248,22 @@ TEST_F(OpenGLView, BeginViewRefusesWithoutViewCanvasOrContext)
     host.DeleteCanvasBitmap(plain);
 }
 
+TEST_F(OpenGLView, CanvasSelectedInsideAViewIsLeftAsItWas)
+{
+    MakeCanvases(false);
+    ViewSpec view = WholeView(host, 0, 1, 4, 3, 1, 10);
+    ASSERT_EQ(host.BeginView(&view, 0, 1.0), 1);
+    CanvasBitmap* plain = host.CreateCanvasBitmap(40, 30);
+    WriteCanvas(plain, PatternPixels(40, 30, 9));
+    std::vector<std::uint32_t> before = ReadCanvas(plain).bgrx;
+    host.SelectCanvas(plain, 0);  // deletes the context in the middle of the view
+    host.EndView();
+    EXPECT_EQ(host.GetCurrentView(), nullptr);
+    EXPECT_EQ(ReadCanvas(plain).bgrx, before);
+    host.SelectCanvas(nullptr, 0);
+    host.DeleteCanvasBitmap(plain);
+}
+
 TEST_F(OpenGLView, RightEyeChosenBeforeTheOpenGLCanvasIsDrawnToo)
 {
     right = host.CreateCanvasBitmap(40, 30);
