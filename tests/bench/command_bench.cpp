@@ -1,11 +1,15 @@
-// Command lines per second through the real host: a script of debug.dll with
-// 100,000 "good" lines, against as many bare status-bar updates. Every line
-// sets the status text once, so the ratio shows what the channel costs
-// beyond that one update.
+// Script replay through the real host: 100,000 lines of "good" (no reply) and
+// of "Good" (a reply each) to debug.dll, beside the floor of as many bare
+// status-bar updates with a cached handle, one per line. Each round runs the
+// three side by side; the figures are the medians of the rounds. Also counts
+// the texts the status bar control itself receives during each script.
 #include <windows.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "host/plugin/plugin_host.h"
 #include "host/script/script_runner.h"
@@ -17,6 +21,8 @@
 namespace {
 
 constexpr int kLines = 100000;
+constexpr int kRounds = 5;
+constexpr double kProgressMs = 50;
 
 double Seconds()
 {
@@ -28,26 +34,98 @@ double Seconds()
     return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
-std::string WriteBenchScript()
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+std::string WriteBenchScript(const char* word)
 {
     char temp[MAX_PATH] = "";
     GetTempPathA(MAX_PATH, temp);
-    std::string path = std::string(temp) + "kalvos-command-bench.kvs";
+    std::string path = std::string(temp) + "kalvos-command-bench-" + word + ".kvs";
     std::string script = ProgramPath("debug.dll") + "\r\nKalvos Script Commands\r\n";
-    script.reserve(script.size() + kLines * 6);
+    std::string line = std::string(word) + "\r\n";
+    script.reserve(script.size() + kLines * line.size());
     for (int i = 0; i < kLines; ++i)
-        script += "good\r\n";
-    FILE* file = fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return "";
-    fwrite(script.data(), 1, script.size(), file);
-    fclose(file);
+        script += line;
+    WriteFileBytes(path, script);
     return path;
 }
 
-void Report(const char* what, double seconds)
+// Lets the window paint and handle what the last run left behind, so that
+// the next run does not pay for it.
+void SettleWindow()
 {
-    printf("%-34s %8.3f s  %10.0f per second\n", what, seconds, kLines / seconds);
+    UpdateWindow(mainWindow);
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+// Texts the control receives, counted above the host's own subclass.
+WNDPROC statusBarBelow;
+int controlTexts;
+
+LRESULT CALLBACK CountTexts(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SETTEXT)
+        ++controlTexts;
+    return CallWindowProcA(statusBarBelow, window, message, wParam, lParam);
+}
+
+struct ScriptRun {
+    double seconds;
+    int controlTexts;
+};
+
+bool RunScript(const std::string& path, ScriptRun* run)
+{
+    UnloadPlugin();
+    SetCurrentPath(path.c_str());
+    controlTexts = 0;
+    double start = Seconds();
+    OpenCurrentFile(0);
+    run->seconds = Seconds() - start;
+    run->controlTexts = controlTexts;
+    SettleWindow();
+    if (IsPluginLoaded() && CommandNumber() == kLines + 1)
+        return true;
+    fprintf(stderr, "%s did not run through: %d commands\n", path.c_str(), CommandNumber() - 1);
+    return false;
+}
+
+// The floor: one update per line, straight to the control.
+double BareUpdates()
+{
+    HWND bar = StatusBar();
+    const char* texts[2] = {"Kalvos Input 1: The Command handler is called.",
+                            "Kalvos Input 2: The Command handler is called."};
+    double start = Seconds();
+    for (int i = 0; i < kLines; ++i)
+        SetWindowTextA(bar, texts[i & 1]);
+    double seconds = Seconds() - start;
+    SettleWindow();
+    return seconds;
+}
+
+struct Figures {
+    std::vector<double> ratios;
+    std::vector<double> seconds;
+    std::vector<double> controlTexts;
+};
+
+void Report(const char* word, const Figures& figures)
+{
+    double ms = Median(figures.seconds) * 1e3;
+    double texts = Median(figures.controlTexts);
+    printf("script of %-5s %7.3f s  %8.2f us a line  ratio to bare %.3f (goal <= 0.05)\n", word,
+           Median(figures.seconds), Median(figures.seconds) / kLines * 1e6, Median(figures.ratios));
+    printf("  texts the control received: %.0f in %.0f ms, %.2f per 50 ms (goal <= 1, no boxes)\n", texts, ms,
+           texts / std::max(1.0, std::ceil(ms / kProgressMs)));
 }
 
 }  // namespace
@@ -58,39 +136,35 @@ int main()
         fprintf(stderr, "the main window failed to open\n");
         return 1;
     }
-    std::string script = WriteBenchScript();
-    if (script.empty()) {
-        fprintf(stderr, "the script could not be written\n");
-        return 1;
+    statusBarBelow =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(StatusBar(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountTexts)));
+    const char* words[2] = {"good", "Good"};
+    std::string scripts[2] = {WriteBenchScript(words[0]), WriteBenchScript(words[1])};
+
+    Figures figures[2];
+    std::vector<double> bare;
+    for (int round = 0; round < kRounds; ++round) {
+        double bareSeconds = BareUpdates();
+        bare.push_back(bareSeconds);
+        for (int i = 0; i < 2; ++i) {
+            ScriptRun run;
+            if (!RunScript(scripts[i], &run))
+                return 1;
+            figures[i].ratios.push_back(run.seconds / bareSeconds);
+            figures[i].seconds.push_back(run.seconds);
+            figures[i].controlTexts.push_back(run.controlTexts);
+        }
     }
-    SetCurrentPath(script.c_str());
 
-    double start = Seconds();
-    OpenCurrentFile(0);
-    double scriptSeconds = Seconds() - start;
-    if (!IsPluginLoaded() || CommandNumber() != kLines + 1) {
-        fprintf(stderr, "the script did not run through: %d commands\n", CommandNumber() - 1);
-        return 1;
-    }
-
-    start = Seconds();
-    for (int i = 0; i < kLines; ++i)
-        ShowCommandStatus();
-    double formattedSeconds = Seconds() - start;
-
-    start = Seconds();
-    for (int i = 0; i < kLines; ++i)
-        SetStatusText("Kalvos Input 1: The Command handler is called.");
-    double bareSeconds = Seconds() - start;
-
-    Report("script command lines", scriptSeconds);
-    Report("ShowCommandStatus", formattedSeconds);
-    Report("bare status text (cached handle)", bareSeconds);
-    printf("script line / bare status update: %.2f\n", scriptSeconds / bareSeconds);
+    printf("script replay, %d lines, medians of %d side-by-side rounds\n", kLines, kRounds);
+    printf("bare status updates     %7.3f s  %8.2f us an update\n", Median(bare), Median(bare) / kLines * 1e6);
+    for (int i = 0; i < 2; ++i)
+        Report(words[i], figures[i]);
 
     UnloadPlugin();
     DestroyWindow(mainWindow);
     StopHost();
-    DeleteFileA(script.c_str());
+    for (const std::string& script : scripts)
+        DeleteFileA(script.c_str());
     return 0;
 }
