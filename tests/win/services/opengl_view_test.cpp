@@ -248,6 +248,20 @@ TEST_F(OpenGLView, BeginViewRefusesWithoutViewCanvasOrContext)
     host.DeleteCanvasBitmap(plain);
 }
 
+TEST_F(OpenGLView, CanvasesGetAPixelFormatThatDrawsToBitmaps)
+{
+    MakeCanvases(true);
+    for (CanvasBitmap* canvas : {left, right}) {
+        int format = GetPixelFormat(canvas->dc);
+        ASSERT_NE(format, 0);
+        PIXELFORMATDESCRIPTOR description = {};
+        DescribePixelFormat(canvas->dc, format, sizeof description, &description);
+        EXPECT_TRUE(description.dwFlags & PFD_SUPPORT_OPENGL);
+        EXPECT_FALSE(description.dwFlags & PFD_DOUBLEBUFFER);
+        EXPECT_TRUE(description.dwFlags & (PFD_DRAW_TO_BITMAP | PFD_DRAW_TO_WINDOW));
+    }
+}
+
 TEST_F(OpenGLView, CanvasSelectedInsideAViewIsLeftAsItWas)
 {
     MakeCanvases(false);
