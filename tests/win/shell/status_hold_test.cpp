@@ -80,7 +80,8 @@ struct BoxMoment {
 // installed later, runs first, as it does for every box.
 class BoxWatch {
 public:
-    explicit BoxWatch(const StatusRecorder& hostTexts) : status(hostTexts)
+    // Before the host sets a text, the last one is what the bar shows now.
+    explicit BoxWatch(const StatusRecorder& hostTexts) : status(hostTexts), before(ControlText())
     {
         active = this;
         hook = SetWindowsHookExA(WH_CBT, Watch, nullptr, GetCurrentThreadId());
@@ -108,13 +109,14 @@ private:
             const CREATESTRUCTA* create = reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs;
             if (!(create->style & WS_CHILD) && IsBoxClass(create->lpszClass)) {
                 const Texts& host = active->status.Texts();
-                active->moments.push_back({ControlText(), host.empty() ? "(none)" : host.back()});
+                active->moments.push_back({ControlText(), host.empty() ? active->before : host.back()});
             }
         }
         return CallNextHookEx(nullptr, code, wParam, lParam);
     }
     static BoxWatch* active;
     const StatusRecorder& status;
+    std::string before;
     HHOOK hook;
 };
 
@@ -157,7 +159,8 @@ protected:
 
 struct HoldCase {
     const char* what;
-    const char* before;  // a library loaded first, or ""
+    const char* before;          // a library loaded first, or ""
+    bool releasedBehindTheHost;  // so the host's own release of it fails
     std::string script;
     std::vector<int> answers;
     size_t boxes;
@@ -167,15 +170,23 @@ TEST_F(StatusHold, EveryBoxAndTheEndFindTheTextTheHostSetLast)
 {
     const std::string debug = ProgramPath("debug.dll");
     const std::string reader = FixturePath("fx_status_reader.dll");
+    const std::string none = FixturePath("fx_none.dll");
     const HoldCase cases[] = {
         {"pause box, kept and then disarmed",
          "",
+         false,
          ScriptOf(debug, {"good", "stop", "good", "bad", "good", "Good", "good", "bad"}),
          {IDYES, IDNO},
          2},
-        {"the plug-in's own box", "", ScriptOf(reader, {"pass", "pass", "box", "pass"}), {IDOK}, 1},
-        {"wrong break line after the load", "", ScriptOf(debug, {"good"}, "Kalvos Script"), {IDOK}, 1},
-        {"missing library after an unload", reader.c_str(), ScriptOf("Z:\\no\\such\\library.dll", {"good"}), {IDOK}, 1},
+        {"the plug-in's own box", "", false, ScriptOf(reader, {"pass", "pass", "box", "pass"}), {IDOK}, 1},
+        {"wrong break line after the load", "", false, ScriptOf(debug, {"good"}, "Kalvos Script"), {IDOK}, 1},
+        {"missing library after an unload",
+         reader.c_str(),
+         false,
+         ScriptOf("Z:\\no\\such\\library.dll", {"good"}),
+         {IDOK},
+         1},
+        {"failed release, ignored", none.c_str(), true, ScriptOf(debug, {"good"}), {IDNO}, 1},
     };
     for (const HoldCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -183,6 +194,9 @@ TEST_F(StatusHold, EveryBoxAndTheEndFindTheTextTheHostSetLast)
         if (c.before[0] != '\0') {
             OpenAsCurrentFile(c.before);
             TypeCommand("pass");
+            if (c.releasedBehindTheHost) {
+                ASSERT_TRUE(FreeLibrary(PluginModule()));
+            }
         }
         const std::string script = WriteScript(c.script);
         StatusRecorder status;
