@@ -1,7 +1,7 @@
 // Anaglyph composition of a full-HD canvas pair beside a plain copy of the
 // same frame: the composition runs once per paint, so this is its cost. Each
-// round times one copy and one composition side by side; the figures are the
-// medians over the rounds.
+// round times one copy and one composition side by side and takes their ratio
+// within the round; the figures are the medians over the rounds.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -40,6 +40,7 @@ double Median(std::vector<double> values)
 struct Timings {
     double copy;     // ms per frame
     double compose;  // ms per frame
+    double ratio;    // compose / copy
 };
 
 // Times rounds of memcpy and of the kernel side by side, each composition on
@@ -47,7 +48,7 @@ struct Timings {
 Timings Measure(AnaglyphKernel kernel, const Frame& original, const Frame& right, Frame& left, Frame& copy)
 {
     const size_t bytes = original.size() * sizeof original[0];
-    std::vector<double> copyTimes, composeTimes;
+    std::vector<double> copyTimes, composeTimes, ratios;
     for (int round = 0; round < kRounds; ++round) {
         Clock::time_point start = Clock::now();
         std::memcpy(copy.data(), original.data(), bytes);
@@ -58,8 +59,9 @@ Timings Measure(AnaglyphKernel kernel, const Frame& original, const Frame& right
         ComposeAnaglyphWith(kernel, left.data(), kWidth, kHeight, right.data(), kWidth, kHeight, 0, 0, 0x000000FF,
                             0x00FFFF00);
         composeTimes.push_back(Milliseconds(Clock::now() - start));
+        ratios.push_back(composeTimes.back() / copyTimes.back());
     }
-    return {Median(copyTimes), Median(composeTimes)};
+    return {Median(copyTimes), Median(composeTimes), Median(ratios)};
 }
 
 }  // namespace
@@ -79,7 +81,7 @@ int main()
             continue;
         const Timings t = Measure(kernel, original, right, left, copy);
         std::printf("  %-8s %10.2f %10.2f %18.2f\n", kernel == anaglyphSse2 ? "SSE2" : "scalar", t.copy, t.compose,
-                    t.compose / t.copy);
+                    t.ratio);
         for (size_t i = 0; i < left.size(); i += 997)
             checksum = checksum * 31 + left[i];
     }
