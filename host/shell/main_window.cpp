@@ -204,9 +204,14 @@ static void CloseMainWindow(HWND window)
 INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_INITDIALOG:
+    case WM_INITDIALOG: {
         InitMainWindow(window, reinterpret_cast<const char*>(lParam));
-        break;
+        INT_PTR result = DialogFallback(window, message, wParam, lParam);
+        // A long start-up script showed the window before its controls got their font.
+        if (IsWindowVisible(window))
+            RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        return result;
+    }
     case WM_SIZE:
         // A minimised window's iconic size is no layout, and would be saved as one.
         if (wParam != SIZE_MINIMIZED)
