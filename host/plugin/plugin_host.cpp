@@ -17,6 +17,21 @@ static KalvosH_CommandProc commandEntry;
 static int commandNumber;
 static PluginBlock pluginBlock;
 
+static int runDepth;
+static void (*runEndedHandler)();
+
+PluginRun::PluginRun() { ++runDepth; }
+
+PluginRun::~PluginRun()
+{
+    if (--runDepth == 0 && runEndedHandler != nullptr)
+        runEndedHandler();
+}
+
+bool IsPluginRunning() { return runDepth > 0; }
+
+void SetRunEndedHandler(void (*handler)()) { runEndedHandler = handler; }
+
 bool IsPluginLoaded() { return pluginModule != nullptr; }
 
 int CommandNumber() { return commandNumber; }
@@ -65,6 +80,7 @@ static void CallLoadEntries(int reserved)
 
 int LoadPlugin(const char* path, int reserved)
 {
+    PluginRun run;
     HMODULE module = LoadLibraryA(path);
     if (module == nullptr)
         return 0;
@@ -97,6 +113,7 @@ static bool AskPluginToUnload()
 
 int UnloadPlugin()
 {
+    PluginRun run;
     if (!IsPluginLoaded())
         return 1;
     if (!AskPluginToUnload())
@@ -117,6 +134,7 @@ constexpr int kShortLineWords = 32;
 
 int SendCommand(char* line)
 {
+    PluginRun run;
     if (commandEntry == nullptr) {
         commandEntry = FindEntry<KalvosH_CommandProc>("KalvosH_Command");
         if (commandEntry == nullptr)

@@ -21,3 +21,17 @@ PluginBlock* CurrentPluginBlock();
 // Lets the library go without asking it or resetting the services, for a
 // host that is torn down around a plug-in that refuses to go.
 void ForgetPlugin();
+
+// A run: a call into the plug-in, or a script, with every box shown on the
+// way. While one is on the stack the shell holds the commands that would
+// unload the plug-in or start another run inside it.
+bool IsPluginRunning();
+// Called when the outermost run has ended.
+void SetRunEndedHandler(void (*handler)());
+
+struct PluginRun {
+    PluginRun();
+    ~PluginRun();
+    PluginRun(const PluginRun&) = delete;
+    PluginRun& operator=(const PluginRun&) = delete;
+};

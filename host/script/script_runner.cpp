@@ -152,6 +152,8 @@ static void RunScript(const char* path, int reserved)
 
 void OpenCurrentFile(int reserved)
 {
+    // The whole opening is one run: its boxes must not start another.
+    PluginRun run;
     char path[2 * kTextSize];
     JoinPath(path, sizeof path, currentFolder, currentFileName);
     if (IsLibraryName(path))

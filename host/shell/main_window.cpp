@@ -241,13 +241,18 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
         HandleReloadHotKey(window);
         return TRUE;
     case WM_CLOSE:
-        CloseMainWindow(window);
+        if (!HoldWhileRunning(IDM_EXIT))
+            CloseMainWindow(window);
+        return TRUE;
+    case WM_RUN_HELD_COMMANDS:
+        RunHeldCommands(window);
         return TRUE;
     case WM_DESTROY:
         DestroyTooltips();
         PostQuitMessage(0);
         return TRUE;
     case WM_NCDESTROY:
+        ForgetHeldCommands();
         SetFrontEnd(nullptr);
         AttachStatusBar(nullptr);
         mainWindow = nullptr;

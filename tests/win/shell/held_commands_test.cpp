@@ -1,0 +1,139 @@
+// Reload, Load, Unload and Exit that arrive while a plug-in entry point or a
+// script runs (its boxes included) are held and carried out, in the order
+// they came, once the run is back at the message loop. Each reaches the host
+// through the message queue, as a menu click or the hot key does, and is
+// dispatched inside a box that the run shows.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/plugin/plugin_host.h"
+#include "host/resources/resource.h"
+#include "host/script/script_runner.h"
+#include "host/shell/main_window.h"
+#include "tests/win/support/box_answerer.h"
+#include "tests/win/support/host_session.h"
+
+namespace {
+
+const std::string kBreakLine = "Kalvos Script Commands\r\n";
+
+class HeldCommands : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetEnvironmentVariableA("KALVOS_FIXTURE_LOAD_REPLY", nullptr);
+        folder = FolderForThisTest("held-");
+        ASSERT_NE(StartTestHost("Z:\\no\\such\\file.kvs"), nullptr);
+    }
+    void TearDown() override { CloseTestHost(); }
+
+    static void PostCommands(const std::vector<int>& commands)
+    {
+        for (int command : commands)
+            PostMessageA(mainWindow, WM_COMMAND, command, 0);
+    }
+
+    // Opens the file as File > Reload does, without running the message loop
+    // afterwards, so that what the run did can be told from what came later.
+    static void OpenWithoutLoop(const std::string& path)
+    {
+        SetCurrentPath(path.c_str());
+        SendMessageA(mainWindow, WM_COMMAND, IDM_RELOAD, 0);
+    }
+
+    std::string folder;
+};
+
+TEST_F(HeldCommands, ReloadsDuringThePauseBoxWaitForTheScriptAndCountAsOne)
+{
+    const std::string script = folder + "pause.kvs";
+    WriteFileBytes(script, FixturePath("fx_current.dll") + "\r\n" + kBreakLine + "pause - - -\r\nquiet\r\n");
+    const std::string oneRun = "Load 0\nCommand 4 [pause] [-] [-] [-]\nCommand 1 [quiet]\n";
+    BoxAnswerer boxes({IDNO, IDNO, IDNO});
+    PostCommands({IDM_RELOAD, IDM_RELOAD});
+    OpenWithoutLoop(script);
+    EXPECT_EQ(FixtureLog(), oneRun) << "the script ran to its end before any reload";
+    EXPECT_EQ(boxes.Seen().size(), 1u) << DescribeBoxes(boxes.Seen());
+
+    PumpMessages();
+    EXPECT_EQ(FixtureLog(), oneRun + "Unload\n" + oneRun) << "two held reloads are one";
+    EXPECT_EQ(boxes.Seen().size(), 2u) << DescribeBoxes(boxes.Seen());
+}
+
+TEST_F(HeldCommands, ReloadDuringAnErrorBoxRunsAfterTheBoxIsGone)
+{
+    const std::string script = folder + "broken.kvs";
+    WriteFileBytes(script, FixturePath("fx_current.dll") + "\r\nKalvos Script Commandos\r\nquiet\r\n");
+    BoxAnswerer boxes({IDOK, IDOK, IDOK});
+    PostCommands({IDM_RELOAD});
+    OpenWithoutLoop(script);
+    EXPECT_EQ(FixtureLog(), "Load 0\n");
+    ASSERT_EQ(boxes.Seen().size(), 1u) << DescribeBoxes(boxes.Seen());
+    EXPECT_EQ(boxes.Seen()[0].text, "The break line in the script is wrong.");
+
+    PumpMessages();
+    EXPECT_EQ(FixtureLog(), "Load 0\nUnload\nLoad 0\n");
+    EXPECT_EQ(boxes.Seen().size(), 2u) << DescribeBoxes(boxes.Seen());
+}
+
+// Without holding, the library would be freed under the plug-in's own box.
+TEST_F(HeldCommands, CommandsDuringAPluginsOwnBoxRunInTheirOrderAfterIt)
+{
+    OpenAsCurrentFile(FixturePath("fx_current.dll"));
+    ASSERT_TRUE(IsPluginLoaded());
+    BoxAnswerer boxes({IDOK});
+    PostCommands({IDM_UNLOAD, IDM_RELOAD, IDM_RELOAD});
+    char line[] = "box";
+    SendCommand(line);
+    EXPECT_EQ(FixtureLog(), "Load 0\nCommand 1 [box]\nBox closed\n");
+    EXPECT_TRUE(IsPluginLoaded());
+
+    PumpMessages();
+    EXPECT_EQ(FixtureLog(), "Load 0\nCommand 1 [box]\nBox closed\nUnload\nLoad 0\n");
+    EXPECT_TRUE(IsPluginLoaded());
+    ASSERT_EQ(boxes.Seen().size(), 1u) << DescribeBoxes(boxes.Seen());
+    EXPECT_EQ(boxes.Seen()[0].caption, "Fixture");
+}
+
+TEST_F(HeldCommands, LoadDuringAPluginsBoxOpensTheDialogAfterIt)
+{
+    OpenAsCurrentFile(FixturePath("fx_current.dll"));
+    BoxAnswerer boxes({IDOK, IDOK}, FixturePath("fx_title.dll"));
+    PostCommands({IDM_LOAD});
+    char line[] = "box";
+    SendCommand(line);
+    EXPECT_EQ(FixtureLog(), "Load 0\nCommand 1 [box]\nBox closed\n");
+    EXPECT_EQ(boxes.Seen().size(), 1u) << "the Load dialog waited for the plug-in: " << DescribeBoxes(boxes.Seen());
+
+    PumpMessages();
+    EXPECT_EQ(FixtureLog(), "Load 0\nCommand 1 [box]\nBox closed\nUnload\nLoad 0\n");
+    EXPECT_EQ(WindowTitle(), "Kalvos - Fixture Title - DLL=" + FixturePath("fx_title.dll"));
+}
+
+TEST_F(HeldCommands, ExitAndCloseDuringAPluginsBoxCloseTheWindowAfterIt)
+{
+    for (UINT message : {static_cast<UINT>(WM_COMMAND), static_cast<UINT>(WM_CLOSE)}) {
+        SCOPED_TRACE(message == WM_CLOSE ? "WM_CLOSE" : "File > Exit");
+        if (mainWindow == nullptr)
+            ASSERT_NE(StartTestHost("Z:\\no\\such\\file.kvs"), nullptr);
+        UseFixtureLog(folder + "log.txt");
+        OpenAsCurrentFile(FixturePath("fx_current.dll"));
+        BoxAnswerer boxes({IDOK});
+        PostMessageA(mainWindow, message, message == WM_CLOSE ? 0 : IDM_EXIT, 0);
+        char line[] = "box";
+        SendCommand(line);
+        EXPECT_EQ(FixtureLog(), "Load 0\nCommand 1 [box]\nBox closed\n");
+        EXPECT_NE(mainWindow, nullptr);
+
+        PumpMessages();
+        EXPECT_EQ(FixtureLog(), "Load 0\nCommand 1 [box]\nBox closed\nUnload\n");
+        EXPECT_EQ(mainWindow, nullptr) << "the window closed";
+        CloseTestHost();
+    }
+}
+
+}  // namespace
