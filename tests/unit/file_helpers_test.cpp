@@ -118,6 +118,24 @@ TEST(WriteFileFormatted, CutsLongTextAt259Characters)
     std::fclose(stream);
 }
 
+// A plug-in's null pointers give each helper's failure value and touch
+// nothing else.
+TEST(FileHelpers, NullArgumentsFailWithoutTouchingTheStream)
+{
+    std::FILE* stream = std::tmpfile();
+    ASSERT_NE(nullptr, stream);
+    double value = 3.0;
+    EXPECT_EQ(0, WriteFileText(stream, nullptr));
+    EXPECT_EQ(0, WriteFileText(nullptr, "x"));
+    EXPECT_EQ(0, WriteFileFormatted(stream, nullptr));
+    EXPECT_EQ(0, WriteFileFormatted(nullptr, "%d", 1));
+    EXPECT_EQ(nullptr, ReadFileNumber(nullptr, stream));
+    EXPECT_EQ(nullptr, ReadFileNumber(&value, nullptr));
+    EXPECT_EQ(3.0, value);
+    EXPECT_EQ("", StreamContents(stream));
+    std::fclose(stream);
+}
+
 int Format(char* out, const char* format, ...)
 {
     va_list args;
@@ -154,6 +172,14 @@ TEST(FormatLimitedText, FormatsLikeSprintf)
     EXPECT_STREQ("x=5", buffer);
     EXPECT_EQ(6, Format(buffer, "%5.2f%%", 3.14159));
     EXPECT_STREQ(" 3.14%", buffer);
+}
+
+TEST(FormatLimitedText, NullFormatIsTheEmptyText)
+{
+    char buffer[kTextSize];
+    memset(buffer, '#', sizeof buffer);
+    EXPECT_EQ(0, Format(buffer, nullptr));
+    EXPECT_STREQ("", buffer);
 }
 
 }  // namespace
