@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kRounds = 9;
+constexpr int kRounds = 15;
 constexpr DWORD kTimeoutMs = 20000;
 
 double Milliseconds()
