@@ -64,12 +64,13 @@ TEST_F(HeldCommands, ReloadsDuringThePauseBoxWaitForTheScriptAndCountAsOne)
     EXPECT_EQ(boxes.Seen().size(), 2u) << DescribeBoxes(boxes.Seen());
 }
 
-TEST_F(HeldCommands, ReloadDuringAnErrorBoxRunsAfterTheBoxIsGone)
+// The hot key posts its Reload, which the error box's own loop dispatches.
+TEST_F(HeldCommands, HotKeyDuringAnErrorBoxReloadsAfterTheBoxIsGone)
 {
     const std::string script = folder + "broken.kvs";
     WriteFileBytes(script, FixturePath("fx_current.dll") + "\r\nKalvos Script Commandos\r\nquiet\r\n");
     BoxAnswerer boxes({IDOK, IDOK, IDOK});
-    PostCommands({IDM_RELOAD});
+    PostMessageA(mainWindow, WM_HOTKEY, 1, 0);
     OpenWithoutLoop(script);
     EXPECT_EQ(FixtureLog(), "Load 0\n");
     ASSERT_EQ(boxes.Seen().size(), 1u) << DescribeBoxes(boxes.Seen());
