@@ -76,8 +76,13 @@ HWND WaitForMainWindow(KalvosProcess& process, DWORD timeoutMs)
 {
     for (DWORD waited = 0; waited < timeoutMs; waited += kPollMs) {
         process.mainWindow = FindProcessWindow(process.info.dwProcessId, "IconDialog");
-        if (process.mainWindow != nullptr)
+        if (process.mainWindow != nullptr) {
+            // A long start-up script shows the window while it runs; a message
+            // sent to it is answered once the program waits for input again.
+            DWORD_PTR ignored = 0;
+            SendMessageTimeoutA(process.mainWindow, WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs - waited, &ignored);
             return process.mainWindow;
+        }
         if (WaitForSingleObject(process.info.hProcess, kPollMs) == WAIT_OBJECT_0)
             return nullptr;
     }

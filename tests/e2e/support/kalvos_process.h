@@ -19,7 +19,8 @@ struct KalvosProcess {
 // Starts folder\Kalvos.exe with arguments, in that folder. Does not wait.
 KalvosProcess StartKalvos(const std::string& folder, const std::string& arguments);
 
-// The visible main window of the process, or null after the timeout.
+// The visible main window of the process once it waits for input again (a
+// start-up script has ended or shows a box), or null after the timeout.
 HWND WaitForMainWindow(KalvosProcess& process, DWORD timeoutMs = 20000);
 
 // A message box of the process, or null after the timeout.
