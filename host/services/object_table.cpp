@@ -57,7 +57,11 @@ int SelectChannel(SelectionChannel& channel, int index)
     channel.current = objectTable.entries[index];
     if (currentCanvas != nullptr) {
         if (channel.current != nullptr) {
-            SelectObject(currentCanvas->dc, channel.current);
+            // Keep what the first selection displaces, so the canvas can be
+            // given it back: a table object left selected could never be deleted.
+            HGDIOBJ displaced = SelectObject(currentCanvas->dc, channel.current);
+            if (channel.saved == nullptr)
+                channel.saved = displaced;
         } else if (channel.saved != nullptr) {
             SelectObject(currentCanvas->dc, channel.saved);
         }

@@ -123,6 +123,31 @@ TEST_F(ServiceObjectTable, DeletingASelectedObjectPutsTheSavedOneBackFirst)
     host.DeleteCanvasBitmap(canvas);
 }
 
+// An object selected after its canvas became current must not stay stuck in
+// the canvas: the platform cannot delete a selected object, so it would leak.
+TEST_F(ServiceObjectTable, ObjectSelectedIntoTheCurrentCanvasCanStillBeDeleted)
+{
+    CanvasBitmap* canvas = host.CreateCanvasBitmap(10, 10);
+    HGDIOBJ original = GetCurrentObject(canvas->dc, OBJ_PEN);
+    host.SelectCanvas(canvas, 0);
+    ASSERT_EQ(host.CreateObjectTable(2), 1);
+    HPEN first = CreatePen(PS_SOLID, 2, RGB(1, 1, 1));
+    HPEN second = CreatePen(PS_SOLID, 3, RGB(2, 2, 2));
+    host.StoreObject1(0, first);
+    host.StoreObject1(1, second);
+    host.SelectChannel1(0);
+    host.SelectChannel1(1);
+    ASSERT_EQ(GetCurrentObject(canvas->dc, OBJ_PEN), second);
+
+    EXPECT_EQ(host.DeleteTableObject(1), 1);
+    EXPECT_EQ(GetObjectType(second), 0u) << "the selected pen was not deleted";
+    EXPECT_EQ(GetCurrentObject(canvas->dc, OBJ_PEN), original) << "the canvas gets its own pen back";
+    EXPECT_EQ(host.DeleteTableObject(0), 1);
+    EXPECT_EQ(GetObjectType(first), 0u);
+    host.SelectCanvas(nullptr, 0);
+    host.DeleteCanvasBitmap(canvas);
+}
+
 TEST_F(ServiceObjectTable, SelectingAnEmptyEntryPutsTheSavedObjectBack)
 {
     CanvasBitmap* canvas = host.CreateCanvasBitmap(10, 10);
