@@ -12,6 +12,51 @@ OpenGLState openGLState = {};
 
 namespace {
 
+// opengl32.dll and glu32.dll load when a plug-in first asks for OpenGL, not
+// at start-up: the functions the views call.
+// clang-format off
+#define OPENGL_FUNCTIONS(X) \
+    X(glCallList) X(glClear) X(glClearColor) X(glDeleteLists) X(glEnable) X(glEndList) \
+    X(glFinish) X(glFlush) X(glFrustum) X(glGenLists) X(glLoadIdentity) X(glMatrixMode) \
+    X(glNewList) X(glOrtho) X(glScissor) X(glViewport) X(wglCreateContext) X(wglDeleteContext) \
+    X(wglGetCurrentContext) X(wglGetCurrentDC) X(wglMakeCurrent)
+#define GLU_FUNCTIONS(X) X(gluLookAt)
+// clang-format on
+
+struct GLFunctions {
+#define DECLARE_GL_FUNCTION(name) decltype(&::name) name;
+    OPENGL_FUNCTIONS(DECLARE_GL_FUNCTION)
+    GLU_FUNCTIONS(DECLARE_GL_FUNCTION)
+#undef DECLARE_GL_FUNCTION
+};
+
+GLFunctions gl = {};
+
+template <typename Function> bool FindFunction(HMODULE module, const char* name, Function* function)
+{
+    FARPROC found = module != nullptr ? GetProcAddress(module, name) : nullptr;
+    *function = reinterpret_cast<Function>(reinterpret_cast<void*>(found));
+    return found != nullptr;
+}
+
+// Tried once; true when every function was found.
+bool LoadOpenGL()
+{
+    static const bool loaded = [] {
+        HMODULE opengl = LoadLibraryA("opengl32.dll");
+        HMODULE glu = LoadLibraryA("glu32.dll");
+        bool found = true;
+#define FIND_OPENGL_FUNCTION(name) found = FindFunction(opengl, #name, &gl.name) && found;
+#define FIND_GLU_FUNCTION(name) found = FindFunction(glu, #name, &gl.name) && found;
+        OPENGL_FUNCTIONS(FIND_OPENGL_FUNCTION)
+        GLU_FUNCTIONS(FIND_GLU_FUNCTION)
+#undef FIND_OPENGL_FUNCTION
+#undef FIND_GLU_FUNCTION
+        return found;
+    }();
+    return loaded;
+}
+
 enum class RowOrder { unknown, asDrawn, upsideDown };
 
 // Whether the platform hands OpenGL's rows to memory bitmaps bottom row
@@ -49,23 +94,23 @@ RowOrder ProbeRowOrder(HDC like)
     }
     HGDIOBJ previous = SelectObject(dc, bitmap);
     SetHostPixelFormat(dc);
-    HGLRC context = wglCreateContext(dc);
-    HGLRC formerContext = wglGetCurrentContext();
-    HDC formerDc = wglGetCurrentDC();
-    if (context != nullptr && wglMakeCurrent(dc, context)) {
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(0, 0, 1, 1);
-        glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glFinish();
+    HGLRC context = gl.wglCreateContext(dc);
+    HGLRC formerContext = gl.wglGetCurrentContext();
+    HDC formerDc = gl.wglGetCurrentDC();
+    if (context != nullptr && gl.wglMakeCurrent(dc, context)) {
+        gl.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        gl.glClear(GL_COLOR_BUFFER_BIT);
+        gl.glEnable(GL_SCISSOR_TEST);
+        gl.glScissor(0, 0, 1, 1);
+        gl.glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+        gl.glClear(GL_COLOR_BUFFER_BIT);
+        gl.glFinish();
         if (GetPixel(dc, 0, 0) == RGB(255, 255, 255) && GetPixel(dc, 0, 1) == RGB(0, 0, 0))
             order = RowOrder::upsideDown;
-        wglMakeCurrent(formerDc, formerContext);
+        gl.wglMakeCurrent(formerDc, formerContext);
     }
     if (context != nullptr)
-        wglDeleteContext(context);
+        gl.wglDeleteContext(context);
     SelectObject(dc, previous);
     DeleteDC(dc);
     DeleteObject(bitmap);
@@ -103,35 +148,35 @@ void FlipCanvasRows(const CanvasBitmap* canvas)
 // Makes the context current on the target and sets the view's projection.
 bool SetUpProjection(const CanvasBitmap* target, const ViewSpec& view)
 {
-    if (!wglMakeCurrent(target->dc, openGLState.context))
+    if (!gl.wglMakeCurrent(target->dc, openGLState.context))
         return false;
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
+    gl.glMatrixMode(GL_PROJECTION);
+    gl.glLoadIdentity();
     double x = view.width / 2;
     double y = view.height / 2;
     if (view.orthographic != 0)
-        glOrtho(-x, x, -y, y, view.zNear, view.zFar);
+        gl.glOrtho(-x, x, -y, y, view.zNear, view.zFar);
     else
-        glFrustum(-x, x, -y, y, view.zNear, view.zFar);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+        gl.glFrustum(-x, x, -y, y, view.zNear, view.zFar);
+    gl.glMatrixMode(GL_MODELVIEW);
+    gl.glLoadIdentity();
     return true;
 }
 
 void SetViewport(const ViewSpec& view, int xShift)
 {
     const RECT& r = view.rect;
-    glViewport(xShift + r.left, r.top, r.right - r.left, r.bottom - r.top);
+    gl.glViewport(xShift + r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
-void PlaceCamera(double x) { gluLookAt(x, 0.0, 0.0, x, 0.0, -1.0, 0.0, 1.0, 0.0); }
+void PlaceCamera(double x) { gl.gluLookAt(x, 0.0, 0.0, x, 0.0, -1.0, 0.0, 1.0, 0.0); }
 
 // The eye's drawing reaches the canvas, the right way up. A canvas that the
 // context is not current on (selected anew inside the view) got no drawing.
 void FinishEye(const CanvasBitmap* target)
 {
-    glFlush();
-    bool drawn = target != nullptr && openGLState.context != nullptr && wglGetCurrentDC() == target->dc;
+    gl.glFlush();
+    bool drawn = target != nullptr && openGLState.context != nullptr && gl.wglGetCurrentDC() == target->dc;
     if (glRowOrder == RowOrder::upsideDown && drawn)
         FlipCanvasRows(target);
 }
@@ -139,7 +184,7 @@ void FinishEye(const CanvasBitmap* target)
 void DropDisplayList()
 {
     if (openGLState.displayList > 0) {
-        glDeleteLists(openGLState.displayList, 1);
+        gl.glDeleteLists(openGLState.displayList, 1);
         openGLState.displayList = 0;
     }
 }
@@ -153,7 +198,7 @@ void DrawRightEye(const ViewSpec& view)
         return;  // the context would still draw into the left eye
     SetViewport(view, view.parallax);
     PlaceCamera(openGLState.eyeOffset);
-    glCallList(openGLState.displayList);
+    gl.glCallList(openGLState.displayList);
     FinishEye(rightEyeCanvas);
 }
 
@@ -173,6 +218,9 @@ void SetHostPixelFormat(HDC dc)
 
 void PrepareOpenGL(CanvasBitmap* canvas)
 {
+    // Without OpenGL there is no context, as when creating one fails.
+    if (!LoadOpenGL())
+        return;
     HWND output = GetOutputWindow();
     HDC windowDc = GetDC(output);
     SetHostPixelFormat(windowDc);
@@ -184,15 +232,15 @@ void PrepareOpenGL(CanvasBitmap* canvas)
     // the right eye could not be drawn.
     if (rightEyeCanvas != nullptr)
         SetHostPixelFormat(rightEyeCanvas->dc);
-    openGLState.context = wglCreateContext(canvas->dc);
+    openGLState.context = gl.wglCreateContext(canvas->dc);
 }
 
 void ReleaseOpenGLContext()
 {
     if (openGLState.context == nullptr)
         return;
-    wglMakeCurrent(nullptr, nullptr);
-    wglDeleteContext(openGLState.context);
+    gl.wglMakeCurrent(nullptr, nullptr);
+    gl.wglDeleteContext(openGLState.context);
     openGLState.context = nullptr;
 }
 
@@ -222,7 +270,7 @@ int KALVOS_CALL BeginView(ViewSpec* view, int stereo, double depthFactor)
         return 0;
     // A view begun again without EndView would otherwise leave its list behind.
     if (openGLState.displayList > 0) {
-        glEndList();
+        gl.glEndList();
         DropDisplayList();
     }
     openGLState.currentView = view;
@@ -233,8 +281,8 @@ int KALVOS_CALL BeginView(ViewSpec* view, int stereo, double depthFactor)
         if (stereo != 0) {
             openGLState.eyeOffset = (view->parallax / 2) * depthFactor / view->zNear;
             PlaceCamera(-openGLState.eyeOffset);
-            openGLState.displayList = glGenLists(1);
-            glNewList(openGLState.displayList, GL_COMPILE_AND_EXECUTE);
+            openGLState.displayList = gl.glGenLists(1);
+            gl.glNewList(openGLState.displayList, GL_COMPILE_AND_EXECUTE);
         }
     }
     return 1;
@@ -247,7 +295,7 @@ void KALVOS_CALL EndView()
         return;
     if (rightEyeCanvas != nullptr) {
         if (openGLState.stereoPass != 0)
-            glEndList();
+            gl.glEndList();
         FinishEye(currentCanvas);
         if (openGLState.stereoPass != 0) {
             DrawRightEye(*view);
@@ -262,7 +310,7 @@ void KALVOS_CALL EndView()
         FinishEye(currentCanvas);
         RefreshCanvasRect(&view->rect, -1);
     }
-    wglMakeCurrent(nullptr, nullptr);
+    gl.wglMakeCurrent(nullptr, nullptr);
     openGLState.currentView = nullptr;
 }
 

@@ -1,6 +1,17 @@
 #include "host/shell/browse_for_file.h"
 
-#include <commdlg.h>
+// Start-up does not need comdlg32.dll; it loads when first used, at most once.
+static BOOL CallFileDialog(const char* name, OPENFILENAMEA* request)
+{
+    static HMODULE module = LoadLibraryA("comdlg32.dll");
+    FARPROC found = module != nullptr ? GetProcAddress(module, name) : nullptr;
+    auto dialog = reinterpret_cast<decltype(&GetOpenFileNameA)>(reinterpret_cast<void*>(found));
+    return dialog != nullptr && dialog(request);
+}
+
+BOOL OpenFileDialog(OPENFILENAMEA* request) { return CallFileDialog("GetOpenFileNameA", request); }
+
+BOOL SaveFileDialog(OPENFILENAMEA* request) { return CallFileDialog("GetSaveFileNameA", request); }
 
 int BrowseForFile(char* folder, char* name, int* filterIndex, FilterBuilder buildFilter, const char* defaultExtension,
                   HWND owner, const char* title, DWORD flags)
@@ -26,7 +37,7 @@ int BrowseForFile(char* folder, char* name, int* filterIndex, FilterBuilder buil
     request.lpstrTitle = title;
     request.Flags = flags;
     request.lpstrDefExt = defaultExtension;
-    if (!GetOpenFileNameA(&request))
+    if (!OpenFileDialog(&request))
         return 0;
 
     if (filterIndex != nullptr)

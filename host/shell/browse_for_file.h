@@ -1,6 +1,9 @@
-// The platform's open-file dialog for the Load command and the editor choice.
+// The platform's file dialogs: open-file for the Load command and the editor
+// choice, and the save dialog that Save Commands as Script opens.
 #pragma once
 #include <windows.h>
+
+#include <commdlg.h>
 
 #include "host/base/text_size.h"
 
@@ -13,3 +16,7 @@ inline constexpr int kFilterSize = 6 * kTextSize + 1;
 // (may be null) goes in and comes back. 1 when the user chose a file.
 int BrowseForFile(char* folder, char* name, int* filterIndex, FilterBuilder buildFilter, const char* defaultExtension,
                   HWND owner, const char* title, DWORD flags);
+
+// The file dialogs of comdlg32.dll, which loads when the first one opens.
+BOOL OpenFileDialog(OPENFILENAMEA* request);
+BOOL SaveFileDialog(OPENFILENAMEA* request);

@@ -1,7 +1,5 @@
 #include "host/shell/save_commands.h"
 
-#include <commdlg.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,6 +9,7 @@
 #include "host/plugin/plugin_host.h"
 #include "host/resources/resource.h"
 #include "host/script/script_runner.h"
+#include "host/shell/browse_for_file.h"
 #include "host/shell/command_script.h"
 #include "host/shell/main_window.h"
 
@@ -59,7 +58,7 @@ static int AskScriptPath(HWND owner, char* path)
     request.lpstrTitle = title;
     request.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
     request.lpstrDefExt = extension;
-    return GetSaveFileNameA(&request);
+    return SaveFileDialog(&request);
 }
 
 // " Commands typed into Kalvos, saved on 2026-12-18 13:20."

@@ -1,13 +1,14 @@
 // Start-up to the visible main window, and peak memory once intro.kvs has run,
 // of the real Kalvos.exe in a copy of the program folder, beside a bare
-// dialog program under the same Wine. The two start in turn, each round side
-// by side; the figures are the medians of the rounds' ratios.
+// dialog program under the same Wine. They start in turn, each round side by
+// side; the figures are the medians of the rounds' ratios.
 #include <windows.h>
 
 #include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr int kRounds = 15;
+int rounds = 15;  // side-by-side rounds, unless given
 constexpr DWORD kTimeoutMs = 20000;
 
 double Milliseconds()
@@ -98,39 +99,60 @@ std::string ThisProgramFolder()
 
 }  // namespace
 
-int main()
+// startup_bench [ROUNDS [FOLDER...]]: the Kalvos.exe in each folder (other
+// builds, say) runs in every round as well, beside the same bare dialog.
+int main(int argc, char** argv)
 {
-    Program kalvos = {"Kalvos.exe", CopyProgramFolder("startup-bench"), "Kalvos.exe", "IconDialog"};
-    Program bare = {"bare dialog", ThisProgramFolder(), "bare_dialog.exe", "#32770"};
+    std::vector<Program> programs = {{"Kalvos.exe", CopyProgramFolder("startup-bench"), "Kalvos.exe", "IconDialog"},
+                                     {"bare dialog", ThisProgramFolder(), "bare_dialog.exe", "#32770"}};
+    if (argc > 1)
+        rounds = std::max(1, atoi(argv[1]));
+    for (int i = 2; i < argc; ++i) {
+        std::string folder = argv[i];
+        if (folder.back() != '\\')
+            folder += '\\';
+        programs.push_back({"other Kalvos.exe", folder, "Kalvos.exe", "IconDialog"});
+    }
+    const size_t count = programs.size();
+    const size_t bare = 1;
 
     Launch warmUp;
-    if (!LaunchOnce(kalvos, &warmUp) || !LaunchOnce(bare, &warmUp))
-        return 1;
-    std::vector<double> visible[2], working[2], privateMb[2], visibleRatio, workingRatio, privateRatio;
-    for (int round = 0; round < kRounds; ++round) {
-        Launch launches[2];
-        // Which starts first alternates, so neither always meets a warmer system.
-        int first = round % 2;
-        const Program* programs[2] = {&kalvos, &bare};
-        if (!LaunchOnce(*programs[first], &launches[first]) || !LaunchOnce(*programs[1 - first], &launches[1 - first]))
+    for (const Program& program : programs)
+        if (!LaunchOnce(program, &warmUp))
             return 1;
-        for (int i = 0; i < 2; ++i) {
+    std::vector<std::vector<double>> visible(count), working(count), privateMb(count);
+    std::vector<std::vector<double>> visibleRatio(count), workingRatio(count), privateRatio(count);
+    for (int round = 0; round < rounds; ++round) {
+        std::vector<Launch> launches(count);
+        // Which starts first rotates, so none always meets a warmer system.
+        for (size_t step = 0; step < count; ++step) {
+            size_t i = (round + step) % count;
+            if (!LaunchOnce(programs[i], &launches[i]))
+                return 1;
+        }
+        for (size_t i = 0; i < count; ++i) {
             visible[i].push_back(launches[i].visibleMs);
             working[i].push_back(launches[i].peakWorkingMb);
             privateMb[i].push_back(launches[i].peakPrivateMb);
+            visibleRatio[i].push_back(launches[i].visibleMs / launches[bare].visibleMs);
+            workingRatio[i].push_back(launches[i].peakWorkingMb / launches[bare].peakWorkingMb);
+            privateRatio[i].push_back(launches[i].peakPrivateMb / launches[bare].peakPrivateMb);
         }
-        visibleRatio.push_back(launches[0].visibleMs / launches[1].visibleMs);
-        workingRatio.push_back(launches[0].peakWorkingMb / launches[1].peakWorkingMb);
-        privateRatio.push_back(launches[0].peakPrivateMb / launches[1].peakPrivateMb);
     }
 
-    printf("start-up and memory, medians of %d side-by-side rounds\n", kRounds);
-    printf("                       Kalvos.exe  bare dialog  ratio\n");
-    printf("visible window (ms)    %10.1f  %11.1f  %5.2f (goal <= 1.15)\n", Median(visible[0]), Median(visible[1]),
-           Median(visibleRatio));
-    printf("peak working set (MB)  %10.1f  %11.1f  %5.2f (goal <= 1.2)\n", Median(working[0]), Median(working[1]),
-           Median(workingRatio));
-    printf("peak private (MB)      %10.1f  %11.1f  %5.2f\n", Median(privateMb[0]), Median(privateMb[1]),
-           Median(privateRatio));
+    printf("start-up and memory, medians of %d side-by-side rounds\n", rounds);
+    for (size_t i = 0; i < count; ++i) {
+        if (i == bare)
+            continue;
+        if (count > 2)
+            printf("%s in %s\n", programs[i].name, programs[i].folder.c_str());
+        printf("                       Kalvos.exe  bare dialog  ratio\n");
+        printf("visible window (ms)    %10.1f  %11.1f  %5.2f (goal <= 1.15)\n", Median(visible[i]),
+               Median(visible[bare]), Median(visibleRatio[i]));
+        printf("peak working set (MB)  %10.1f  %11.1f  %5.2f (goal <= 1.2)\n", Median(working[i]),
+               Median(working[bare]), Median(workingRatio[i]));
+        printf("peak private (MB)      %10.1f  %11.1f  %5.2f\n", Median(privateMb[i]), Median(privateMb[bare]),
+               Median(privateRatio[i]));
+    }
     return 0;
 }
