@@ -110,6 +110,9 @@ static void OpenStartupFile(const char* commandLine)
     OpenCurrentFile(0);
 }
 
+// Private to the main window; WM_APP + 1 is WM_RUN_HELD_COMMANDS.
+constexpr UINT WM_CREATE_TOOLTIPS = WM_APP + 2;
+
 static void InitMainWindow(HWND window, const char* commandLine)
 {
     mainWindow = window;
@@ -127,7 +130,8 @@ static void InitMainWindow(HWND window, const char* commandLine)
     EnableWindow(GetDlgItem(window, IDC_INPUT), FALSE);
     mainWindowState.initialMinTrack = mainWindowState.minTrack;
     OpenStartupFile(commandLine);
-    CreateTooltips(window);
+    // Tooltips can wait until the window shows.
+    PostMessageA(window, WM_CREATE_TOOLTIPS, 0, 0);
 }
 
 // Controls keep their distances to the right and bottom edges; a dimension
@@ -140,7 +144,8 @@ static void LayoutControls(HWND window)
     HWND input = GetDlgItem(window, IDC_INPUT);
     HWND enter = GetDlgItem(window, IDC_ENTER);
     HWND status = GetDlgItem(window, IDC_STATUS);
-    if (size.width >= mainWindowState.minTrack.width) {
+    // A move by nothing still costs each control a round of window messages.
+    if (size.width >= mainWindowState.minTrack.width && size.width != mainWindowState.laidOut.width) {
         int dw = size.width - mainWindowState.laidOut.width;
         ShiftChild(window, output, 0, 0, dw, 0, TRUE);
         ShiftChild(window, console, 0, 0, dw, 0, TRUE);
@@ -149,7 +154,7 @@ static void LayoutControls(HWND window)
         GrowOutputTool(dw, 0);
         mainWindowState.laidOut.width = size.width;
     }
-    if (size.height >= mainWindowState.minTrack.height) {
+    if (size.height >= mainWindowState.minTrack.height && size.height != mainWindowState.laidOut.height) {
         int dh = size.height - mainWindowState.laidOut.height;
         ShiftChild(window, output, 0, 0, 0, dh, TRUE);
         ShiftChild(window, console, 0, 0, 0, dh, TRUE);
@@ -243,6 +248,9 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_CLOSE:
         if (!HoldWhileRunning(IDM_EXIT))
             CloseMainWindow(window);
+        return TRUE;
+    case WM_CREATE_TOOLTIPS:
+        CreateTooltips(window);
         return TRUE;
     case WM_RUN_HELD_COMMANDS:
         RunHeldCommands(window);
