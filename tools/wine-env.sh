@@ -4,6 +4,7 @@
 
 kalvos_xvfb_pid=""
 kalvos_wineserver_pid=""
+kalvos_holder_pid=""
 
 kalvos_start_xvfb() {
   local n
@@ -46,6 +47,26 @@ kalvos_wine_start() {
   # Start Wine's own services now, detached from our output: a service that
   # inherits a test's pipe would keep that test's output open after it ends.
   wine cmd /c exit </dev/null >/dev/null 2>&1
+  kalvos_hold_desktop "$build_dir"
+}
+
+# Wine's desktop process inherits the standard error of the program that
+# first needs it and ends when no program uses the desktop for a moment: a
+# test that started it would never end. So the desktop is started here,
+# detached, and held open by a program that lives until kalvos_wine_stop.
+kalvos_hold_desktop() {
+  local holder="$1/tests/support/kalvos_desktop_holder.exe" ready="$WINEPREFIX/desktop-ready"
+  [ -f "$holder" ] || return 0
+  rm -f "$ready"
+  wine "$holder" "Z:$ready" </dev/null >/dev/null 2>&1 &
+  kalvos_holder_pid=$!
+  local i
+  for i in $(seq 1 600); do
+    [ -f "$ready" ] && return 0
+    sleep 0.05
+  done
+  echo "wine-env: the Wine desktop did not start" >&2
+  return 1
 }
 
 # Stopping what has already ended is no failure: this runs from EXIT traps
@@ -56,6 +77,11 @@ kalvos_wine_stop() {
     kill "$kalvos_wineserver_pid" 2>/dev/null || true
     wait "$kalvos_wineserver_pid" 2>/dev/null || true
     kalvos_wineserver_pid=""
+  fi
+  if [ -n "$kalvos_holder_pid" ]; then
+    kill "$kalvos_holder_pid" 2>/dev/null || true
+    wait "$kalvos_holder_pid" 2>/dev/null || true
+    kalvos_holder_pid=""
   fi
   if [ -n "$kalvos_xvfb_pid" ]; then
     kill "$kalvos_xvfb_pid" 2>/dev/null || true
