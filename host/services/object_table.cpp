@@ -141,6 +141,9 @@ int KALVOS_CALL RefreshCanvasRect(const RECT* rect, int index)
     if (area == nullptr)
         return 0;
     FillCanvasRect(area, index);
-    // Canvas pixels are output-area pixels, so the rectangle needs no conversion.
-    return InvalidateRect(GetOutputWindow(), area, FALSE);
+    // Canvas pixels are output-area pixels, so the rectangle needs no
+    // conversion. Without an output window nothing is marked: a null window
+    // would have every window on the desktop repainted.
+    HWND output = GetOutputWindow();
+    return output != nullptr ? InvalidateRect(output, area, FALSE) : 0;
 }

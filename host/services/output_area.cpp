@@ -253,4 +253,10 @@ void RestoreOutputSize() { CurrentFrontEnd().restoreMinTrackSize(); }
 
 void UnlockOutputSize() { CurrentFrontEnd().setOutputSizeLock(0); }
 
-void InvalidateOutputArea() { InvalidateRect(GetOutputWindow(), nullptr, FALSE); }
+// Without a window (the windowless front end) there is nothing to mark; a
+// null window would have every window on the desktop repainted.
+void InvalidateOutputArea()
+{
+    if (HWND output = GetOutputWindow())
+        InvalidateRect(output, nullptr, FALSE);
+}

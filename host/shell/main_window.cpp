@@ -161,7 +161,10 @@ static void LayoutControls(HWND window)
         ShiftChild(window, input, 0, dh, 0, 0, TRUE);
         ShiftChild(window, enter, 0, dh, 0, 0, TRUE);
         GrowOutputTool(0, dh);
-        InvalidateRect(status, nullptr, TRUE);
+        // Before the status bar exists (SetMenu sizes the window first) a
+        // null window here would repaint every window on the desktop.
+        if (status != nullptr)
+            InvalidateRect(status, nullptr, TRUE);
         mainWindowState.laidOut.height = size.height;
     }
     if (IsWindowVisible(status))
