@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "tests/e2e/support/window_search.h"
+#include "tests/support/started_programs.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -15,6 +16,9 @@ constexpr int kMessageBoxTextId = 0xFFFF;
 constexpr int kInputBoxId = 21;
 constexpr int kStatusBarId = 10;
 constexpr DWORD kPollMs = 20;
+
+// A Kalvos that a failed step leaves running must not keep the test from ending.
+const bool endsStartedPrograms = (EndStartedProgramsWithEachTest(), true);
 
 const char* const programFiles[] = {"Kalvos.exe", "orvane.dll", "lib\\orvane.dll", "Pravix.dll",
                                     "debug.dll",  "intro.kvs",  "manual.htm"};

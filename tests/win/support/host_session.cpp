@@ -17,8 +17,12 @@
 #include "host/base/text_helpers.h"
 #include "host/shell/app.h"
 #include "host/shell/main_window.h"
+#include "tests/support/started_programs.h"
 
 static std::string fixtureLogPath;
+
+// An editor or other program that the host opens must not outlive its test.
+static const bool endsStartedPrograms = (EndStartedProgramsWithEachTest(), true);
 
 // Test programs run side by side, so every test gets its own folder.
 static std::string FreshConfPath()
