@@ -30,6 +30,7 @@ protected:
         DialogDriver driver(std::move(steps));
         SendMessageA(mainWindow, WM_COMMAND, commandId, 0);
         PumpMessages();
+        EXPECT_FALSE(driver.GaveUp()) << "no window came for step " << driver.StepsDone() + 1;
         EXPECT_EQ(driver.StepsDone(), wanted) << "the dialog closed before every step ran";
         return driver.StepsDone();
     }
@@ -37,6 +38,19 @@ protected:
 
 DialogStep OnDialog(std::function<void(HWND)> act) { return {"IconDialog", std::move(act)}; }
 DialogStep OnFileDialog(std::function<void(HWND)> act) { return {"#32770", std::move(act)}; }
+
+// The driver itself: a step whose window never comes cancels what is open,
+// so the command returns and the test fails instead of hanging.
+TEST_F(OptionDialogs, DriverWithoutItsWindowCancelsTheDialog)
+{
+    bool ran = false;
+    DialogDriver driver({{"NoSuchDialog", [&](HWND) { ran = true; }}}, 200);
+    SendMessageA(mainWindow, WM_COMMAND, IDM_OPTION_EDITOR, 0);
+    PumpMessages();
+    EXPECT_TRUE(driver.GaveUp());
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(driver.StepsDone(), 0u);
+}
 
 // How a user ends a dialog without OK.
 using CancelWay = void (*)(HWND);

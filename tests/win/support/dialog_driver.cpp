@@ -11,7 +11,8 @@ constexpr int kExplorerFileNameBox = 0x47C;
 constexpr int kOldStyleFileNameBox = 0x480;
 constexpr int kFileTypeList = 0x470;
 
-DialogDriver::DialogDriver(std::vector<DialogStep> stepList) : steps(std::move(stepList))
+DialogDriver::DialogDriver(std::vector<DialogStep> stepList, DWORD giveUp)
+    : steps(std::move(stepList)), giveUpMs(giveUp), lastStepTime(GetTickCount())
 {
     activeDriver = this;
     timer = SetTimer(nullptr, 0, kPollMs, Poll);
@@ -25,8 +26,28 @@ DialogDriver::~DialogDriver()
 
 void CALLBACK DialogDriver::Poll(HWND, UINT, UINT_PTR, DWORD)
 {
-    if (activeDriver != nullptr && activeDriver->done < activeDriver->steps.size())
+    DialogDriver* driver = activeDriver;
+    if (driver == nullptr)
+        return;
+    if (!driver->gaveUp && driver->done < driver->steps.size()
+        && GetTickCount() - driver->lastStepTime > driver->giveUpMs)
+        driver->gaveUp = true;
+    if (driver->gaveUp)
+        EnumThreadWindows(GetCurrentThreadId(), Cancel, 0);
+    else if (driver->done < driver->steps.size())
         EnumThreadWindows(GetCurrentThreadId(), Visit, 0);
+}
+
+// Every dialog and box but the main window: the host's own dialogs and the
+// common ones end with Cancel.
+BOOL CALLBACK DialogDriver::Cancel(HWND window, LPARAM)
+{
+    char className[64] = "";
+    GetClassNameA(window, className, sizeof className);
+    if (window != mainWindow && IsWindowVisible(window)
+        && (strcmp(className, "#32770") == 0 || strcmp(className, "IconDialog") == 0))
+        ClickButton(window, IDCANCEL);
+    return TRUE;
 }
 
 BOOL CALLBACK DialogDriver::Visit(HWND window, LPARAM)
@@ -38,6 +59,7 @@ BOOL CALLBACK DialogDriver::Visit(HWND window, LPARAM)
         || !IsWindowEnabled(window))
         return TRUE;
     ++activeDriver->done;
+    activeDriver->lastStepTime = GetTickCount();
     step.act(window);
     return FALSE;
 }
