@@ -97,21 +97,40 @@ std::string ThisProgramFolder()
     return FolderOf(path);
 }
 
+// Every program starts from a folder of its own in the temporary folder:
+// under Wine a program on the unix file system starts about 15 ms later.
+std::string CopyToTemp(const std::string& name, const std::string& from, const std::vector<std::string>& files)
+{
+    char temp[MAX_PATH] = "";
+    GetTempPathA(MAX_PATH, temp);
+    std::string folder = std::string(temp) + "kalvos-bench-" + name + "\\";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    CreateDirectoryA((folder + "lib").c_str(), nullptr);
+    for (const std::string& file : files)
+        CopyFileA((from + file).c_str(), (folder + file).c_str(), FALSE);
+    return folder;
+}
+
+const std::vector<std::string> kalvosFiles = {"Kalvos.exe", "orvane.dll", "lib\\orvane.dll", "Pravix.dll",
+                                              "debug.dll",  "intro.kvs",  "manual.htm"};
+
 }  // namespace
 
 // startup_bench [ROUNDS [FOLDER...]]: the Kalvos.exe in each folder (other
 // builds, say) runs in every round as well, beside the same bare dialog.
 int main(int argc, char** argv)
 {
-    std::vector<Program> programs = {{"Kalvos.exe", CopyProgramFolder("startup-bench"), "Kalvos.exe", "IconDialog"},
-                                     {"bare dialog", ThisProgramFolder(), "bare_dialog.exe", "#32770"}};
+    std::vector<Program> programs = {
+        {"Kalvos.exe", CopyProgramFolder("startup-bench"), "Kalvos.exe", "IconDialog"},
+        {"bare dialog", CopyToTemp("bare", ThisProgramFolder(), {"bare_dialog.exe"}), "bare_dialog.exe", "#32770"}};
     if (argc > 1)
         rounds = std::max(1, atoi(argv[1]));
     for (int i = 2; i < argc; ++i) {
         std::string folder = argv[i];
         if (folder.back() != '\\')
             folder += '\\';
-        programs.push_back({"other Kalvos.exe", folder, "Kalvos.exe", "IconDialog"});
+        programs.push_back({"other Kalvos.exe", CopyToTemp("other" + std::to_string(i - 1), folder, kalvosFiles),
+                            "Kalvos.exe", "IconDialog"});
     }
     const size_t count = programs.size();
     const size_t bare = 1;
@@ -145,7 +164,7 @@ int main(int argc, char** argv)
         if (i == bare)
             continue;
         if (count > 2)
-            printf("%s in %s\n", programs[i].name, programs[i].folder.c_str());
+            printf("%s in %s\n", programs[i].name, i == 0 ? "this build" : argv[i]);
         printf("                       Kalvos.exe  bare dialog  ratio\n");
         printf("visible window (ms)    %10.1f  %11.1f  %5.2f (goal <= 1.15)\n", Median(visible[i]),
                Median(visible[bare]), Median(visibleRatio[i]));
