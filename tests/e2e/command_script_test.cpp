@@ -60,8 +60,16 @@ TEST(E2EInputHistory, UpDownAndEscapeInTheRealProgram)
 bool SaveCommands(const KalvosProcess& kalvos, const std::string& path)
 {
     PostMessageA(kalvos.mainWindow, WM_COMMAND, kSaveCommandsId, 0);
-    HWND dialog = WaitForBox(kalvos);
-    if (dialog == nullptr || WindowText(dialog) != "Save Commands as Script")
+    // The dialog's window exists before it has its title and controls.
+    HWND dialog = nullptr;
+    for (int i = 0; i < 500 && dialog == nullptr; ++i) {
+        HWND box = WaitForBox(kalvos, 20);
+        if (box != nullptr && WindowText(box) == "Save Commands as Script" && GetDlgItem(box, kFileNameBox) != nullptr)
+            dialog = box;
+        else
+            Sleep(20);
+    }
+    if (dialog == nullptr)
         return false;
     SendMessageA(GetDlgItem(dialog, kFileNameBox), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
     PressButton(dialog, IDOK);
