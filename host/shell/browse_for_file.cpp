@@ -1,5 +1,19 @@
 #include "host/shell/browse_for_file.h"
 
+#include <cstring>
+
+#include "host/base/resource_text.h"
+
+void BuildResFilter(char* filter, UINT firstId, UINT lastId)
+{
+    for (UINT id = firstId; id <= lastId; ++id) {
+        if (!LoadResText(AppInstance(), id, filter, kTextSize))
+            *filter = '\0';
+        filter += strlen(filter) + 1;
+    }
+    *filter = '\0';
+}
+
 // Start-up does not need comdlg32.dll; it loads when first used, at most once.
 static BOOL CallFileDialog(const char* name, OPENFILENAMEA* request)
 {

@@ -9,6 +9,10 @@
 
 using FilterBuilder = void (*)(char* filter);
 
+// Writes the strings firstId to lastId of the string table as a filter: each
+// NUL-ended, a missing one empty, and one more NUL at the end.
+void BuildResFilter(char* filter, UINT firstId, UINT lastId);
+
 // Room for the filter pairs that a builder writes: six texts and the final NUL.
 inline constexpr int kFilterSize = 6 * kTextSize + 1;
 

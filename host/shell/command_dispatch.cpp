@@ -57,15 +57,7 @@ static void SendInputLine(HWND window)
 }
 
 // The Load dialog's file types: description and pattern pairs, NUL-separated.
-static void BuildOpenFilter(char* filter)
-{
-    for (UINT id = IDS_FILTER_FIRST; id <= IDS_FILTER_LAST; ++id) {
-        if (!LoadResText(AppInstance(), id, filter, kTextSize))
-            *filter = '\0';
-        filter += strlen(filter) + 1;
-    }
-    *filter = '\0';
-}
+static void BuildOpenFilter(char* filter) { BuildResFilter(filter, IDS_FILTER_FIRST, IDS_FILTER_LAST); }
 
 static void LoadWithBrowser(HWND window)
 {

@@ -36,15 +36,7 @@ static void InitEditorDialog(HWND dialog)
 }
 
 // Executables first, then all files: description and pattern pairs.
-static void BuildEditorFilter(char* filter)
-{
-    for (UINT id = IDS_EDITOR_FILTER_FIRST; id <= IDS_EDITOR_FILTER_LAST; ++id) {
-        if (!LoadResText(AppInstance(), id, filter, kTextSize))
-            *filter = '\0';
-        filter += strlen(filter) + 1;
-    }
-    *filter = '\0';
-}
+static void BuildEditorFilter(char* filter) { BuildResFilter(filter, IDS_EDITOR_FILTER_FIRST, IDS_EDITOR_FILTER_LAST); }
 
 // The filter chosen in the browser is kept even if the dialog is cancelled.
 static void BrowseForEditor(HWND dialog)

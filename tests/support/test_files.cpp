@@ -1,5 +1,7 @@
 #include "tests/support/test_files.h"
 
+#include <windows.h>
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -32,4 +34,25 @@ void WriteFileBytes(const std::string& path, const std::string& bytes)
 {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file << bytes;
+}
+
+void EmptyFolder(const std::string& folder)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        std::string name = found.cFileName;
+        if (name == "." || name == "..")
+            continue;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            EmptyFolder(folder + name + "\\");
+            RemoveDirectoryA((folder + name).c_str());
+        } else {
+            SetFileAttributesA((folder + name).c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileA((folder + name).c_str());
+        }
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
 }

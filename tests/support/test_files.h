@@ -14,3 +14,7 @@ std::string FixturePath(const char* name);
 // Empty when the file cannot be read.
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
+
+// Deletes everything inside folder (ending with a backslash), read-only files
+// and subfolders included; the folder itself stays.
+void EmptyFolder(const std::string& folder);

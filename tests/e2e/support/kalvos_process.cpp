@@ -23,27 +23,6 @@ const bool endsStartedPrograms = (EndStartedProgramsWithEachTest(), true);
 const char* const programFiles[] = {"Kalvos.exe", "orvane.dll", "lib\\orvane.dll", "Pravix.dll",
                                     "debug.dll",  "intro.kvs",  "manual.htm"};
 
-void EmptyFolder(const std::string& folder)
-{
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        std::string name = found.cFileName;
-        if (name == "." || name == "..")
-            continue;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            EmptyFolder(folder + name + "\\");
-            RemoveDirectoryA((folder + name).c_str());
-        } else {
-            SetFileAttributesA((folder + name).c_str(), FILE_ATTRIBUTE_NORMAL);
-            DeleteFileA((folder + name).c_str());
-        }
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-}
-
 }  // namespace
 
 std::string CopyProgramFolder(const char* name, const std::vector<std::string>& leaveOut)

@@ -7,27 +7,6 @@
 
 #include "tests/support/test_files.h"
 
-inline void EmptyFolder(const std::string& folder)
-{
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        std::string name = found.cFileName;
-        if (name == "." || name == "..")
-            continue;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            EmptyFolder(folder + name + "\\");
-            RemoveDirectoryA((folder + name).c_str());
-        } else {
-            SetFileAttributesA((folder + name).c_str(), FILE_ATTRIBUTE_NORMAL);
-            DeleteFileA((folder + name).c_str());
-        }
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-}
-
 // An empty folder under the temporary folder, with its separator.
 inline std::string ScratchFolder(const std::string& name)
 {
