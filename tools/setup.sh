@@ -7,7 +7,7 @@ packages=(
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686
   wine wine32:i386 xvfb xauth imagemagick libosmesa6:i386
   libclang-rt-14-dev  # libFuzzer, ASan and UBSan runtimes of clang: the fuzz targets
-  clang lld chromium
+  clang lld chromium python3
 )
 
 missing() {
