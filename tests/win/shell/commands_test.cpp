@@ -22,8 +22,10 @@ namespace {
 std::string WaitForFile(const std::string& path, DWORD timeoutMs)
 {
     for (DWORD waited = 0; waited < timeoutMs; waited += 20) {
-        if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
-            Sleep(50);  // let the editor finish writing
+        // Opened without sharing only once the editor has closed it, so written.
+        HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            CloseHandle(file);
             return ReadFileBytes(path);
         }
         Sleep(20);
