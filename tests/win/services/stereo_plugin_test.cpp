@@ -65,7 +65,10 @@ TEST_F(SamplePlugins, ThousandLoadsOfStereoLeaveGdiObjectsAndMemoryFlat)
     int objects = CountGdiObjects();
     std::size_t memory = PrivateBytes();
     cycle(1000);
-    EXPECT_EQ(CountGdiObjects(), objects);
+    // A leak in the cycle would add at least 1,000 objects; the count is
+    // process-wide, so an object Wine makes once on its own along the way
+    // (a cached font, a repaint's brush) must not fail the test.
+    EXPECT_LE(CountGdiObjects(), objects + 4) << "from " << objects;
     // Each load makes two 480 x 360 canvases and a context: a leak of either
     // would add hundreds of megabytes.
     EXPECT_LT(PrivateBytes(), memory + 2 * 1024 * 1024) << "from " << memory;
