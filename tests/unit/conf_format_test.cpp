@@ -1,4 +1,5 @@
 #include "host/settings/conf_format.h"
+#include "tests/support/conf_worked_example.h"
 
 #include <gtest/gtest.h>
 
@@ -17,21 +18,6 @@ const Bytes workedExample = {
     0x01, 0x00, 0x00, 0x00, 0x43, 0x3A, 0x5C, 0x57, 0x49, 0x4E, 0x44, 0x4F, 0x57, 0x53, 0x5C, 0x00, 0x01, 0x00, 0x00,
     0x00, 0x64, 0x00, 0x00, 0x00, 0x50, 0x00, 0x00, 0x00, 0xA4, 0x01, 0x00, 0x00, 0x68, 0x01, 0x00, 0x00, 0x52, 0x06,
 };
-
-HostSettings ExampleSettings()
-{
-    HostSettings settings = {};
-    settings.useEditor = 1;
-    strcpy(settings.editorCommandLine, "%m");
-    strcpy(settings.editorFile, "notepad.exe");
-    settings.editorFilterIndex = 1;
-    strcpy(settings.editorFolder, "C:\\WINDOWS\\");
-    settings.loadFilterIndex = 1;
-    settings.hotKey = 0x0652;
-    return settings;
-}
-
-const WindowPlacement examplePlacement = {100, 80, 420, 360};
 
 // What a field holds before reading, so an untouched field shows.
 HostSettings MarkedSettings()

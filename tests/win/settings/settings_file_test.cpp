@@ -15,6 +15,7 @@
 #include "host/settings/conf_format.h"
 #include "host/settings/settings.h"
 #include "host/shell/main_window.h"
+#include "tests/support/conf_worked_example.h"
 #include "tests/win/support/box_answerer.h"
 #include "tests/win/support/host_session.h"
 
@@ -24,21 +25,6 @@ constexpr const char* kNoStartFile = "Z:\\no\\such\\file.kvs";
 const std::string corruptText =
     "The default configuration will be used, \r\nbecause the configuration file is corrupted.";
 const std::string saveFailedText = "The configuration file failed to be opened.";
-
-HostSettings ExampleSettings()
-{
-    HostSettings settings = {};
-    settings.useEditor = 1;
-    strcpy(settings.editorCommandLine, "%m");
-    strcpy(settings.editorFile, "notepad.exe");
-    settings.editorFilterIndex = 1;
-    strcpy(settings.editorFolder, "C:\\WINDOWS\\");
-    settings.loadFilterIndex = 1;
-    settings.hotKey = 0x0652;
-    return settings;
-}
-
-const WindowPlacement examplePlacement = {100, 80, 420, 360};
 
 std::string Encode(const HostSettings& settings, const WindowPlacement& placement)
 {
