@@ -18,27 +18,6 @@ CanvasBitmap* PatternCanvas(int width, int height, std::uint32_t seed)
     return canvas;
 }
 
-// Paints the item into a white bitmap of the given size, clipped to clip when
-// one is given, and returns what the bitmap then holds.
-Pixels PaintOffScreen(SIZE size, RECT item, const RECT* clip)
-{
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP target = CreateCompatibleBitmap(screen, size.cx, size.cy);
-    ReleaseDC(nullptr, screen);
-    HGDIOBJ previous = SelectObject(dc, target);
-    RECT whole = {0, 0, size.cx, size.cy};
-    FillRect(dc, &whole, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    if (clip != nullptr)
-        IntersectClipRect(dc, clip->left, clip->top, clip->right, clip->bottom);
-    PaintOutputArea(dc, &item, true);
-    SelectObject(dc, previous);
-    DeleteDC(dc);
-    Pixels pixels = ReadBitmap(target);
-    DeleteObject(target);
-    return pixels;
-}
-
 // The default colours' anaglyph of canvas pixel (x, y) with the right-eye pixels given.
 std::uint32_t Composed(const Pixels& left, const Pixels& right, int x, int y)
 {

@@ -55,24 +55,7 @@ void DeleteTwoEyes(const TwoEyes& eyes)
 
 // Paints an item rectangle of the output area into a memory bitmap of the
 // output's size that starts out white, and returns its pixels.
-Pixels PaintItemOffScreen(RECT item)
-{
-    HWND output = GetOutputWindow();
-    SIZE size = ClientSize(output);
-    HDC windowDc = GetDC(output);
-    HDC dc = CreateCompatibleDC(windowDc);
-    HBITMAP target = CreateCompatibleBitmap(windowDc, size.cx, size.cy);
-    ReleaseDC(output, windowDc);
-    HGDIOBJ previous = SelectObject(dc, target);
-    RECT whole = {0, 0, size.cx, size.cy};
-    FillRect(dc, &whole, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    PaintOutputArea(dc, &item, true);
-    SelectObject(dc, previous);
-    DeleteDC(dc);
-    Pixels pixels = ReadBitmap(target);
-    DeleteObject(target);
-    return pixels;
-}
+Pixels PaintItemOffScreen(RECT item) { return PaintOffScreen(ClientSize(GetOutputWindow()), item, nullptr); }
 
 }  // namespace
 
