@@ -136,9 +136,11 @@ int WriteWholeFile(const char* path, int count, const void* data)
         return 0;
     const std::size_t wanted = count > 0 ? static_cast<std::size_t>(count) : 0;
     const std::size_t written = wanted > 0 ? std::fwrite(data, 1, wanted, file) : 0;
-    // A short write or a failed flush leaves an incomplete file: not written.
+    // A full disk may show only at the flush, and some runtimes then still
+    // close with success: every step is checked before the file is trusted.
+    const bool flushed = std::fflush(file) == 0 && std::ferror(file) == 0;
     const bool closed = std::fclose(file) == 0;
-    return written == wanted && closed ? 1 : 0;
+    return written == wanted && flushed && closed ? 1 : 0;
 }
 
 int IsInSet(const char* set, char c)

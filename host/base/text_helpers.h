@@ -30,7 +30,8 @@ enum ReadWholeFileResult { readWholeFileDone = 0, readWholeFileNoFile = 1, readW
 // a NUL follows the bytes and *size counts it. Returns a ReadWholeFileResult.
 int ReadWholeFile(char** buffer, const char* path, int* size, int terminate);
 
-// Creates or empties the file and writes count bytes: 1 done, 0 not written.
+// Creates or empties the file and writes count bytes: 1 done, 0 not written
+// (not opened, a short write, or a flush or close that failed).
 int WriteWholeFile(const char* path, int count, const void* data);
 
 // A set is a string whose characters are its members; NUL is never a member.

@@ -12,6 +12,9 @@ struct HostSettings {
     char editorFolder[kTextSize];  // ends with a separator
     std::int32_t loadFilterIndex;
     std::uint16_t hotKey;  // hot key control encoding: key low, modifiers high
+    // Kept after the marker that follows the hot key; 0 keeps the console's
+    // proportional font.
+    std::int32_t monospacedConsole;
 };
 
 // The main window's outer left and top (screen pixels) and outer size.

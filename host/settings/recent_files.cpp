@@ -58,9 +58,11 @@ void AppendRecentFiles(std::vector<unsigned char>& out, const RecentFiles& list)
     }
 }
 
-int ReadRecentFiles(const unsigned char* bytes, std::size_t size, RecentFiles* list)
+int ReadRecentFiles(const unsigned char* bytes, std::size_t size, RecentFiles* list, std::size_t* used)
 {
     *list = {};
+    if (used != nullptr)
+        *used = 0;
     if (size == 0)
         return 1;
     int count = bytes[0];
@@ -78,5 +80,7 @@ int ReadRecentFiles(const unsigned char* bytes, std::size_t size, RecentFiles* l
         at += length + 1;
     }
     *list = read;
+    if (used != nullptr)
+        *used = at;
     return 1;
 }

@@ -30,5 +30,6 @@ void AppendRecentFiles(std::vector<unsigned char>& out, const RecentFiles& list)
 // Reads a list from the bytes after the hot key. No bytes: the empty list.
 // Returns 0 with the empty list when the list is cut or overlong (more than
 // kRecentFileCount paths, a path without its NUL within kTextSize bytes, an
-// empty path); bytes after a whole list are left for later fields.
-int ReadRecentFiles(const unsigned char* bytes, std::size_t size, RecentFiles* list);
+// empty path); bytes after a whole list are left for later fields, and
+// *used, when given, says how many bytes the list took.
+int ReadRecentFiles(const unsigned char* bytes, std::size_t size, RecentFiles* list, std::size_t* used = nullptr);

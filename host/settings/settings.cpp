@@ -3,11 +3,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "host/base/file_replace.h"
 #include "host/base/program_files.h"
 #include "host/base/resource_text.h"
 #include "host/base/text_helpers.h"
 #include "host/resources/resource.h"
 #include "host/settings/conf_format.h"
+#include "host/settings/conf_tail.h"
 #include "host/settings/recent_files.h"
 
 static HostSettings hostSettings;
@@ -33,6 +35,7 @@ void SetDefaultSettings()
     hostSettings.editorFolder[length] = '\0';
     hostSettings.loadFilterIndex = 1;
     hostSettings.hotKey = kDefaultHotKey;
+    hostSettings.monospacedConsole = 0;
     *CurrentRecentFiles() = {};
 }
 
@@ -63,6 +66,8 @@ void LoadSettings(HWND window, WindowSize minTrack)
 {
     char path[kTextSize];
     ConfPath(path);
+    if (path[0] != '\0')
+        RemoveStrayReplacement(path);
     char* bytes = nullptr;
     int size = 0;
     if (path[0] == '\0' || ReadWholeFile(&bytes, path, &size, 0) != readWholeFileDone) {
@@ -72,10 +77,11 @@ void LoadSettings(HWND window, WindowSize minTrack)
     WindowPlacement placement = {};
     ConfReading reading = ReadConfFields(reinterpret_cast<const unsigned char*>(bytes), static_cast<size_t>(size),
                                          &hostSettings, &placement);
-    // The recent files follow the hot key; a cut list is dropped without a word.
+    // The recent files and later settings follow the hot key behind their
+    // marker; a cut or unmarked tail is dropped without a word.
     if (reading.complete)
-        ReadRecentFiles(reinterpret_cast<const unsigned char*>(bytes) + reading.consumed,
-                        static_cast<size_t>(size) - reading.consumed, CurrentRecentFiles());
+        ReadConfTail(reinterpret_cast<const unsigned char*>(bytes) + reading.consumed,
+                     static_cast<size_t>(size) - reading.consumed, CurrentRecentFiles(), &hostSettings);
     free(bytes);
     // A file cut after the placement still moves the window.
     if (reading.placementRead)
@@ -86,33 +92,14 @@ void LoadSettings(HWND window, WindowSize minTrack)
     }
 }
 
-// The bytes go to a fresh file beside "conf", which replaces it only once
-// every byte is written: a failed write never costs the previous settings.
-static int ReplaceConfFile(const char* path, const std::vector<unsigned char>& bytes)
-{
-    if (path[0] == '\0')
-        return 0;
-    char folder[kTextSize];
-    lstrcpynA(folder, path, kTextSize);
-    *FileNamePart(folder) = '\0';
-    char temporary[MAX_PATH];
-    if (GetTempFileNameA(folder[0] != '\0' ? folder : ".", "cnf", 0, temporary) == 0)
-        return 0;
-    if (!WriteWholeFile(temporary, static_cast<int>(bytes.size()), bytes.data())
-        || !MoveFileExA(temporary, path, MOVEFILE_REPLACE_EXISTING)) {
-        DeleteFileA(temporary);
-        return 0;
-    }
-    return 1;
-}
-
 void SaveSettings(const WindowPlacement& placement)
 {
     std::vector<unsigned char> bytes;
     AppendConfFields(bytes, hostSettings, placement);
-    AppendRecentFiles(bytes, *CurrentRecentFiles());
+    AppendConfTail(bytes, *CurrentRecentFiles(), hostSettings);
     char path[kTextSize];
     ConfPath(path);
-    if (!ReplaceConfFile(path, bytes))
+    // A failed save keeps the previous file whole.
+    if (path[0] == '\0' || !ReplaceWholeFile(path, static_cast<int>(bytes.size()), bytes.data()))
         ResMessageBox(nullptr, AppInstance(), IDS_ERROR_CAPTION, IDS_CONF_SAVE_FAILED, MB_OK);
 }

@@ -9,6 +9,7 @@
 
 #include "host/base/program_files.h"
 #include "host/base/scrambled_text.h"
+#include "host/base/file_replace.h"
 #include "host/base/text_helpers.h"
 #include "host/base/text_size.h"
 
@@ -26,7 +27,7 @@ int OpenWebShortcut(const char* address, const char* fileName)
     Descramble(storedShortcutHeader.bytes, header, kShortcutHeaderSize);
     const std::string content = std::string(header) + address;
     // The terminating NUL is part of the file.
-    if (!WriteWholeFile(path, static_cast<int>(content.size() + 1), content.c_str()))
+    if (!ReplaceWholeFile(path, static_cast<int>(content.size() + 1), content.c_str()))
         return 0;
     ShellExecuteA(nullptr, nullptr, path, nullptr, nullptr, SW_SHOWNORMAL);
     return 1;

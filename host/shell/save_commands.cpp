@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/base/resource_text.h"
+#include "host/base/file_replace.h"
 #include "host/base/text_helpers.h"
 #include "host/plugin/plugin_host.h"
 #include "host/resources/resource.h"
@@ -90,6 +91,6 @@ void SaveCommandsAsScript(HWND owner)
     BuildDateComment(comment, sizeof comment);
     LoadResText(AppInstance(), IDS_BREAK_LINE, breakLine, kTextSize);
     std::string script = BuildCommandScript(comment, pluginPath, breakLine, typedLines);
-    if (!WriteWholeFile(path, static_cast<int>(script.size()), script.data()))
+    if (!ReplaceWholeFile(path, static_cast<int>(script.size()), script.data()))
         ResMessageBox(nullptr, AppInstance(), IDS_ERROR_CAPTION, IDS_SCRIPT_SAVE_FAILED, MB_OK);
 }

@@ -51,7 +51,7 @@ TEST(E2ERecentFiles, ListSurvivesRestartsInOrder)
     RunOnce(folder, "\"" + first + "\"");
     RunOnce(folder, "\"" + second + "\"");
     std::string conf = ReadFileBytes(folder + "conf");
-    std::string list = "\x02" + second + '\0' + first + '\0';
+    std::string list = "KVx1\x02" + second + '\0' + first + '\0' + '\0';
     ASSERT_GT(conf.size(), list.size());
     EXPECT_EQ(conf.substr(conf.size() - list.size()), list);
 
@@ -74,7 +74,8 @@ TEST(E2ERecentFiles, ConfCutToTheWorkedExampleSizeLoadsWithoutAMessage)
     std::string script = WriteScript(folder, "run.kvs", "bad");
     RunOnce(folder, "\"" + script + "\"");
     std::string conf = ReadFileBytes(folder + "conf");
-    ASSERT_EQ(conf.size(), 57u + 1 + script.size() + 1) << "the settings, then the list of one";
+    ASSERT_EQ(conf.size(), 57u + 4 + 1 + script.size() + 1 + 1)
+        << "the settings, the marker, the list of one, the switches";
     WriteFileBytes(folder + "conf", conf.substr(0, 57));
 
     KalvosProcess kalvos = StartKalvos(folder, "");

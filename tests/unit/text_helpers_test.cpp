@@ -299,4 +299,15 @@ TEST_F(WholeFile, WriteIntoMissingFolderReportsZero)
     EXPECT_EQ(0, WriteWholeFile(inMissingFolder.c_str(), 1, "x"));
 }
 
+// /dev/full opens, takes the bytes into the stream's buffer and fails only
+// at the flush, as a full disk does.
+TEST_F(WholeFile, WriteThatFailsAtTheFlushReportsZero)
+{
+    if (std::FILE* probe = std::fopen("/dev/full", "wb"))
+        std::fclose(probe);
+    else
+        GTEST_SKIP() << "no /dev/full here";
+    EXPECT_EQ(0, WriteWholeFile("/dev/full", 57, std::string(57, 'x').data()));
+}
+
 }  // namespace

@@ -272,8 +272,12 @@ TEST_F(SettingsFile, MinimisedWindowSavesItsLastPlacement)
     EXPECT_EQ(placement.height, 380);
 }
 
+// What a save leaves beside "conf" when it does not finish: its sibling, or
+// the temporary names of earlier builds.
 bool HasTemporaryFiles(const std::string& folder)
 {
+    if (GetFileAttributesA((folder + "conf~").c_str()) != INVALID_FILE_ATTRIBUTES)
+        return true;
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA((folder + "*.tmp").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
@@ -336,6 +340,38 @@ TEST_F(SettingsFile, UseEditorZeroFromTheFileHandsTheFileToTheShell)
         Sleep(20);
     }
     EXPECT_EQ(arguments, "") << "started by the shell with no parameters";
+}
+
+}  // namespace
+
+namespace {
+
+// A save killed half-way leaves its sibling; the next start removes it and
+// reads the whole "conf" that the save never replaced.
+TEST_F(SettingsFile, SiblingLeftByACutSaveIsRemovedAtTheNextStart)
+{
+    WriteFileBytes(confPath, workedExample);
+    WriteFileBytes(confPath + "~", workedExample.substr(0, 20));
+    EXPECT_TRUE(Start().empty());
+    ExpectSettings(ExampleSettings(), "the whole conf");
+    EXPECT_FALSE(HasTemporaryFiles(folder));
+}
+
+// A "conf" path so long that no sibling fits beside it cannot be saved
+// safely: the message shows and the file stays as it was.
+TEST_F(SettingsFile, ConfWithNoRoomForItsSiblingIsKeptAndReported)
+{
+    confPath = folder + std::string(259 - folder.size(), 'c');
+    WriteFileBytes(confPath, workedExample);
+    ASSERT_EQ(ReadFileBytes(confPath), workedExample);
+    Start();
+    ExpectSettings(ExampleSettings(), "read from the long path");
+    MoveWindow(mainWindow, 150, 60, 440, 370, TRUE);
+    PumpMessages();
+    std::vector<SeenBox> boxes = Close();
+    ASSERT_EQ(boxes.size(), 1u) << DescribeBoxes(boxes);
+    EXPECT_EQ(boxes[0].text, saveFailedText);
+    EXPECT_EQ(ReadFileBytes(confPath), workedExample);
 }
 
 }  // namespace

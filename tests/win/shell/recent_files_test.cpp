@@ -189,9 +189,9 @@ TEST_F(RecentFilesMenu, ListSurvivesARestartInOrder)
     LoadFile(dll);
     CloseTestHost();
     std::string conf = ReadFileBytes(confPath);
-    std::string list = "\x02" + dll + '\0' + script + '\0';
-    ASSERT_GE(conf.size(), list.size());
-    EXPECT_EQ(conf.substr(conf.size() - list.size()), list) << "the list follows the hot key";
+    std::string tail = "KVx1\x02" + dll + '\0' + script + '\0' + '\0';
+    ASSERT_GE(conf.size(), tail.size());
+    EXPECT_EQ(conf.substr(conf.size() - tail.size()), tail) << "the marker and the list follow the hot key";
 
     Start();
     EXPECT_EQ(FileMenuTexts(), FileMenuWith({dll, script}));
@@ -204,10 +204,10 @@ TEST_F(RecentFilesMenu, ConfWithoutTheListOrWithACutOneLoadsSilently)
     CurrentSettings()->hotKey = MAKEWORD(VK_F9, HOTKEYF_ALT);
     CloseTestHost();
     const std::string whole = ReadFileBytes(confPath);
-    const std::string list = "\x02" + dll + '\0' + script + '\0';
-    const std::size_t fields = whole.size() - list.size();
+    const std::string tail = "KVx1\x02" + dll + '\0' + script + '\0' + '\0';
+    const std::size_t fields = whole.size() - tail.size();
     ASSERT_EQ(fields, 57u) << "the settings are the size of the worked example here";
-    for (std::size_t cut : {fields, fields + 1, fields + 5, whole.size() - 1}) {
+    for (std::size_t cut : {fields, fields + 1, fields + 4, fields + 5, fields + 9, whole.size() - 2}) {
         SCOPED_TRACE("cut at " + std::to_string(cut));
         WriteFileBytes(confPath, whole.substr(0, cut));
         Start();

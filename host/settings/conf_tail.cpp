@@ -1,0 +1,33 @@
+#include "host/settings/conf_tail.h"
+
+#include <cstring>
+
+constexpr unsigned char kMonospacedConsole = 0x01;
+
+void AppendConfTail(std::vector<unsigned char>& out, const RecentFiles& recent, const HostSettings& settings)
+{
+    unsigned char switches = settings.monospacedConsole ? kMonospacedConsole : 0;
+    if (recent.count == 0 && switches == 0)
+        return;
+    out.insert(out.end(), kConfTailMarker, kConfTailMarker + sizeof kConfTailMarker);
+    if (recent.count == 0)
+        out.push_back(0);
+    else
+        AppendRecentFiles(out, recent);
+    out.push_back(switches);
+}
+
+void ReadConfTail(const unsigned char* bytes, std::size_t size, RecentFiles* recent, HostSettings* settings)
+{
+    *recent = {};
+    settings->monospacedConsole = 0;
+    if (size < sizeof kConfTailMarker || std::memcmp(bytes, kConfTailMarker, sizeof kConfTailMarker) != 0)
+        return;
+    std::size_t at = sizeof kConfTailMarker;
+    std::size_t listSize = 0;
+    if (at == size || !ReadRecentFiles(bytes + at, size - at, recent, &listSize))
+        return;
+    at += listSize;
+    if (at < size)
+        settings->monospacedConsole = (bytes[at] & kMonospacedConsole) != 0;
+}
