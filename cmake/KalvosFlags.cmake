@@ -21,6 +21,11 @@ set(KALVOS_SSE2_OPTIONS -msse2)
 if(WIN32)
   list(APPEND KALVOS_SSE2_OPTIONS -mstackrealign)
 endif()
+# The same for AVX2, whose spills need 32.
+set(KALVOS_AVX2_OPTIONS -mavx2)
+if(WIN32)
+  list(APPEND KALVOS_AVX2_OPTIONS -mstackrealign)
+endif()
 
 # A Windows GUI program placed in the program folder.
 function(kalvos_program_output target)

@@ -7,6 +7,9 @@
 #ifdef _WIN32
 #include <windows.h>
 #endif
+#if defined(__i386__) || defined(__x86_64__)
+#include <cpuid.h>
+#endif
 
 namespace {
 
@@ -53,30 +56,69 @@ bool ProcessorHasSse2()
 #endif
 }
 
+// AVX2 needs the processor's support and the system's saving of the wide
+// registers (OSXSAVE with the YMM state enabled in XCR0).
+bool ProcessorHasAvx2()
+{
+#if defined(__i386__) || defined(__x86_64__)
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (__get_cpuid_max(0, nullptr) < 7)
+        return false;
+    __cpuid(1, a, b, c, d);
+    const unsigned osxsave = 1u << 27, avx = 1u << 28;
+    if ((c & osxsave) == 0 || (c & avx) == 0)
+        return false;
+    unsigned xcr0Low = 0, xcr0High = 0;
+    __asm__("xgetbv" : "=a"(xcr0Low), "=d"(xcr0High) : "c"(0));
+    if ((xcr0Low & 6) != 6)
+        return false;
+    __cpuid_count(7, 0, a, b, c, d);
+    return (b & (1u << 5)) != 0;
+#else
+    return false;
+#endif
+}
+
 using BlockKernel = void (*)(const AnaglyphBlock&);
 
 BlockKernel KernelFunction(AnaglyphKernel kernel)
 {
-    return kernel == anaglyphSse2 ? ComposeBlockSse2 : ComposeBlockScalar;
+    switch (kernel) {
+    case anaglyphSse2:
+        return ComposeBlockSse2;
+    case anaglyphAvx2:
+        return ComposeBlockAvx2;
+    default:
+        return ComposeBlockScalar;
+    }
+}
+
+AnaglyphKernel FastestKernel()
+{
+    for (AnaglyphKernel kernel : {anaglyphAvx2, anaglyphSse2})
+        if (AnaglyphKernelAvailable(kernel))
+            return kernel;
+    return anaglyphScalar;
 }
 
 // Coverage in 64 bits, so that origins near the int limits cannot overflow.
-AnaglyphBlock MakeBlock(std::uint32_t* left, int w, int h, const std::uint32_t* right, int rightWidth, int rightHeight,
-                        int originX, int originY, std::uint32_t leftColor, std::uint32_t rightColor)
+AnaglyphBlock MakeBlock(const AnaglyphImages& images, std::uint32_t leftColor, std::uint32_t rightColor)
 {
-    const long long width = w, height = h;
-    const long long firstColumn = std::clamp(-static_cast<long long>(originX), 0LL, width);
-    const long long endColumn = std::clamp(static_cast<long long>(rightWidth) - originX, firstColumn, width);
-    const long long firstRow = std::clamp(-static_cast<long long>(originY), 0LL, height);
-    long long endRow = std::clamp(static_cast<long long>(rightHeight) - originY, firstRow, height);
+    const long long width = images.width, height = images.height;
+    const long long originX = images.originX, originY = images.originY;
+    const long long firstColumn = std::clamp(-originX, 0LL, width);
+    const long long endColumn = std::clamp(images.rightWidth - originX, firstColumn, width);
+    const long long firstRow = std::clamp(-originY, 0LL, height);
+    long long endRow = std::clamp(images.rightHeight - originY, firstRow, height);
     if (endColumn == firstColumn)
         endRow = firstRow;
     AnaglyphBlock block = {};
-    block.left = left;
-    block.width = w;
-    block.height = h;
-    block.right = right;
-    block.rightStride = rightWidth;
+    block.left = images.left;
+    block.leftStride = images.leftStride;
+    block.width = images.width;
+    block.height = images.height;
+    block.right = images.right;
+    block.rightStride = images.rightStride;
     block.rightColumn = static_cast<std::ptrdiff_t>(originX + firstColumn);
     block.firstRow = static_cast<int>(firstRow);
     block.endRow = static_cast<int>(endRow);
@@ -102,7 +144,7 @@ void ComposeBlockScalar(const AnaglyphBlock& block)
     FillTintTable(greyTable, kGreyColor);
 
     for (int y = 0; y < block.height; ++y) {
-        std::uint32_t* row = block.left + static_cast<std::ptrdiff_t>(y) * block.width;
+        std::uint32_t* row = block.left + y * block.leftStride;
         if (y < block.firstRow || y >= block.endRow) {
             MakeGrey(row, block.width, greyTable);
             continue;
@@ -120,22 +162,43 @@ void ComposeBlockScalar(const AnaglyphBlock& block)
 bool AnaglyphKernelAvailable(AnaglyphKernel kernel)
 {
     static const bool hasSse2 = ProcessorHasSse2();
-    return kernel == anaglyphScalar || (kernel == anaglyphSse2 && hasSse2);
+    static const bool hasAvx2 = ProcessorHasAvx2();
+    switch (kernel) {
+    case anaglyphScalar:
+        return true;
+    case anaglyphSse2:
+        return hasSse2;
+    case anaglyphAvx2:
+        return hasAvx2;
+    }
+    return false;
+}
+
+void ComposeAnaglyphImagesWith(AnaglyphKernel kernel, const AnaglyphImages& images, std::uint32_t leftColor,
+                               std::uint32_t rightColor)
+{
+    if (images.width <= 0 || images.height <= 0)
+        return;
+    KernelFunction(kernel)(MakeBlock(images, leftColor, rightColor));
+}
+
+void ComposeAnaglyphImages(const AnaglyphImages& images, std::uint32_t leftColor, std::uint32_t rightColor)
+{
+    static const AnaglyphKernel fastest = FastestKernel();
+    ComposeAnaglyphImagesWith(fastest, images, leftColor, rightColor);
 }
 
 void ComposeAnaglyphWith(AnaglyphKernel kernel, std::uint32_t* left, int w, int h, const std::uint32_t* right,
                          int rightWidth, int rightHeight, int originX, int originY, std::uint32_t leftColor,
                          std::uint32_t rightColor)
 {
-    if (w <= 0 || h <= 0)
-        return;
-    KernelFunction(kernel)(
-        MakeBlock(left, w, h, right, rightWidth, rightHeight, originX, originY, leftColor, rightColor));
+    const AnaglyphImages images = {left, w, w, h, right, rightWidth, rightWidth, rightHeight, originX, originY};
+    ComposeAnaglyphImagesWith(kernel, images, leftColor, rightColor);
 }
 
 void ComposeAnaglyph(std::uint32_t* left, int w, int h, const std::uint32_t* right, int rightWidth, int rightHeight,
                      int originX, int originY, std::uint32_t leftColor, std::uint32_t rightColor)
 {
-    static const AnaglyphKernel fastest = AnaglyphKernelAvailable(anaglyphSse2) ? anaglyphSse2 : anaglyphScalar;
-    ComposeAnaglyphWith(fastest, left, w, h, right, rightWidth, rightHeight, originX, originY, leftColor, rightColor);
+    const AnaglyphImages images = {left, w, w, h, right, rightWidth, rightWidth, rightHeight, originX, originY};
+    ComposeAnaglyphImages(images, leftColor, rightColor);
 }

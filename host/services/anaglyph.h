@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Red/cyan anaglyph arithmetic on 32-bit pixels as the display's device-independent
@@ -20,9 +21,28 @@ std::uint32_t TintPixel(std::uint32_t bgrxPixel, std::uint32_t colorref);
 void ComposeAnaglyph(std::uint32_t* left, int w, int h, const std::uint32_t* right, int rightWidth, int rightHeight,
                      int originX, int originY, std::uint32_t leftColor, std::uint32_t rightColor);
 
+// The same on blocks held in wider images: row y of the left block starts
+// y * leftStride pixels after its first, row y of the right image's rows
+// y * rightStride after theirs. ComposeAnaglyph is this with the strides w and
+// rightWidth.
+struct AnaglyphImages {
+    std::uint32_t* left;
+    std::ptrdiff_t leftStride;
+    int width;
+    int height;
+    const std::uint32_t* right;
+    std::ptrdiff_t rightStride;
+    int rightWidth;
+    int rightHeight;
+    int originX;
+    int originY;
+};
+
+void ComposeAnaglyphImages(const AnaglyphImages& images, std::uint32_t leftColor, std::uint32_t rightColor);
+
 // The kernels behind ComposeAnaglyph, which takes the fastest one the processor
 // runs. The scalar kernel is the reference; every kernel gives its exact output.
-enum AnaglyphKernel { anaglyphScalar, anaglyphSse2 };
+enum AnaglyphKernel { anaglyphScalar, anaglyphSse2, anaglyphAvx2 };
 
 bool AnaglyphKernelAvailable(AnaglyphKernel kernel);
 
@@ -30,3 +50,5 @@ bool AnaglyphKernelAvailable(AnaglyphKernel kernel);
 void ComposeAnaglyphWith(AnaglyphKernel kernel, std::uint32_t* left, int w, int h, const std::uint32_t* right,
                          int rightWidth, int rightHeight, int originX, int originY, std::uint32_t leftColor,
                          std::uint32_t rightColor);
+void ComposeAnaglyphImagesWith(AnaglyphKernel kernel, const AnaglyphImages& images, std::uint32_t leftColor,
+                               std::uint32_t rightColor);

@@ -6,7 +6,8 @@
 #include <cstdint>
 
 struct AnaglyphBlock {
-    std::uint32_t* left;  // width x height pixels, rows one after the other
+    std::uint32_t* left;  // width x height pixels, rows leftStride pixels apart
+    std::ptrdiff_t leftStride;
     int width;
     int height;
     // The right-eye pixel over left pixel (x, y), for firstRow <= y < endRow and
@@ -28,3 +29,4 @@ inline constexpr std::uint32_t kFourthByteMask = 0xFF000000;
 
 void ComposeBlockScalar(const AnaglyphBlock& block);
 void ComposeBlockSse2(const AnaglyphBlock& block);
+void ComposeBlockAvx2(const AnaglyphBlock& block);

@@ -1,8 +1,6 @@
 #include "host/services/output_area.h"
 
 #include <cstdint>
-#include <memory>
-#include <new>
 
 #include "host/base/front_end.h"
 #include "host/services/anaglyph.h"
@@ -14,113 +12,133 @@ EyeColors eyeColors = {kDefaultLeftEyeColor, kDefaultRightEyeColor};
 
 namespace {
 
-using PixelBuffer = std::unique_ptr<std::uint32_t[]>;
+// A top-down 32-bit image in memory, selected into its own drawing context,
+// so that blits fill it and the composition walks its rows directly.
+struct PaintBuffer {
+    HDC dc;
+    HBITMAP bitmap;
+    HGDIOBJ previous;
+    std::uint32_t* bits;
+    int width;  // also the pixels from one row to the next
+    int height;
+};
 
-// A 32-bit top-down image header: rows come in screen order, 4 bytes per
-// pixel as blue, green, red and a fourth byte, the layout the composition walks.
-BITMAPINFO TopDownImage(int width, int height)
+// The anaglyph paint's two images, kept from paint to paint: the left eye's
+// part (composed in place) and the right eye's pixels under it.
+struct PaintBuffers {
+    PaintBuffer left;
+    PaintBuffer right;
+};
+
+PaintBuffers paintBuffers = {};
+
+void ReleaseBuffer(PaintBuffer& buffer)
 {
+    if (buffer.dc != nullptr) {
+        SelectObject(buffer.dc, buffer.previous);
+        DeleteDC(buffer.dc);
+    }
+    if (buffer.bitmap != nullptr)
+        DeleteObject(buffer.bitmap);
+    buffer = {};
+}
+
+// Makes room for width x height pixels; a buffer grows only, in each
+// direction to the larger of the old and the new size, so clips of changing
+// shapes do not make it again every paint. False when memory is short.
+bool ReserveBuffer(PaintBuffer& buffer, int width, int height)
+{
+    if (width <= buffer.width && height <= buffer.height)
+        return true;
+    const int newWidth = width > buffer.width ? width : buffer.width;
+    const int newHeight = height > buffer.height ? height : buffer.height;
+    ReleaseBuffer(buffer);
+    if (static_cast<unsigned long long>(newWidth) * static_cast<unsigned>(newHeight) > PTRDIFF_MAX / 4)
+        return false;
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biWidth = newWidth;
+    info.bmiHeader.biHeight = -newHeight;  // top-down: row 0 first in memory
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    return info;
-}
-
-// Pixels of a width x height image, or null when there are none, when their
-// byte count does not fit the address space, or when memory is short.
-PixelBuffer NewPixels(int width, int height)
-{
-    if (width <= 0 || height <= 0)
-        return nullptr;
-    const unsigned long long count = static_cast<unsigned long long>(width) * static_cast<unsigned>(height);
-    if (count > PTRDIFF_MAX / sizeof(std::uint32_t))
-        return nullptr;
-    return PixelBuffer(new (std::nothrow) std::uint32_t[static_cast<size_t>(count)]);
-}
-
-// Reads the rows [firstRow, firstRow + rowCount) of a canvas whose bitmap is
-// not selected; returns the rows read.
-int ReadCanvasRows(const CanvasBitmap* canvas, int firstRow, int rowCount, std::uint32_t* pixels)
-{
-    BITMAPINFO info = TopDownImage(canvas->width, canvas->height);
-    // Scan lines are numbered from the bottom even for a top-down request.
-    int startScan = canvas->height - firstRow - rowCount;
-    return GetDIBits(canvas->dc, canvas->bitmap, startScan, rowCount, pixels, &info, DIB_RGB_COLORS);
-}
-
-// Composes the anaglyph in place in part, which holds the left-eye pixels of
-// the canvas from (originX, originY); false when it could not be done, with
-// part's pixels unchanged.
-bool ComposeIntoPart(CanvasBitmap* part, CanvasBitmap* rightEye, int originX, int originY)
-{
-    int w = part->width;
-    int h = part->height;
-    // Only the right-eye rows under the part are read, and only when some of
-    // their columns lie under it too; only they need room.
-    const long long rowsFromOrigin = static_cast<long long>(rightEye->height) - originY;
-    const bool covered = rowsFromOrigin > 0 && originX < rightEye->width;
-    const int rowCount = !covered ? 0 : rowsFromOrigin < h ? static_cast<int>(rowsFromOrigin) : h;
-    PixelBuffer left = NewPixels(w, h);
-    PixelBuffer right = rowCount > 0 ? NewPixels(rightEye->width, rowCount) : nullptr;
-    if (left == nullptr || (rowCount > 0 && right == nullptr))
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC dc = bitmap != nullptr ? CreateCompatibleDC(nullptr) : nullptr;
+    if (dc == nullptr) {
+        if (bitmap != nullptr)
+            DeleteObject(bitmap);
         return false;
-
-    // A bitmap's pixels are read and written while it is not selected.
-    SelectObject(part->dc, part->previous);
-    SelectObject(rightEye->dc, rightEye->previous);
-    BITMAPINFO partImage = TopDownImage(w, h);
-    int leftRows = GetDIBits(part->dc, part->bitmap, 0, h, left.get(), &partImage, DIB_RGB_COLORS);
-    int rightRows = 0;
-    if (leftRows == h && rowCount > 0)
-        rightRows = ReadCanvasRows(rightEye, originY, rowCount, right.get());
-    bool composed = false;
-    if (leftRows == h && rightRows == rowCount) {
-        // Rows past the ones read are uncovered: they turn grey.
-        ComposeAnaglyph(left.get(), w, h, right.get(), rightEye->width, originY + rowCount, originX, originY,
-                        eyeColors.left, eyeColors.right);
-        composed = SetDIBits(part->dc, part->bitmap, 0, h, left.get(), &partImage, DIB_RGB_COLORS) == h;
     }
-    SelectObject(part->dc, part->bitmap);
-    SelectObject(rightEye->dc, rightEye->bitmap);
-    return composed;
+    buffer = {dc, bitmap, SelectObject(dc, bitmap), static_cast<std::uint32_t*>(bits), newWidth, newHeight};
+    return true;
 }
+
+int Clamp(long long value, int high) { return value < 0 ? 0 : value > high ? high : static_cast<int>(value); }
 
 // Composes the part of the canvas at the same place in dc; false when it
-// could not be done, with nothing painted.
-bool ComposePart(HDC dc, CanvasBitmap* canvas, CanvasBitmap* rightEye, const RECT& part)
+// could not be done, with nothing painted. Only the part's columns and rows
+// of both eyes are read.
+bool ComposePart(HDC dc, const CanvasBitmap* canvas, const CanvasBitmap* rightEye, const RECT& part)
 {
     const int w = part.right - part.left;
     const int h = part.bottom - part.top;
-    CanvasBitmap* composition = CreateCanvasBitmap(w, h);
-    if (composition == nullptr)
+    // The right eye's pixels under the part: the composition covers these.
+    const int rightWidth = Clamp(static_cast<long long>(rightEye->width) - part.left, w);
+    const int rightHeight = Clamp(static_cast<long long>(rightEye->height) - part.top, h);
+    const bool rightCovers = rightWidth > 0 && rightHeight > 0;
+    if (!ReserveBuffer(paintBuffers.left, w, h)
+        || (rightCovers && !ReserveBuffer(paintBuffers.right, rightWidth, rightHeight)))
         return false;
-    BitBlt(composition->dc, 0, 0, w, h, canvas->dc, part.left, part.top, SRCCOPY);
-    const bool composed = ComposeIntoPart(composition, rightEye, part.left, part.top);
-    if (composed)
-        BitBlt(dc, part.left, part.top, w, h, composition->dc, 0, 0, SRCCOPY);
-    DeleteCanvasBitmap(composition);
-    return composed;
+    const PaintBuffer& left = paintBuffers.left;
+    const PaintBuffer& right = paintBuffers.right;
+    if (!BitBlt(left.dc, 0, 0, w, h, canvas->dc, part.left, part.top, SRCCOPY))
+        return false;
+    if (rightCovers && !BitBlt(right.dc, 0, 0, rightWidth, rightHeight, rightEye->dc, part.left, part.top, SRCCOPY))
+        return false;
+    GdiFlush();  // the blits have reached the pixels before they are read
+    const AnaglyphImages images = {left.bits,
+                                   left.width,
+                                   w,
+                                   h,
+                                   rightCovers ? right.bits : nullptr,
+                                   right.width,
+                                   rightWidth,
+                                   rightCovers ? rightHeight : 0,
+                                   0,
+                                   0};
+    ComposeAnaglyphImages(images, eyeColors.left, eyeColors.right);
+    return BitBlt(dc, part.left, part.top, w, h, left.dc, 0, 0, SRCCOPY) != 0;
 }
 
-void PaintCanvas(HDC dc, const RECT& item, CanvasBitmap* canvas)
+void FillGrey(HDC dc, const RECT& rect)
+{
+    if (rect.left < rect.right && rect.top < rect.bottom)
+        FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+}
+
+void PaintCanvas(HDC dc, const RECT& item, const CanvasBitmap* canvas)
 {
     int w = canvas->width - item.left;
     int h = canvas->height - item.top;
-    if (w <= 0 || h <= 0)
+    if (w <= 0 || h <= 0) {
+        FillGrey(dc, item);
         return;
+    }
     if (canvas->width > item.right)
         w = item.right - item.left;
     if (canvas->height > item.bottom)
         h = item.bottom - item.top;
+    // Grey only where no canvas pixel lands: the band to the right of the
+    // covered part, and the one below it.
+    const RECT covered = {item.left, item.top, item.left + w, item.top + h};
+    FillGrey(dc, RECT{covered.right, item.top, item.right, item.bottom});
+    FillGrey(dc, RECT{item.left, covered.bottom, covered.right, item.bottom});
 
     // Where no row of the right-eye canvas can be read, the left image is shown.
     if (rightEyeCanvas != nullptr && item.top < rightEyeCanvas->height) {
         // Only what the paint can show is composed: the covered part within the clip.
-        RECT part = {item.left, item.top, item.left + w, item.top + h};
+        RECT part = covered;
         RECT clip = {};
         if (GetClipBox(dc, &clip) != ERROR && !IntersectRect(&part, &part, &clip))
             return;
@@ -135,17 +153,23 @@ void PaintCanvas(HDC dc, const RECT& item, CanvasBitmap* canvas)
 
 void PaintOutputArea(HDC dc, const RECT* item, bool pluginLoaded)
 {
-    FillRect(dc, item, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
-    if (!pluginLoaded)
-        return;
-    if (currentCanvas != nullptr) {
+    if (pluginLoaded && currentCanvas != nullptr) {
         PaintCanvas(dc, *item, currentCanvas);
         return;
     }
+    FillRect(dc, item, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+    if (!pluginLoaded)
+        return;
     if (registeredSurface != nullptr && registeredSurface->dc != nullptr) {
         BitBlt(dc, item->left, item->top, item->right - item->left, item->bottom - item->top, registeredSurface->dc,
                item->left, item->top, SRCCOPY);
     }
+}
+
+void ReleasePaintBuffers()
+{
+    ReleaseBuffer(paintBuffers.left);
+    ReleaseBuffer(paintBuffers.right);
 }
 
 namespace {

@@ -19,6 +19,8 @@ extern EyeColors eyeColors;
 // Owner-draw request of the output area: dc and item rectangle as the
 // request gives them. Without a plug-in the area is only grey.
 void PaintOutputArea(HDC dc, const RECT* item, bool pluginLoaded);
+// The painter keeps its anaglyph buffers from paint to paint; this frees them.
+void ReleasePaintBuffers();
 
 int KALVOS_CALL SetOutputSize(int width, int height);               // slot 0
 int KALVOS_CALL FitOutputToCanvas();                                // slot 1

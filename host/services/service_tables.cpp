@@ -102,6 +102,7 @@ void ResetServices()
     FreeRectStack();
     ForgetView();
     registeredSurface = nullptr;
+    ReleasePaintBuffers();
     InvalidateOutputArea();
     ClearConsoleText();
 }

@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             p = (p & 0xFF000000) | colour;
         }
     }
-    for (AnaglyphKernel kernel : {anaglyphScalar, anaglyphSse2}) {
+    for (AnaglyphKernel kernel : {anaglyphScalar, anaglyphSse2, anaglyphAvx2}) {
         if (!AnaglyphKernelAvailable(kernel))
             continue;
         std::vector<std::uint32_t> composed = left;

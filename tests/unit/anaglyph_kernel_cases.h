@@ -1,4 +1,4 @@
-// Random blocks composed by the scalar and the SSE2 kernel, which must agree
+// Random blocks composed by every kernel (scalar, SSE2, AVX2), which must agree
 // with each other and with the pixel rule. Shared by the native and the Wine
 // tests, so both compilers' SSE2 code is checked.
 #pragma once
@@ -17,7 +17,29 @@ struct AnaglyphCase {
     std::uint32_t leftColor, rightColor;
     std::vector<std::uint32_t> left;
     std::vector<std::uint32_t> right;  // its rows from originY on, as many as are read
+    int leftPad = 0, rightPad = 0;     // pixels past each row when the block lies in a wider image
 };
+
+inline constexpr AnaglyphKernel kEveryKernel[] = {anaglyphScalar, anaglyphSse2, anaglyphAvx2};
+
+inline const char* KernelName(AnaglyphKernel kernel)
+{
+    return kernel == anaglyphScalar ? "scalar" : kernel == anaglyphSse2 ? "SSE2" : "AVX2";
+}
+
+// The kernels this processor runs, and a check that a processor with the
+// instructions gets its kernel.
+inline std::vector<AnaglyphKernel> AvailableKernels()
+{
+    std::vector<AnaglyphKernel> kernels;
+    for (AnaglyphKernel kernel : kEveryKernel)
+        if (AnaglyphKernelAvailable(kernel))
+            kernels.push_back(kernel);
+    EXPECT_TRUE(AnaglyphKernelAvailable(anaglyphSse2)) << "this processor has SSE2";
+    EXPECT_EQ(AnaglyphKernelAvailable(anaglyphAvx2), __builtin_cpu_supports("avx2") != 0)
+        << "AVX2 is taken where the processor has it";
+    return kernels;
+}
 
 inline AnaglyphCase RandomAnaglyphCase(std::mt19937& random)
 {
@@ -38,6 +60,10 @@ inline AnaglyphCase RandomAnaglyphCase(std::mt19937& random)
                 value &= ~(0xFFu << shift);
         return value;
     };
+    if (in(0, 2) == 0) {
+        c.leftPad = in(1, 9);
+        c.rightPad = in(0, 9);
+    }
     c.leftColor = colour();
     c.rightColor = colour();
     c.left.resize(static_cast<std::size_t>(c.w) * c.h);
@@ -72,24 +98,48 @@ inline std::vector<std::uint32_t> RuleComposed(const AnaglyphCase& c)
 inline std::vector<std::uint32_t> KernelComposed(AnaglyphKernel kernel, const AnaglyphCase& c)
 {
     std::vector<std::uint32_t> out = c.left;
-    ComposeAnaglyphWith(kernel, out.data(), c.w, c.h, c.right.empty() ? nullptr : c.right.data(), c.rightWidth,
-                        c.rightHeight, c.originX, c.originY, c.leftColor, c.rightColor);
+    if (c.leftPad == 0 && c.rightPad == 0) {
+        ComposeAnaglyphWith(kernel, out.data(), c.w, c.h, c.right.empty() ? nullptr : c.right.data(), c.rightWidth,
+                            c.rightHeight, c.originX, c.originY, c.leftColor, c.rightColor);
+        return out;
+    }
+    // The same block inside wider images, whose extra pixels must stay as they were.
+    constexpr std::uint32_t kPadPixel = 0xA5C3E1F7;
+    const int rightWidth = std::max(c.rightWidth, 0);
+    const std::ptrdiff_t leftStride = c.w + c.leftPad, rightStride = rightWidth + c.rightPad;
+    const int rightRows = rightWidth > 0 ? static_cast<int>(c.right.size()) / rightWidth : 0;
+    std::vector<std::uint32_t> wideLeft(static_cast<std::size_t>(leftStride) * c.h, kPadPixel);
+    std::vector<std::uint32_t> wideRight(static_cast<std::size_t>(rightStride) * rightRows, kPadPixel);
+    for (int y = 0; y < c.h; ++y)
+        std::copy_n(c.left.begin() + static_cast<std::ptrdiff_t>(y) * c.w, c.w, wideLeft.begin() + y * leftStride);
+    for (int y = 0; y < rightRows; ++y)
+        std::copy_n(c.right.begin() + static_cast<std::ptrdiff_t>(y) * rightWidth, rightWidth,
+                    wideRight.begin() + y * rightStride);
+    const AnaglyphImages images = {
+        wideLeft.data(), leftStride,   c.w,           c.h,       wideRight.empty() ? nullptr : wideRight.data(),
+        rightStride,     c.rightWidth, c.rightHeight, c.originX, c.originY};
+    ComposeAnaglyphImagesWith(kernel, images, c.leftColor, c.rightColor);
+    for (int y = 0; y < c.h; ++y) {
+        std::copy_n(wideLeft.begin() + y * leftStride, c.w, out.begin() + static_cast<std::ptrdiff_t>(y) * c.w);
+        for (int x = c.w; x < leftStride; ++x)
+            if (wideLeft[static_cast<std::size_t>(y * leftStride + x)] != kPadPixel)
+                out.assign(1, 0);  // a write past the block fails the comparison
+    }
     return out;
 }
 
 inline void ExpectKernelsAgreeOnRandomBlocks(std::uint32_t seed, int rounds)
 {
-    ASSERT_TRUE(AnaglyphKernelAvailable(anaglyphSse2)) << "this processor has SSE2";
+    const std::vector<AnaglyphKernel> kernels = AvailableKernels();
     std::mt19937 random(seed);
     for (int round = 0; round < rounds; ++round) {
         const AnaglyphCase c = RandomAnaglyphCase(random);
         const std::vector<std::uint32_t> expected = RuleComposed(c);
-        ASSERT_EQ(expected, KernelComposed(anaglyphScalar, c))
-            << "scalar, round " << round << ": " << c.w << "x" << c.h << " right " << c.rightWidth << "x"
-            << c.rightHeight << " at " << c.originX << "," << c.originY;
-        ASSERT_EQ(expected, KernelComposed(anaglyphSse2, c))
-            << "SSE2, round " << round << ": " << c.w << "x" << c.h << " right " << c.rightWidth << "x" << c.rightHeight
-            << " at " << c.originX << "," << c.originY;
+        for (AnaglyphKernel kernel : kernels)
+            ASSERT_EQ(expected, KernelComposed(kernel, c))
+                << KernelName(kernel) << ", round " << round << ": " << c.w << "x" << c.h << " right " << c.rightWidth
+                << "x" << c.rightHeight << " at " << c.originX << "," << c.originY << " pads " << c.leftPad << ","
+                << c.rightPad;
     }
 }
 
@@ -106,8 +156,7 @@ inline void ExpectEveryKernelTintsExactly()
         sums[s] = pixel(blue, green, s - blue - green, s & 0xFF);
     }
     const std::vector<std::uint32_t> black(sums.size(), 0);
-    for (AnaglyphKernel kernel : {anaglyphScalar, anaglyphSse2}) {
-        ASSERT_TRUE(AnaglyphKernelAvailable(kernel));
+    for (AnaglyphKernel kernel : AvailableKernels()) {
         for (unsigned c = 0; c <= 255; ++c) {
             const std::uint32_t colour = c * 0x00010101u;
             std::vector<std::uint32_t> leftSide = sums, rightSide = black;
@@ -115,8 +164,8 @@ inline void ExpectEveryKernelTintsExactly()
             ComposeAnaglyphWith(kernel, rightSide.data(), 766, 1, sums.data(), 766, 1, 0, 0, 0, colour);
             for (unsigned s = 0; s < sums.size(); ++s) {
                 const std::uint32_t q = s * c / 768;
-                ASSERT_EQ(pixel(q, q, q, s & 0xFF), leftSide[s]) << "kernel " << kernel << " s " << s << " c " << c;
-                ASSERT_EQ(pixel(q, q, q, 0), rightSide[s]) << "kernel " << kernel << " s " << s << " c " << c;
+                ASSERT_EQ(pixel(q, q, q, s & 0xFF), leftSide[s]) << KernelName(kernel) << " s " << s << " c " << c;
+                ASSERT_EQ(pixel(q, q, q, 0), rightSide[s]) << KernelName(kernel) << " s " << s << " c " << c;
             }
         }
     }

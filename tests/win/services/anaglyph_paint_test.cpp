@@ -7,6 +7,7 @@
 #include "host/services/anaglyph.h"
 #include "tests/unit/anaglyph_kernel_cases.h"
 #include "tests/win/services/service_session.h"
+#include "tests/win/support/resource_counts.h"
 
 namespace {
 
@@ -26,9 +27,103 @@ std::uint32_t Composed(const Pixels& left, const Pixels& right, int x, int y)
     return TintPixel(left.At(x, y), 0x000000FF) | TintPixel(right.At(x, y), 0x00FFFF00);
 }
 
+// What a paint of item, clipped to clip, shows at (x, y) of a bitmap that
+// started white: the pixel rule of the whole paint.
+std::uint32_t Painted(const Pixels& left, const Pixels* right, const RECT& item, const RECT& clip, int x, int y)
+{
+    const bool inItem = x >= item.left && x < item.right && y >= item.top && y < item.bottom;
+    const bool inClip = x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
+    if (!inItem || !inClip)
+        return 0x00FFFFFF;
+    if (x >= left.width || y >= left.height)
+        return kGreyPixel;
+    // Without any right-eye row under the item's top, the left image shows.
+    if (right == nullptr || item.top >= right->height)
+        return left.At(x, y);
+    return Composed(left, *right, x, y);
+}
+
+struct PaintCase {
+    const char* name;
+    SIZE left;
+    SIZE right;  // 0 x 0: no right-eye canvas
+    SIZE target;
+    RECT item;
+    RECT clip;
+};
+
+// Shapes a paint can meet, each checked on every pixel of the target. The
+// cases run one after the other in one session, so the painter's kept
+// buffers meet growing, shrinking and reshaped parts on the way.
+const PaintCase paintCases[] = {
+    {"right eye as large as the left", {40, 30}, {40, 30}, {48, 36}, {0, 0, 48, 36}, {0, 0, 48, 36}},
+    {"right eye larger than the left", {40, 30}, {90, 70}, {48, 36}, {0, 0, 48, 36}, {0, 0, 48, 36}},
+    {"right eye smaller than the left", {60, 50}, {23, 17}, {64, 56}, {0, 0, 64, 56}, {0, 0, 64, 56}},
+    {"canvas larger than the screen", {1500, 1100}, {1400, 1200}, {1500, 1100}, {0, 0, 1500, 1100}, {0, 0, 1500, 1100}},
+    {"clip smaller again, buffers kept", {60, 50}, {23, 17}, {64, 56}, {0, 0, 64, 56}, {3, 4, 30, 40}},
+    {"clip outside the canvas", {40, 30}, {40, 30}, {64, 56}, {0, 0, 64, 56}, {45, 33, 60, 50}},
+    {"clip partly outside the target", {40, 30}, {35, 25}, {64, 56}, {0, 0, 64, 56}, {-10, -10, 20, 20}},
+    {"item within the area, clip across it", {40, 30}, {35, 25}, {64, 56}, {5, 6, 50, 40}, {0, 10, 64, 20}},
+    {"item below the right eye", {40, 30}, {40, 10}, {48, 36}, {0, 12, 48, 36}, {0, 0, 48, 36}},
+    {"no right eye", {40, 30}, {0, 0}, {48, 36}, {0, 0, 48, 36}, {0, 0, 48, 36}},
+    {"wider part after a taller one", {300, 8}, {310, 9}, {320, 10}, {0, 0, 320, 10}, {0, 0, 320, 10}},
+};
+
 }  // namespace
 
 using AnaglyphPainter = ServiceSession;
+
+TEST_F(AnaglyphPainter, EveryShapeOfCanvasesClipAndItemShowsThePixelRule)
+{
+    LoadFixturePlugin();
+    for (const PaintCase& c : paintCases) {
+        CanvasBitmap* left = PatternCanvas(c.left.cx, c.left.cy, 31);
+        CanvasBitmap* right = c.right.cx > 0 ? PatternCanvas(c.right.cx, c.right.cy, 32) : nullptr;
+        ASSERT_NE(left, nullptr) << c.name;
+        ASSERT_TRUE(c.right.cx == 0 || right != nullptr) << c.name;
+        host.SelectCanvas(left, 0);
+        host.SelectRightEyeCanvas(right);
+        const Pixels leftPixels = ReadCanvas(left);
+        const Pixels rightPixels = right != nullptr ? ReadCanvas(right) : Pixels{};
+
+        const Pixels painted = PaintOffScreen(c.target, c.item, &c.clip);
+        for (int y = 0; y < c.target.cy; ++y)
+            for (int x = 0; x < c.target.cx; ++x)
+                ASSERT_EQ(painted.At(x, y),
+                          Painted(leftPixels, right != nullptr ? &rightPixels : nullptr, c.item, c.clip, x, y))
+                    << c.name << ": at " << x << "," << y;
+        host.SelectRightEyeCanvas(nullptr);
+        host.SelectCanvas(nullptr, 0);
+        if (right != nullptr)
+            host.DeleteCanvasBitmap(right);
+        host.DeleteCanvasBitmap(left);
+    }
+}
+
+// The painter's buffers live from paint to paint and go at unload.
+TEST_F(AnaglyphPainter, KeptBuffersAreMadeOnceAndFreedAtUnload)
+{
+    LoadFixturePlugin();
+    CanvasBitmap* left = PatternCanvas(50, 40, 41);
+    CanvasBitmap* right = PatternCanvas(50, 40, 42);
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    host.SelectCanvas(left, 0);
+    host.SelectRightEyeCanvas(right);
+    const int before = CountGdiObjects();
+    PaintOffScreen({50, 40}, {0, 0, 50, 40}, nullptr);
+    const int kept = CountGdiObjects();
+    EXPECT_GT(kept, before) << "the paint keeps its buffers";
+    for (int i = 0; i < 20; ++i)
+        PaintOffScreen({50, 40}, {0, 0, 50, 40}, nullptr);
+    EXPECT_EQ(CountGdiObjects(), kept) << "later paints of the same size make no new ones";
+    EXPECT_EQ(kept, before + 4) << "two images, each with its drawing context";
+    // The first unload may leave one object that Wine makes once on its own.
+    ASSERT_TRUE(UnloadPlugin());
+    EXPECT_LE(CountGdiObjects(), before + 1) << "unload frees them";
+    host.DeleteCanvasBitmap(right);
+    host.DeleteCanvasBitmap(left);
+}
 
 // The painter once sized its right-eye buffer by the right canvas's width
 // times the rows painted (here 300000 x 2000 pixels), not the one row it reads.
