@@ -88,4 +88,25 @@ TEST(E2ERecentFiles, ConfCutToTheWorkedExampleSizeLoadsWithoutAMessage)
     EXPECT_EQ(ReadFileBytes(folder + "conf"), conf.substr(0, 57)) << "an empty list adds nothing";
 }
 
+// Bytes after the hot key without the marker, as a file of another program
+// or an older build may hold them, are ignored: no menu entry, no message,
+// and the next save drops them.
+TEST(E2ERecentFiles, UnmarkedTailAfterTheHotKeyIsIgnored)
+{
+    std::string folder = CopyProgramFolder("recent-junk", {"intro.kvs"});
+    RunOnce(folder, "");
+    std::string settings = ReadFileBytes(folder + "conf");
+    ASSERT_EQ(settings.size(), 57u) << "the settings alone";
+    WriteFileBytes(folder + "conf", settings + std::string("\x01junk\0", 6));
+
+    KalvosProcess kalvos = StartKalvos(folder, "");
+    ASSERT_NE(WaitForMainWindow(kalvos), nullptr);
+    EXPECT_EQ(WaitForBox(kalvos, 300), nullptr) << "no message 5730";
+    SendMessageTimeoutA(kalvos.mainWindow, WM_COMMAND, kFirstRecentId, 0, SMTO_ABORTIFHUNG, 10000, nullptr);
+    EXPECT_EQ(WaitForBox(kalvos, 300), nullptr) << "no entry named junk to open";
+    EXPECT_EQ(WindowText(kalvos.mainWindow), "Kalvos");
+    EXPECT_EQ(CloseAndWait(kalvos), 0u);
+    EXPECT_EQ(ReadFileBytes(folder + "conf"), settings);
+}
+
 }  // namespace
