@@ -10,30 +10,8 @@
 #include "host/base/text_helpers.h"
 #include "host/plugin/plugin_host.h"
 #include "host/resources/resource.h"
+#include "host/script/current_file.h"
 #include "host/script/script_lines.h"
-
-static char currentFolder[kTextSize];
-static char currentFileName[kTextSize];
-
-const char* CurrentFolder() { return currentFolder; }
-
-const char* CurrentFileName() { return currentFileName; }
-
-void SetCurrentFile(const char* folder, const char* name)
-{
-    lstrcpynA(currentFolder, folder, kTextSize);
-    lstrcpynA(currentFileName, name, kTextSize);
-}
-
-int SetCurrentPath(const char* path)
-{
-    if (strlen(path) >= static_cast<size_t>(kTextSize))
-        return 0;
-    char copy[kTextSize];
-    strcpy(copy, path);
-    SplitPath(currentFolder, currentFileName, copy);
-    return 1;
-}
 
 static void ShowScriptError(UINT textId) { ResMessageBox(nullptr, AppInstance(), IDS_ERROR_CAPTION, textId, MB_OK); }
 
@@ -103,7 +81,7 @@ static int LoadScriptLibrary(const char* libraryLine, int reserved)
     if (LoadPlugin(libraryLine, reserved))
         return 1;
     char besideScript[kTextSize];
-    if (!IsRelativePath(libraryLine) || !JoinPath(besideScript, sizeof besideScript, currentFolder, libraryLine))
+    if (!IsRelativePath(libraryLine) || !JoinPath(besideScript, sizeof besideScript, CurrentFolder(), libraryLine))
         return 0;
     return LoadPlugin(besideScript, reserved);
 }
@@ -155,7 +133,7 @@ void OpenCurrentFile(int reserved)
     // The whole opening is one run: its boxes must not start another.
     PluginRun run;
     char path[2 * kTextSize];
-    JoinPath(path, sizeof path, currentFolder, currentFileName);
+    JoinPath(path, sizeof path, CurrentFolder(), CurrentFileName());
     if (IsLibraryName(path))
         OpenLibrary(path, reserved);
     else

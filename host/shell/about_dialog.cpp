@@ -3,7 +3,7 @@
 #include "host/base/dialog_fallback.h"
 #include "host/base/resource_text.h"
 #include "host/resources/resource.h"
-#include "host/settings/about_texts.h"
+#include "host/shell/about_texts.h"
 #include "host/settings/web_shortcut.h"
 #include "host/shell/main_window.h"
 

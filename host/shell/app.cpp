@@ -5,7 +5,7 @@
 #include "host/base/base_link.h"
 #include "host/base/resource_text.h"
 #include "host/resources/resource.h"
-#include "host/settings/about_texts.h"
+#include "host/shell/about_texts.h"
 #include "host/shell/main_window.h"
 
 // A copy of the standard dialog class that carries the program's icon.

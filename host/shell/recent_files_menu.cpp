@@ -6,6 +6,7 @@
 
 #include "host/base/resource_text.h"
 #include "host/resources/resource.h"
+#include "host/script/current_file.h"
 #include "host/script/script_runner.h"
 #include "host/settings/recent_files.h"
 #include "host/shell/main_window.h"

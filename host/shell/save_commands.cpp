@@ -9,7 +9,7 @@
 #include "host/base/text_helpers.h"
 #include "host/plugin/plugin_host.h"
 #include "host/resources/resource.h"
-#include "host/script/script_runner.h"
+#include "host/script/current_file.h"
 #include "host/shell/browse_for_file.h"
 #include "host/shell/command_script.h"
 #include "host/shell/main_window.h"

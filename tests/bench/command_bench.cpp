@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/plugin/plugin_host.h"
+#include "host/script/current_file.h"
 #include "host/script/script_runner.h"
 #include "host/shell/app.h"
 #include "host/shell/main_window.h"

@@ -14,7 +14,6 @@
 
 #include "host/plugin/plugin_host.h"
 #include "host/resources/resource.h"
-#include "host/script/script_runner.h"
 #include "host/shell/main_window.h"
 #include "tests/win/support/box_answerer.h"
 #include "tests/win/support/host_session.h"

@@ -11,7 +11,7 @@
 
 #include "host/plugin/plugin_host.h"
 #include "host/resources/resource.h"
-#include "host/script/script_runner.h"
+#include "host/script/current_file.h"
 #include "host/base/text_helpers.h"
 #include "host/shell/main_window.h"
 #include "tests/win/support/box_answerer.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "host/resources/resource.h"
-#include "host/settings/about_texts.h"
+#include "host/shell/about_texts.h"
 #include "host/settings/settings.h"
 #include "host/settings/web_shortcut.h"
 #include "host/shell/main_window.h"

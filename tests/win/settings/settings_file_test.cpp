@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "host/resources/resource.h"
-#include "host/script/script_runner.h"
+#include "host/script/current_file.h"
 #include "host/settings/conf_format.h"
 #include "host/settings/settings.h"
 #include "host/shell/main_window.h"

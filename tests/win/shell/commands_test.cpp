@@ -10,7 +10,7 @@
 
 #include "host/plugin/plugin_host.h"
 #include "host/resources/resource.h"
-#include "host/script/script_runner.h"
+#include "host/script/current_file.h"
 #include "host/settings/hot_key.h"
 #include "host/settings/settings.h"
 #include "host/shell/main_window.h"

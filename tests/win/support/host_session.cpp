@@ -12,7 +12,7 @@
 
 #include "host/plugin/plugin_host.h"
 #include "host/resources/resource.h"
-#include "host/script/script_runner.h"
+#include "host/script/current_file.h"
 #include "host/settings/settings.h"
 #include "host/base/text_helpers.h"
 #include "host/shell/app.h"

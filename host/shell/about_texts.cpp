@@ -1,4 +1,4 @@
-#include "host/settings/about_texts.h"
+#include "host/shell/about_texts.h"
 
 #include "host/base/scrambled_text.h"
 #include "host/base/text_helpers.h"

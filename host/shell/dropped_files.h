@@ -1,0 +1,8 @@
+// Files dropped on the input box.
+#pragma once
+#include <windows.h>
+#include <shellapi.h>
+
+// A single dropped file types its full path at the caret; nothing is opened.
+// The drop is released in every case.
+void TakeDroppedFiles(HWND input, HDROP drop);

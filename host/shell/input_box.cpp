@@ -1,0 +1,94 @@
+#include "host/shell/input_box.h"
+
+#include "host/base/text_helpers.h"
+#include "host/base/text_size.h"
+#include "host/plugin/command_words.h"
+#include "host/plugin/plugin_host.h"
+#include "host/resources/resource.h"
+#include "host/shell/command_history.h"
+#include "host/shell/dropped_files.h"
+#include "host/shell/main_window.h"
+#include "host/shell/save_commands.h"
+
+// Lines sent from the input box in this run; never written to disk.
+static CommandHistory inputHistory;
+
+void ForgetInputHistory() { inputHistory = {}; }
+
+// The line stays in the input box, wholly selected, so Enter sends it again.
+void SendInputLine(HWND window)
+{
+    if (!IsPluginLoaded())
+        return;
+    char line[kTextSize] = "";
+    HWND input = GetDlgItem(window, IDC_INPUT);
+    GetWindowTextA(input, line, kTextSize);
+    char typed[kTextSize];
+    lstrcpynA(typed, line, kTextSize);
+    SendCommand(line);  // cuts line into its words
+    if (CountCommandWords(typed) > 0) {
+        AddHistoryLine(&inputHistory, typed);
+        RecordTypedLine(typed);
+    }
+    SendMessageA(input, EM_SETSEL, 0, -1);
+}
+
+// A recalled line is shown selected, as after Enter, so typing replaces it.
+static void ShowInBox(HWND input, const char* line)
+{
+    SetWindowTextA(input, line);
+    SendMessageA(input, EM_SETSEL, 0, -1);
+}
+
+// Up and Down walk the history, Escape empties the box; 0 for other keys.
+static bool HandleHistoryKey(HWND input, WPARAM key)
+{
+    switch (key) {
+    case VK_UP: {
+        char box[kTextSize] = "";
+        GetWindowTextA(input, box, kTextSize);
+        if (const char* line = HistoryOlder(&inputHistory, box))
+            ShowInBox(input, line);
+        return true;
+    }
+    case VK_DOWN:
+        ShowInBox(input, HistoryNewer(&inputHistory));
+        return true;
+    case VK_ESCAPE:
+        LeaveHistory(&inputHistory);
+        ShowInBox(input, "");
+        return true;
+    }
+    return false;
+}
+
+// The dialog manager would turn Escape into the dialog's Cancel; the box keeps it.
+static bool IsEscapeKey(LPARAM lParam)
+{
+    const MSG* message = reinterpret_cast<const MSG*>(lParam);
+    return message != nullptr && (message->message == WM_KEYDOWN || message->message == WM_CHAR)
+           && message->wParam == VK_ESCAPE;
+}
+
+LRESULT CALLBACK InputBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_DROPFILES: {
+        TakeDroppedFiles(window, reinterpret_cast<HDROP>(wParam));
+        return 0;
+    }
+    case WM_GETDLGCODE:
+        if (IsEscapeKey(lParam))
+            return CallWindowProcA(InputBoxPrevious(), window, message, wParam, lParam) | DLGC_WANTMESSAGE;
+        break;
+    case WM_KEYDOWN:
+        if (HandleHistoryKey(window, wParam))
+            return 0;
+        break;
+    case WM_CHAR:
+        if (wParam == VK_ESCAPE)
+            return 0;
+        break;
+    }
+    return CallWindowProcA(InputBoxPrevious(), window, message, wParam, lParam);
+}

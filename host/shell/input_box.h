@@ -1,0 +1,13 @@
+// The input box: sending its line, and its history of sent lines.
+#pragma once
+#include <windows.h>
+
+// The Enter command: sends the box's line to the loaded plug-in.
+void SendInputLine(HWND window);
+
+// Starts the input box's history empty, as a new main window does.
+void ForgetInputHistory();
+
+// Besides dropped files, the box takes Up and Down through the history of
+// sent lines and Escape to empty it.
+LRESULT CALLBACK InputBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
