@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include "host/base/system_library.h"
 #include "host/services/canvas.h"
 #include "host/services/object_table.h"
 #include "host/services/output_area.h"
@@ -43,8 +44,8 @@ template <typename Function> bool FindFunction(HMODULE module, const char* name,
 bool LoadOpenGL()
 {
     static const bool loaded = [] {
-        HMODULE opengl = LoadLibraryA("opengl32.dll");
-        HMODULE glu = LoadLibraryA("glu32.dll");
+        HMODULE opengl = LoadSystemLibrary("opengl32.dll");
+        HMODULE glu = LoadSystemLibrary("glu32.dll");
         bool found = true;
 #define FIND_OPENGL_FUNCTION(name) found = FindFunction(opengl, #name, &gl.name) && found;
 #define FIND_GLU_FUNCTION(name) found = FindFunction(glu, #name, &gl.name) && found;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "host/base/system_library.h"
 #include "host/base/text_helpers.h"
 #include "host/base/text_size.h"
 #include "host/services/picture.h"
@@ -18,26 +19,10 @@ constexpr long long kBandBytes = 4 << 20;
 
 using CreateFactoryFn = HRESULT(WINAPI*)(UINT version, IWICImagingFactory** factory);
 
-// The codecs come from the system folder alone: a windowscodecs.dll beside
-// the program or a plug-in must not be picked up.
+// Kept for the rest of the run: the codecs may leave objects behind.
 HMODULE LoadCodecs()
 {
-    static HMODULE codecs = nullptr;
-    if (codecs != nullptr)
-        return codecs;
-    char folder[kTextSize];
-    UINT length = GetSystemDirectoryA(folder, kTextSize);
-    if (length == 0 || length + 1 >= static_cast<UINT>(kTextSize))
-        return nullptr;
-    if (folder[length - 1] != '\\') {
-        folder[length] = '\\';
-        folder[length + 1] = '\0';
-    }
-    char path[kTextSize];
-    if (!JoinPath(path, sizeof path, folder, "windowscodecs.dll"))
-        return nullptr;
-    // Kept for the rest of the run: the codecs may leave objects behind.
-    codecs = LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    static HMODULE codecs = LoadSystemLibrary("windowscodecs.dll");
     return codecs;
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "host/base/resource_text.h"
+#include "host/base/system_library.h"
 
 void BuildResFilter(char* filter, UINT firstId, UINT lastId)
 {
@@ -17,7 +18,7 @@ void BuildResFilter(char* filter, UINT firstId, UINT lastId)
 // Start-up does not need comdlg32.dll; it loads when first used, at most once.
 static BOOL CallFileDialog(const char* name, OPENFILENAMEA* request)
 {
-    static HMODULE module = LoadLibraryA("comdlg32.dll");
+    static HMODULE module = LoadSystemLibrary("comdlg32.dll");
     FARPROC found = module != nullptr ? GetProcAddress(module, name) : nullptr;
     auto dialog = reinterpret_cast<decltype(&GetOpenFileNameA)>(reinterpret_cast<void*>(found));
     return dialog != nullptr && dialog(request);
