@@ -7,17 +7,22 @@ namespace {
 void NoText(const char*) {}
 void NoTitle(int, const char*, int) {}
 void NoInput(int) {}
-HWND NoWindow() { return nullptr; }
-WindowSize NoSize() { return {0, 0}; }
-void NoTrackSize(WindowSize) {}
-void NoRestore() {}
-void NoLock(int) {}
-int NoRefit() { return 0; }
+void NoSession(int) {}
+int NoConsole(int, const char*) { return 0; }
+void NoClear() {}
+void NoSwap(int) {}
+int NoRefresh(const RECT*) { return 0; }
+int NoLock(int, int) { return 0; }
+void NoUnlock() {}
+// A box needs no owner window, so even without a front end the user sees it.
+int OwnerlessBox(const char* text, const char* caption, UINT type) { return MessageBoxA(nullptr, text, caption, type); }
 int NoAnswer(const char*, const char*) { return IDCANCEL; }
 void NoHold(int) {}
+void NoRunEnded() {}
 
 const FrontEnd windowlessFrontEnd = {
-    NoText, NoTitle, NoInput, NoWindow, NoWindow, NoSize, NoTrackSize, NoRestore, NoLock, NoRefit, NoAnswer, NoHold,
+    NoText,    NoTitle, NoInput,  NoSession,    NoConsole, NoClear, NoSwap,
+    NoRefresh, NoLock,  NoUnlock, OwnerlessBox, NoAnswer,  NoHold,  NoRunEnded,
 };
 
 const FrontEnd* frontEnd = &windowlessFrontEnd;
@@ -35,4 +40,13 @@ void ShowStatusResText(UINT id)
     char text[kTextSize] = "";
     LoadResText(AppInstance(), id, text, kTextSize);
     frontEnd->setStatusText(text);
+}
+
+int ShowResBox(UINT captionId, UINT textId, UINT type)
+{
+    char caption[kTextSize] = "";
+    char text[kTextSize] = "";
+    LoadResText(AppInstance(), captionId, caption, kTextSize);
+    LoadResText(AppInstance(), textId, text, kTextSize);
+    return frontEnd->showBox(text, caption, type);
 }

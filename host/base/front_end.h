@@ -1,34 +1,50 @@
-// What the lower layers may ask of the main window. The shell fills in the
-// table at start-up; tests may put a recorder in its place. Until then a
-// front end that does nothing answers, so no layer needs a window to run.
+// What the lower layers may ask of the front end: the main window, or a
+// console that stands in for it. Every slot is an operation, never a window
+// handle or a control id, so a second front end can implement each one. The
+// shell fills in the table at start-up; tests may put a recorder in its
+// place. Until then a front end without a window answers, so no layer needs
+// a window to run.
 #pragma once
 #include <windows.h>
-
-#include "host/base/window_geometry.h"
 
 struct FrontEnd {
     void (*setStatusText)(const char* text);  // the status bar's normal text
     // loaded 0: the base title and "No DLL is loaded."; else the title names the file.
     void (*updateTitle)(int loaded, const char* path, int isScript);
     void (*enableInput)(int enable);  // enabling also gives the input box the focus
-    HWND (*outputWindow)();
-    HWND (*consoleWindow)();
-    WindowSize (*windowSize)();  // outer size of the main window
-    void (*setMinTrackSize)(WindowSize size);
-    void (*restoreMinTrackSize)();  // back to the size measured at start-up
-    void (*setOutputSizeLock)(int locked);
-    int (*refitWindow)();  // applies the tracking limits to the window's size
+    // A plug-in was loaded (1) or let go (0): the lines typed for it start anew.
+    void (*pluginSession)(int loaded);
+    // Console text as the base library's writer takes it (mode 0 replaces the
+    // whole text, 1 appends a line); returns the writer's result.
+    int (*writeConsole)(int mode, const char* text);
+    void (*clearConsole)();
+    // Non-zero shows the output area in place of the console, zero the console.
+    void (*showCanvas)(int showCanvas);
+    // Marks a part of the output area (null: all of it) for painting without
+    // erasing; 0 when there is no area to mark.
+    int (*refreshOutput)(const RECT* area);
+    // Fixes the output area's size; 0 when the window cannot take it, with
+    // the earlier size and limits kept.
+    int (*lockOutputSize)(int width, int height);
+    // The size may change again, from the limits measured at start-up.
+    void (*unlockOutputSize)();
+    // A box without an owner window; returns the button's id.
+    int (*showBox)(const char* text, const char* caption, UINT type);
     // Yes/No/Cancel box owned by the main window; returns the button's id.
     int (*askPause)(const char* text, const char* caption);
     // 1 while a script runs: the window may show the status text later, where
     // it can be seen; 0 shows the latest text at once.
     void (*holdStatusText)(int hold);
+    // The outermost run (a plug-in call or a script) has ended.
+    void (*runEnded)();
 };
 
-// Null restores the front end that does nothing.
+// Null restores the front end without a window.
 void SetFrontEnd(const FrontEnd* frontEnd);
 const FrontEnd& CurrentFrontEnd();
 
 void ShowStatusText(const char* text);
 // String id of the string table as the status text.
 void ShowStatusResText(UINT id);
+// A box of the front end with caption and text from the string table.
+int ShowResBox(UINT captionId, UINT textId, UINT type);

@@ -18,19 +18,16 @@ static int commandNumber;
 static PluginBlock pluginBlock;
 
 static int runDepth;
-static void (*runEndedHandler)();
 
 PluginRun::PluginRun() { ++runDepth; }
 
 PluginRun::~PluginRun()
 {
-    if (--runDepth == 0 && runEndedHandler != nullptr)
-        runEndedHandler();
+    if (--runDepth == 0)
+        CurrentFrontEnd().runEnded();
 }
 
 bool IsPluginRunning() { return runDepth > 0; }
-
-void SetRunEndedHandler(void (*handler)()) { runEndedHandler = handler; }
 
 bool IsPluginLoaded() { return pluginModule != nullptr; }
 
@@ -57,7 +54,12 @@ template <typename Entry> static Entry FindEntry(const char* name)
 
 static void ShowStatus(UINT textId) { ShowStatusResText(textId); }
 
-static void EnableInputBox(BOOL enable) { CurrentFrontEnd().enableInput(enable); }
+// The input box follows the plug-in, and so does the record of typed lines.
+static void StartOrEndSession(int loaded)
+{
+    CurrentFrontEnd().enableInput(loaded);
+    CurrentFrontEnd().pluginSession(loaded);
+}
 
 // The current generation gets KalvosH_Load alone; the older one the graphics
 // group and KalvosH_Start, each when present.
@@ -89,7 +91,7 @@ int LoadPlugin(const char* path, int reserved)
     commandEntry = nullptr;
     commandNumber = 0;
     CallLoadEntries(reserved);
-    EnableInputBox(TRUE);
+    StartOrEndSession(1);
     return 1;
 }
 
@@ -118,12 +120,11 @@ int UnloadPlugin()
         return 1;
     if (!AskPluginToUnload())
         return 0;
-    if (!FreeLibrary(pluginModule)
-        && ResMessageBox(nullptr, AppInstance(), IDS_WARNING_CAPTION, IDS_UNLOAD_FAILED, MB_YESNO) != IDNO)
+    if (!FreeLibrary(pluginModule) && ShowResBox(IDS_WARNING_CAPTION, IDS_UNLOAD_FAILED, MB_YESNO) != IDNO)
         return 0;
     ResetServices();
     pluginBlock.title = nullptr;
-    EnableInputBox(FALSE);
+    StartOrEndSession(0);
     CurrentFrontEnd().updateTitle(0, nullptr, 0);
     pluginModule = nullptr;
     commandEntry = nullptr;

@@ -25,9 +25,8 @@ void ForgetPlugin();
 // A run: a call into the plug-in, or a script, with every box shown on the
 // way. While one is on the stack the shell holds the commands that would
 // unload the plug-in or start another run inside it.
+// When the outermost run ends, the front end hears of it.
 bool IsPluginRunning();
-// Called when the outermost run has ended.
-void SetRunEndedHandler(void (*handler)());
 
 struct PluginRun {
     PluginRun();

@@ -13,7 +13,7 @@
 #include "host/script/current_file.h"
 #include "host/script/script_lines.h"
 
-static void ShowScriptError(UINT textId) { ResMessageBox(nullptr, AppInstance(), IDS_ERROR_CAPTION, textId, MB_OK); }
+static void ShowScriptError(UINT textId) { ShowResBox(IDS_ERROR_CAPTION, textId, MB_OK); }
 
 static void UpdateMainTitle(int loaded, const char* path, int isScript)
 {

@@ -2,17 +2,10 @@
 
 #include <cstdarg>
 
-#include "host/base/base_link.h"
 #include "host/base/front_end.h"
 #include "host/services/file_helpers.h"
 
-int KALVOS_CALL WriteConsole(int mode, const char* text)
-{
-    HWND console = CurrentFrontEnd().consoleWindow();
-    if (console == nullptr)
-        return 0;
-    return BaseWriteEditText(HostBaseLibrary(), GetParent(console), GetDlgCtrlID(console), mode, text);
-}
+int KALVOS_CALL WriteConsole(int mode, const char* text) { return CurrentFrontEnd().writeConsole(mode, text); }
 
 int KALVOS_CALL WriteConsoleFormatted(int mode, const char* format, ...)
 {
@@ -27,6 +20,10 @@ int KALVOS_CALL WriteConsoleFormatted(int mode, const char* format, ...)
     return WriteConsole(mode, text);
 }
 
-HWND KALVOS_CALL GetConsoleControl() { return CurrentFrontEnd().consoleWindow(); }
+static HWND consoleControl;
 
-void ClearConsoleText() { SetWindowTextA(CurrentFrontEnd().consoleWindow(), ""); }
+void SetConsoleControl(HWND control) { consoleControl = control; }
+
+HWND KALVOS_CALL GetConsoleControl() { return consoleControl; }
+
+void ClearConsoleText() { CurrentFrontEnd().clearConsole(); }

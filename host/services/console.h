@@ -1,4 +1,4 @@
-// The text console (IDC_CONSOLE of the main window), written through the
+// The text console of the front end: the main window writes it through the
 // base library's text writer.
 #pragma once
 #include <windows.h>
@@ -11,6 +11,10 @@
 int KALVOS_CALL WriteConsole(int mode, const char* text);                  // slot 51
 int KALVOS_CALL WriteConsoleFormatted(int mode, const char* format, ...);  // slot 52
 HWND KALVOS_CALL GetConsoleControl();                                      // slot 53
+
+// The control that GetConsoleControl hands to plug-ins, set by the front end
+// that has one; null without a window.
+void SetConsoleControl(HWND control);
 
 // Unload: the console's text becomes empty.
 void ClearConsoleText();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "host/base/front_end.h"
 #include "host/services/canvas.h"
 #include "host/services/output_area.h"
 
@@ -141,9 +142,6 @@ int KALVOS_CALL RefreshCanvasRect(const RECT* rect, int index)
     if (area == nullptr)
         return 0;
     FillCanvasRect(area, index);
-    // Canvas pixels are output-area pixels, so the rectangle needs no
-    // conversion. Without an output window nothing is marked: a null window
-    // would have every window on the desktop repainted.
-    HWND output = GetOutputWindow();
-    return output != nullptr ? InvalidateRect(output, area, FALSE) : 0;
+    // Canvas pixels are output-area pixels, so the rectangle needs no conversion.
+    return CurrentFrontEnd().refreshOutput(area);
 }

@@ -6,7 +6,6 @@
 #include "host/services/anaglyph.h"
 #include "host/services/canvas.h"
 #include "host/services/old_graphics.h"
-#include "host/resources/resource.h"
 
 EyeColors eyeColors = {kDefaultLeftEyeColor, kDefaultRightEyeColor};
 
@@ -172,55 +171,8 @@ void ReleasePaintBuffers()
     ReleaseBuffer(paintBuffers.right);
 }
 
-namespace {
-
-int OuterWidth(HWND window)
-{
-    RECT rect = {};
-    GetWindowRect(window, &rect);
-    return rect.right - rect.left;
-}
-
-// Sizes the layout cannot take are refused rather than raised: below them the
-// input box would run under the Enter button (the input box is 0 pixels wide
-// at the smallest, as at the smallest drag), and outside the platform's
-// smallest and largest window the lock could never be met.
-bool OutputSizeFits(HWND output, const RECT& client, long long outerWidth, long long outerHeight, int width, int height)
-{
-    // Without a pixel the control's client area is no longer its size.
-    if (width <= 0 || height <= 0)
-        return false;
-    const long long inputWidth = OuterWidth(GetDlgItem(GetParent(output), IDC_INPUT));
-    if (inputWidth + width - client.right < 0)
-        return false;
-    return outerWidth >= GetSystemMetrics(SM_CXMIN) && outerHeight >= GetSystemMetrics(SM_CYMIN)
-           && outerWidth <= GetSystemMetrics(SM_CXMAXTRACK) && outerHeight <= GetSystemMetrics(SM_CYMAXTRACK);
-}
-
-}  // namespace
-
-int KALVOS_CALL SetOutputSize(int width, int height)
-{
-    const FrontEnd& frontEnd = CurrentFrontEnd();
-    HWND output = GetOutputWindow();
-    RECT client;
-    if (!GetClientRect(output, &client))
-        return 0;
-    WindowSize outer = frontEnd.windowSize();
-    const long long outerWidth = static_cast<long long>(outer.width) + width - client.right;
-    const long long outerHeight = static_cast<long long>(outer.height) + height - client.bottom;
-    if (!OutputSizeFits(output, client, outerWidth, outerHeight, width, height))
-        return 0;
-    frontEnd.setOutputSizeLock(1);
-    frontEnd.setMinTrackSize({static_cast<int>(outerWidth), static_cast<int>(outerHeight)});
-    // The lock makes the window's tracking limits equal, so re-applying its
-    // own size brings it to exactly the new one.
-    if (frontEnd.refitWindow())
-        return 1;
-    frontEnd.setOutputSizeLock(0);
-    frontEnd.restoreMinTrackSize();
-    return 0;
-}
+// Outside the window, in the front end: it knows what sizes its layout can take.
+int KALVOS_CALL SetOutputSize(int width, int height) { return CurrentFrontEnd().lockOutputSize(width, height); }
 
 int KALVOS_CALL FitOutputToCanvas()
 {
@@ -259,7 +211,11 @@ int KALVOS_CALL CopyOutputToClipboard()
     return CloseClipboard();
 }
 
-HWND KALVOS_CALL GetOutputWindow() { return CurrentFrontEnd().outputWindow(); }
+static HWND outputWindow;
+
+void SetOutputWindow(HWND window) { outputWindow = window; }
+
+HWND KALVOS_CALL GetOutputWindow() { return outputWindow; }
 
 void KALVOS_CALL SetAnaglyphColors(COLORREF left, COLORREF right) { eyeColors = {left, right}; }
 
@@ -267,20 +223,8 @@ COLORREF KALVOS_CALL GetLeftEyeColor() { return eyeColors.left; }
 
 COLORREF KALVOS_CALL GetRightEyeColor() { return eyeColors.right; }
 
-void KALVOS_CALL ShowCanvasOrConsole(int showCanvas)
-{
-    ShowWindow(GetOutputWindow(), showCanvas != 0 ? SW_SHOW : SW_HIDE);
-    ShowWindow(CurrentFrontEnd().consoleWindow(), showCanvas != 0 ? SW_HIDE : SW_SHOW);
-}
+void KALVOS_CALL ShowCanvasOrConsole(int showCanvas) { CurrentFrontEnd().showCanvas(showCanvas); }
 
-void RestoreOutputSize() { CurrentFrontEnd().restoreMinTrackSize(); }
+void UnlockOutputSize() { CurrentFrontEnd().unlockOutputSize(); }
 
-void UnlockOutputSize() { CurrentFrontEnd().setOutputSizeLock(0); }
-
-// Without a window (the windowless front end) there is nothing to mark; a
-// null window would have every window on the desktop repainted.
-void InvalidateOutputArea()
-{
-    if (HWND output = GetOutputWindow())
-        InvalidateRect(output, nullptr, FALSE);
-}
+void InvalidateOutputArea() { CurrentFrontEnd().refreshOutput(nullptr); }

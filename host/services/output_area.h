@@ -1,4 +1,4 @@
-// The output area (IDC_OUTPUT of the main window): its painter, which shows
+// The output area of the front end: its painter, which shows
 // the current canvas or composes the red/cyan anaglyph, its size lock, the
 // clipboard copy and the swap with the text console.
 #pragma once
@@ -31,9 +31,12 @@ COLORREF KALVOS_CALL GetLeftEyeColor();                             // slot 5
 COLORREF KALVOS_CALL GetRightEyeColor();                            // slot 6
 void KALVOS_CALL ShowCanvasOrConsole(int showCanvas);               // slot 50
 
+// The window that GetOutputWindow hands to plug-ins, set by the front end
+// that has one; null without a window.
+void SetOutputWindow(HWND window);
+
 // Unload: the window's minimum tracking size returns to its initial value
 // and the lock goes off.
-void RestoreOutputSize();
 void UnlockOutputSize();
 // Marks the whole output area for redrawing, without erasing.
 void InvalidateOutputArea();

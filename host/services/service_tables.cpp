@@ -86,7 +86,6 @@ GraphicsFunctionGroup graphicsFunctionGroup = {
 
 void ResetServices()
 {
-    RestoreOutputSize();
     ClearPauseBox();
     UnlockOutputSize();
     // The objects the channels displaced go back into the canvas first: a

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/base/file_replace.h"
+#include "host/base/front_end.h"
 #include "host/base/program_files.h"
 #include "host/base/resource_text.h"
 #include "host/base/text_helpers.h"
@@ -87,7 +88,7 @@ void LoadSettings(HWND window, WindowSize minTrack)
     if (reading.placementRead)
         PlaceWindow(window, placement, minTrack);
     if (!reading.complete) {
-        ResMessageBox(nullptr, AppInstance(), IDS_ERROR_CAPTION, IDS_CONF_CORRUPT, MB_OK);
+        ShowResBox(IDS_ERROR_CAPTION, IDS_CONF_CORRUPT, MB_OK);
         SetDefaultSettings();
     }
 }
@@ -101,5 +102,5 @@ void SaveSettings(const WindowPlacement& placement)
     ConfPath(path);
     // A failed save keeps the previous file whole.
     if (path[0] == '\0' || !ReplaceWholeFile(path, static_cast<int>(bytes.size()), bytes.data()))
-        ResMessageBox(nullptr, AppInstance(), IDS_ERROR_CAPTION, IDS_CONF_SAVE_FAILED, MB_OK);
+        ShowResBox(IDS_ERROR_CAPTION, IDS_CONF_SAVE_FAILED, MB_OK);
 }

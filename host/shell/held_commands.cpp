@@ -27,7 +27,7 @@ static bool UnloadsOrOpens(int commandId)
     return commandId >= IDM_RECENT_FIRST && commandId <= IDM_RECENT_LAST;
 }
 
-static void PostHeldCommands()
+void PostHeldCommands()
 {
     if (!heldCommands.empty() && mainWindow != nullptr)
         PostMessageA(mainWindow, WM_RUN_HELD_COMMANDS, 0, 0);
@@ -43,7 +43,6 @@ bool HoldWhileRunning(int commandId)
         && std::find(heldCommands.begin(), heldCommands.end(), IDM_RELOAD) != heldCommands.end())
         return true;
     heldCommands.push_back(commandId);
-    SetRunEndedHandler(PostHeldCommands);
     return true;
 }
 

@@ -12,6 +12,8 @@ inline constexpr UINT WM_RUN_HELD_COMMANDS = WM_APP + 1;
 bool HoldWhileRunning(int commandId);
 // The same, for any command: only those that unload or open are held.
 bool HoldIfUnloadsOrOpens(int commandId);
+// The run has ended: held commands are posted to be carried out.
+void PostHeldCommands();
 void RunHeldCommands(HWND window);
 // A window that is gone carries nothing out.
 void ForgetHeldCommands();

@@ -16,6 +16,7 @@
 #include "host/resources/resource.h"
 #include "host/script/current_file.h"
 #include "host/script/script_runner.h"
+#include "host/services/console.h"
 #include "host/services/output_area.h"
 #include "host/shell/about_texts.h"
 #include "host/settings/hot_key.h"
@@ -125,6 +126,8 @@ static void InitMainWindow(HWND window, const char* commandLine)
     DescrambleAboutLines();
     SetMenu(window, LoadMenuA(AppInstance(), "Menu"));
     AttachStatusBar(CreateStatusWindowA(WS_CHILD | WS_VISIBLE, nullptr, window, IDC_STATUS));
+    SetOutputWindow(GetDlgItem(window, IDC_OUTPUT));
+    SetConsoleControl(GetDlgItem(window, IDC_CONSOLE));
     SetFrontEnd(MainWindowFrontEnd());
     LoadSettings(window, mainWindowState.minTrack);
     ShowRecentFiles();
@@ -268,6 +271,8 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_NCDESTROY:
         ForgetHeldCommands();
         SetFrontEnd(nullptr);
+        SetOutputWindow(nullptr);
+        SetConsoleControl(nullptr);
         AttachStatusBar(nullptr);
         mainWindow = nullptr;
         break;
@@ -307,28 +312,82 @@ void EnableInputBox(int enable)
     EnableWindow(input, enable);
     if (enable)
         SetFocus(input);
-    TrackPluginSession(enable);
 }
 
-HWND OutputWindow() { return GetDlgItem(mainWindow, IDC_OUTPUT); }
+int WriteConsoleText(int mode, const char* text)
+{
+    return BaseWriteEditText(HostBaseLibrary(), mainWindow, IDC_CONSOLE, mode, text);
+}
 
-HWND ConsoleWindow() { return GetDlgItem(mainWindow, IDC_CONSOLE); }
+void ClearConsole() { SetWindowTextA(GetDlgItem(mainWindow, IDC_CONSOLE), ""); }
 
-WindowSize MainWindowSize() { return OuterSize(mainWindow); }
+void ShowCanvas(int showCanvas)
+{
+    ShowWindow(GetDlgItem(mainWindow, IDC_OUTPUT), showCanvas != 0 ? SW_SHOW : SW_HIDE);
+    ShowWindow(GetDlgItem(mainWindow, IDC_CONSOLE), showCanvas != 0 ? SW_HIDE : SW_SHOW);
+}
 
-void SetMinTrackSize(WindowSize size) { mainWindowState.minTrack = size; }
+// Without the window there is nothing to mark; a null window would have
+// every window on the desktop repainted.
+int RefreshOutput(const RECT* area)
+{
+    HWND output = GetDlgItem(mainWindow, IDC_OUTPUT);
+    return output != nullptr ? InvalidateRect(output, area, FALSE) : 0;
+}
 
-void RestoreMinTrackSize() { mainWindowState.minTrack = mainWindowState.initialMinTrack; }
+// Sizes the layout cannot take are refused rather than raised: below them the
+// input box would run under the Enter button (the input box is 0 pixels wide
+// at the smallest, as at the smallest drag), and outside the platform's
+// smallest and largest window the lock could never be met.
+bool OutputSizeFits(const RECT& client, long long outerWidth, long long outerHeight, int width, int height)
+{
+    // Without a pixel the control's client area is no longer its size.
+    if (width <= 0 || height <= 0)
+        return false;
+    const long long inputWidth = OuterSize(GetDlgItem(mainWindow, IDC_INPUT)).width;
+    if (inputWidth + width - client.right < 0)
+        return false;
+    return outerWidth >= GetSystemMetrics(SM_CXMIN) && outerHeight >= GetSystemMetrics(SM_CYMIN)
+           && outerWidth <= GetSystemMetrics(SM_CXMAXTRACK) && outerHeight <= GetSystemMetrics(SM_CYMAXTRACK);
+}
 
-void SetOutputSizeLock(int locked) { mainWindowState.outputSizeLock = locked; }
+void UnlockOutputSize()
+{
+    mainWindowState.minTrack = mainWindowState.initialMinTrack;
+    mainWindowState.outputSizeLock = 0;
+}
 
-int RefitMainWindow() { return ShiftWindow(mainWindow, 0, 0, 0, 0, TRUE); }
+int LockOutputSize(int width, int height)
+{
+    RECT client;
+    if (!GetClientRect(GetDlgItem(mainWindow, IDC_OUTPUT), &client))
+        return 0;
+    WindowSize outer = OuterSize(mainWindow);
+    const long long outerWidth = static_cast<long long>(outer.width) + width - client.right;
+    const long long outerHeight = static_cast<long long>(outer.height) + height - client.bottom;
+    if (!OutputSizeFits(client, outerWidth, outerHeight, width, height))
+        return 0;
+    mainWindowState.outputSizeLock = 1;
+    mainWindowState.minTrack = {static_cast<int>(outerWidth), static_cast<int>(outerHeight)};
+    // The lock makes the window's tracking limits equal, so re-applying its
+    // own size brings it to exactly the new one.
+    if (ShiftWindow(mainWindow, 0, 0, 0, 0, TRUE))
+        return 1;
+    UnlockOutputSize();
+    return 0;
+}
+
+int ShowOwnerlessBox(const char* text, const char* caption, UINT type)
+{
+    return MessageBoxA(nullptr, text, caption, type);
+}
 
 int AskPause(const char* text, const char* caption) { return MessageBoxA(mainWindow, text, caption, MB_YESNOCANCEL); }
 
 const FrontEnd mainWindowFrontEnd = {
-    SetStatusText,   UpdateMainTitle,     EnableInputBox,    OutputWindow,    ConsoleWindow, MainWindowSize,
-    SetMinTrackSize, RestoreMinTrackSize, SetOutputSizeLock, RefitMainWindow, AskPause,      HoldStatusText,
+    SetStatusText,    UpdateMainTitle, EnableInputBox, TrackPluginSession, WriteConsoleText,
+    ClearConsole,     ShowCanvas,      RefreshOutput,  LockOutputSize,     UnlockOutputSize,
+    ShowOwnerlessBox, AskPause,        HoldStatusText, PostHeldCommands,
 };
 
 }  // namespace

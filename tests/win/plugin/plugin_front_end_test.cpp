@@ -50,11 +50,13 @@ TEST_F(PluginFrontEnd, LoadCommandAndUnloadAskTheWindowInOrder)
         "status: The Load handler is called.",
         "status: d0: ready",
         "input: 1",
+        "session: 1",
         "status: Kalvos Input 1: The Command handler is called.",
         "status: The Unload handler is called.",
-        "min track restored",
-        "lock: 0",
+        "unlock",
+        "console cleared",
         "input: 0",
+        "session: 0",
         "title: 0",
     };
     EXPECT_EQ(frontEnd.calls, expected) << "seen:\n" << Lines(frontEnd.calls);

@@ -90,11 +90,14 @@ TEST_F(MainWindowTest, TrackingLimitsAreTheMinimumUntilLocked)
     EXPECT_EQ(info.ptMinTrackSize.x, MinTrackSize().width);
     EXPECT_EQ(info.ptMinTrackSize.y, MinTrackSize().height);
     EXPECT_EQ(info.ptMaxTrackSize.x, 5000);
-    MainWindowFrontEnd()->setOutputSizeLock(1);
+    RECT client = {};
+    GetClientRect(GetDlgItem(mainWindow, IDC_OUTPUT), &client);
+    ASSERT_EQ(MainWindowFrontEnd()->lockOutputSize(client.right, client.bottom), 1);
     SendMessageA(mainWindow, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
     EXPECT_EQ(info.ptMaxTrackSize.x, MinTrackSize().width);
     EXPECT_EQ(info.ptMaxTrackSize.y, MinTrackSize().height);
-    MainWindowFrontEnd()->setOutputSizeLock(0);
+    MainWindowFrontEnd()->unlockOutputSize();
+    EXPECT_EQ(IsOutputSizeLocked(), 0);
 }
 
 TEST_F(MainWindowTest, MenuSelectionShowsHelpInTheStatusBar)

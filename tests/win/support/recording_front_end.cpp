@@ -26,23 +26,35 @@ void RecordTitle(int loaded, const char* path, int isScript)
 
 void RecordInput(int enable) { Note("input: " + std::to_string(enable != 0)); }
 
-HWND NoWindow() { return nullptr; }
+void RecordSession(int loaded) { Note("session: " + std::to_string(loaded != 0)); }
 
-WindowSize RecordWindowSize() { return {400, 300}; }
-
-void RecordMinTrack(WindowSize size)
+int RecordConsole(int mode, const char* text)
 {
-    Note("min track: " + std::to_string(size.width) + "x" + std::to_string(size.height));
+    Note("console " + std::to_string(mode) + ": " + (text != nullptr ? text : "(null)"));
+    return 1;
 }
 
-void RecordRestore() { Note("min track restored"); }
+void RecordClear() { Note("console cleared"); }
 
-void RecordLock(int locked) { Note("lock: " + std::to_string(locked)); }
+void RecordSwap(int showCanvas) { Note(showCanvas != 0 ? "show canvas" : "show console"); }
 
-int RecordRefit()
+// Without a window there is nothing to mark.
+int NoRefresh(const RECT*) { return 0; }
+
+int RecordLock(int width, int height)
 {
-    Note("refit");
+    Note("lock: " + std::to_string(width) + "x" + std::to_string(height));
     return 1;
+}
+
+void RecordUnlock() { Note("unlock"); }
+
+// The box is noted and still shown, so a test answers it as a user would.
+int RecordBox(const char* text, const char* caption, UINT type)
+{
+    Note(std::string("box: ") + (caption != nullptr ? caption : "(null)") + " / "
+         + (text != nullptr ? text : "(null)"));
+    return MessageBoxA(nullptr, text, caption, type);
 }
 
 int RecordPause(const char* text, const char* caption)
@@ -54,9 +66,11 @@ int RecordPause(const char* text, const char* caption)
 // Holding changes when the window shows a text, not which texts it is given.
 void IgnoreHold(int) {}
 
+void IgnoreRunEnded() {}
+
 const FrontEnd recordingTable = {
-    RecordStatus,   RecordTitle,   RecordInput, NoWindow,    NoWindow,    RecordWindowSize,
-    RecordMinTrack, RecordRestore, RecordLock,  RecordRefit, RecordPause, IgnoreHold,
+    RecordStatus, RecordTitle, RecordInput,  RecordSession, RecordConsole, RecordClear, RecordSwap,
+    NoRefresh,    RecordLock,  RecordUnlock, RecordBox,     RecordPause,   IgnoreHold,  IgnoreRunEnded,
 };
 
 }  // namespace

@@ -16,7 +16,7 @@ public:
     RecordingFrontEnd(const RecordingFrontEnd&) = delete;
     RecordingFrontEnd& operator=(const RecordingFrontEnd&) = delete;
 
-    // "status: text", "title: 1 path script", "input: 1", "lock: 0", ...
+    // "status: text", "title: 1 path script", "input: 1", "lock: 300x200", ...
     std::vector<std::string> calls;
     // What askPause answers.
     int pauseAnswer;
