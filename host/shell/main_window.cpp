@@ -25,6 +25,7 @@
 #include "host/shell/input_box.h"
 #include "host/shell/menu_commands.h"
 #include "host/shell/recent_files_menu.h"
+#include "host/shell/startup_argument.h"
 #include "host/shell/save_commands.h"
 #include "host/shell/status_bar.h"
 #include "host/shell/tooltips.h"
@@ -89,14 +90,32 @@ static void InitLayoutSizes(HWND window)
     mainWindowState.minTrack.height = mainWindowState.laidOut.height - OuterSize(GetDlgItem(window, IDC_OUTPUT)).height;
 }
 
+// A relative path is taken from the folder the program started in, once:
+// a file dialog may move the working folder later, and Reload, Edit, the
+// title and the recent files all need the same file. "" when the full path
+// does not fit, which makes it a missing file.
+static void MakeFullPath(char* path)
+{
+    if (path[0] == '\0')
+        return;
+    char full[kTextSize];
+    DWORD length = GetFullPathNameA(path, kTextSize, full, nullptr);
+    if (length == 0 || length >= static_cast<DWORD>(kTextSize))
+        path[0] = '\0';
+    else
+        strcpy(path, full);
+}
+
 // The file named on the command line, else intro.kvs beside the program.
 static void OpenStartupFile(const char* commandLine)
 {
     BaseLibrary* base = HostBaseLibrary();
     char path[kTextSize] = "";
-    const bool namesFile = commandLine != nullptr && commandLine[strspn(commandLine, " \t")] != '\0';
-    if (namesFile && base->table != nullptr)
+    const bool namesFile = CommandLineNamesFile(commandLine);
+    if (namesFile && base->table != nullptr) {
         BasePathFromCommandLine(base, path, commandLine);
+        MakeFullPath(path);
+    }
     // A named path that does not fit the buffer is a missing file, not no
     // file: intro.kvs must not run in its place.
     if (!namesFile)

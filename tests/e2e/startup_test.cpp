@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/support/kalvos_process.h"
+#include "tests/e2e/support/window_search.h"
 
 namespace {
 
 constexpr int kInputBoxId = 21;
 constexpr int kStatusBarId = 10;
 constexpr int kConsoleId = 22;
+constexpr int kLoadCommand = 3100;
+constexpr int kReloadCommand = 3101;
+constexpr int kUnloadCommand = 3110;
 
 // A named file whose path does not fit 259 characters is a missing file, not
 // no file: intro.kvs does not run in its place.
@@ -75,6 +79,67 @@ TEST(E2EStartup, QuotedPathOnTheCommandLineIsOpened)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(WindowText(window), "Kalvos - Script=" + script);
     EXPECT_EQ(ItemText(window, kStatusBarId), "d1: Not ready!");
+    EXPECT_EQ(CloseAndWait(kalvos), 0u);
+}
+
+TEST(E2EStartup, EmptyQuotedArgumentOpensTheStartupScript)
+{
+    std::string folder = CopyProgramFolder("empty-argument");
+    KalvosProcess kalvos = StartKalvos(folder, "\"\"");
+    HWND window = WaitForMainWindow(kalvos);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(WindowText(window), "Kalvos - Script=" + folder + "intro.kvs");
+    EXPECT_EQ(CloseAndWait(kalvos), 0u);
+}
+
+HWND WaitForFileDialog(const KalvosProcess& kalvos)
+{
+    for (int i = 0; i < 750; ++i) {
+        if (HWND dialog = FindProcessWindow(kalvos.info.dwProcessId, "#32770", kalvos.mainWindow))
+            return dialog;
+        Sleep(20);
+    }
+    return nullptr;
+}
+
+std::string WaitForTitle(HWND window, const std::string& wanted)
+{
+    std::string shown;
+    for (int i = 0; i < 500 && (shown = WindowText(window)) != wanted; ++i)
+        Sleep(20);
+    return shown;
+}
+
+// A path relative to the folder the program started in stays the same file
+// after a file dialog has moved the working folder: Reload opens it again.
+TEST(E2EStartup, RelativeStartupPathIsTheSameFileAfterAFileDialog)
+{
+    std::string folder = CopyProgramFolder("relative-path");
+    CreateDirectoryA((folder + "s").c_str(), nullptr);
+    const std::string script = folder + "s\\a.kvs";
+    WriteFileBytes(script, folder + "debug.dll\r\nKalvos Script Commands\r\nbad\r\n");
+    KalvosProcess kalvos = StartKalvos(folder, "s\\a.kvs");
+    HWND window = WaitForMainWindow(kalvos);
+    ASSERT_NE(window, nullptr);
+    const std::string title = "Kalvos - Script=" + script;
+    EXPECT_EQ(WindowText(window), title) << "the title names the full path";
+
+    PostMessageA(window, WM_COMMAND, kUnloadCommand, 0);
+    EXPECT_EQ(WaitForTitle(window, "Kalvos"), "Kalvos");
+    PostMessageA(window, WM_COMMAND, kLoadCommand, 0);
+    HWND dialog = WaitForFileDialog(kalvos);
+    ASSERT_NE(dialog, nullptr);
+    SetCurrentDirectoryA("C:\\");
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    for (int i = 0; i < 500 && IsWindow(dialog); ++i)
+        Sleep(20);
+    PostMessageA(window, WM_COMMAND, kReloadCommand, 0);
+    EXPECT_EQ(WaitForTitle(window, title), title);
+    EXPECT_EQ(WaitForStatus(window, "d1: Not ready!"), "d1: Not ready!");
+    HWND box = WaitForBox(kalvos, 300);
+    EXPECT_EQ(box, nullptr) << BoxText(box);
+    if (box != nullptr)
+        PressButton(box, IDOK);
     EXPECT_EQ(CloseAndWait(kalvos), 0u);
 }
 
