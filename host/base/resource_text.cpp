@@ -1,5 +1,7 @@
 #include "host/base/resource_text.h"
 
+#include <string>
+
 static HINSTANCE appInstance;
 
 HINSTANCE AppInstance() { return appInstance; }
@@ -20,6 +22,16 @@ int ResMessageBox(HWND owner, HINSTANCE instance, UINT captionId, UINT textId, U
     LoadResText(instance, captionId, caption, kTextSize);
     LoadResText(instance, textId, text, kTextSize);
     return MessageBoxA(owner, text, caption, type);
+}
+
+int ResMessageBoxWithDetail(HWND owner, HINSTANCE instance, UINT captionId, UINT textId, const char* detail, UINT type)
+{
+    char caption[kTextSize] = "";
+    char text[kTextSize] = "";
+    LoadResText(instance, captionId, caption, kTextSize);
+    LoadResText(instance, textId, text, kTextSize);
+    const std::string whole = std::string(text) + "\r\n\r\n" + detail;
+    return MessageBoxA(owner, whole.c_str(), caption, type);
 }
 
 BOOL SetItemResText(HWND window, int controlId, HINSTANCE instance, UINT id)

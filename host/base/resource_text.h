@@ -11,4 +11,7 @@ void SetAppInstance(HINSTANCE instance);
 // Reads string id into buffer; null when the table has no such string.
 char* LoadResText(HINSTANCE instance, UINT id, char* buffer, int size);
 int ResMessageBox(HWND owner, HINSTANCE instance, UINT captionId, UINT textId, UINT type);
+// The string, a blank line, then detail: the first line stays the text that
+// users and scripts know.
+int ResMessageBoxWithDetail(HWND owner, HINSTANCE instance, UINT captionId, UINT textId, const char* detail, UINT type);
 BOOL SetItemResText(HWND window, int controlId, HINSTANCE instance, UINT id);

@@ -29,6 +29,5 @@ int OpenWebShortcut(const char* address, const char* fileName)
     // The terminating NUL is part of the file.
     if (!ReplaceWholeFile(path, static_cast<int>(content.size() + 1), content.c_str()))
         return 0;
-    ShellExecuteA(nullptr, nullptr, path, nullptr, nullptr, SW_SHOWNORMAL);
-    return 1;
+    return reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, nullptr, path, nullptr, nullptr, SW_SHOWNORMAL)) > 32;
 }

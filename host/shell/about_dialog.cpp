@@ -30,8 +30,11 @@ INT_PTR CALLBACK AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
             EndDialog(dialog, 1);
             return TRUE;
         case IDC_ABOUT_WEB:
-            // The box stays open; a folder that cannot be written shows nothing.
-            OpenWebShortcut(WebAddress(), "about.url");
+            // The box stays open. A shortcut that cannot be written or opened
+            // shows the address, for the user to open it another way.
+            if (!OpenWebShortcut(WebAddress(), "about.url"))
+                ResMessageBoxWithDetail(nullptr, AppInstance(), IDS_ERROR_CAPTION, IDS_WEB_OPEN_FAILED, WebAddress(),
+                                        MB_OK);
             return TRUE;
         }
         break;

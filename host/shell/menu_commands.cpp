@@ -27,7 +27,17 @@
 constexpr int kEditBufferSize = 300;
 constexpr int kStartMenuFolder = 11;
 
-static void OpenWithShell(const char* path) { ShellExecuteA(nullptr, nullptr, path, nullptr, nullptr, SW_SHOWNORMAL); }
+static bool OpenWithShell(const char* path)
+{
+    return reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, nullptr, path, nullptr, nullptr, SW_SHOWNORMAL)) > 32;
+}
+
+// A manual or folder the system cannot open is named, so the user can go there.
+static void OpenOrSayWhere(const char* path)
+{
+    if (!OpenWithShell(path))
+        ResMessageBoxWithDetail(nullptr, AppInstance(), IDS_ERROR_CAPTION, IDS_SHELL_OPEN_FAILED, path, MB_OK);
+}
 
 // The Load dialog's file types: description and pattern pairs, NUL-separated.
 static void BuildOpenFilter(char* filter) { BuildResFilter(filter, IDS_FILTER_FIRST, IDS_FILTER_LAST); }
@@ -76,7 +86,7 @@ static void OpenSystemFolder()
 {
     char folder[kTextSize];
     if (GetSystemDirectoryA(folder, kTextSize) != 0)
-        OpenWithShell(folder);
+        OpenOrSayWhere(folder);
 }
 
 static void OpenStartFolder()
@@ -85,7 +95,7 @@ static void OpenStartFolder()
         return;
     char folder[kTextSize] = "";
     if (BaseGetSpecialFolder(HostBaseLibrary(), folder, kStartMenuFolder))
-        OpenWithShell(folder);
+        OpenOrSayWhere(folder);
 }
 
 static void OpenManual()
@@ -93,7 +103,7 @@ static void OpenManual()
     char path[kTextSize];
     ProgramFilePath(path, "manual.htm");
     if (path[0] != '\0')
-        OpenWithShell(path);
+        OpenOrSayWhere(path);
 }
 
 BOOL CarryOutCommand(HWND window, int commandId)

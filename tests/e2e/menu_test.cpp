@@ -9,6 +9,7 @@
 namespace {
 
 constexpr int kStatusBarId = 10;
+constexpr int kManualCommand = 3400;
 
 std::string WaitForSimpleText(const KalvosProcess& kalvos, const std::string& wanted)
 {
@@ -48,6 +49,20 @@ TEST(E2EMenu, DropDownAndItemHelpShowInTheStatusBar)
         Sleep(20);
     EXPECT_FALSE(SendMessageA(status, SB_ISSIMPLE, 0, 0)) << "closing the menu shows the normal text again";
     EXPECT_EQ(ItemText(window, kStatusBarId), "No DLL is loaded.");
+    EXPECT_EQ(CloseAndWait(kalvos), 0u);
+}
+
+// What the system cannot open is named in a box, so the user can go there.
+TEST(E2EMenu, ManualThatCannotBeOpenedIsNamed)
+{
+    std::string folder = CopyProgramFolder("no-manual", {"intro.kvs", "manual.htm"});
+    KalvosProcess kalvos = StartKalvos(folder, "");
+    ASSERT_NE(WaitForMainWindow(kalvos), nullptr);
+    PostMessageA(kalvos.mainWindow, WM_COMMAND, kManualCommand, 0);
+    HWND box = WaitForBox(kalvos);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(BoxText(box), "The system could not open this file or folder.\r\n\r\n" + folder + "manual.htm");
+    PressButton(box, IDOK);
     EXPECT_EQ(CloseAndWait(kalvos), 0u);
 }
 
