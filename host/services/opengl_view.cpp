@@ -118,32 +118,74 @@ RowOrder ProbeRowOrder(HDC like)
     return order;
 }
 
-// Turns the canvas's rows over in place.
-void FlipCanvasRows(const CanvasBitmap* canvas)
+// The copy the row turn goes through, kept from frame to frame: a top-down
+// 32-bit image in its own drawing context, grown only when a canvas needs more.
+struct FlipBuffer {
+    HDC dc;
+    HBITMAP bitmap;
+    HGDIOBJ previous;
+    void* bits;
+    int width;
+    int height;
+};
+
+FlipBuffer flipBuffer = {};
+
+void ReleaseFlipBuffer()
+{
+    if (flipBuffer.dc != nullptr) {
+        SelectObject(flipBuffer.dc, flipBuffer.previous);
+        DeleteDC(flipBuffer.dc);
+    }
+    if (flipBuffer.bitmap != nullptr)
+        DeleteObject(flipBuffer.bitmap);
+    flipBuffer = {};
+}
+
+BITMAPINFO TopDownImage(int width, int height)
 {
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = canvas->width;
-    info.bmiHeader.biHeight = -canvas->height;  // top-down
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
+    return info;
+}
+
+bool ReserveFlipBuffer(int width, int height)
+{
+    if (width <= flipBuffer.width && height <= flipBuffer.height)
+        return true;
+    const int newWidth = width > flipBuffer.width ? width : flipBuffer.width;
+    const int newHeight = height > flipBuffer.height ? height : flipBuffer.height;
+    ReleaseFlipBuffer();
+    BITMAPINFO info = TopDownImage(newWidth, newHeight);
     void* bits = nullptr;
-    HBITMAP copy = CreateDIBSection(canvas->dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HDC copyDc = CreateCompatibleDC(canvas->dc);
-    if (copy != nullptr && copyDc != nullptr) {
-        HGDIOBJ previous = SelectObject(copyDc, copy);
-        BitBlt(copyDc, 0, 0, canvas->width, canvas->height, canvas->dc, 0, 0, SRCCOPY);
-        GdiFlush();
-        // Writing top-down rows back as if they were bottom-up turns them over.
-        info.bmiHeader.biHeight = canvas->height;
-        SetDIBitsToDevice(canvas->dc, 0, 0, canvas->width, canvas->height, 0, 0, 0, canvas->height, bits, &info,
-                          DIB_RGB_COLORS);
-        SelectObject(copyDc, previous);
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC dc = bitmap != nullptr ? CreateCompatibleDC(nullptr) : nullptr;
+    if (dc == nullptr) {
+        if (bitmap != nullptr)
+            DeleteObject(bitmap);
+        return false;
     }
-    if (copyDc != nullptr)
-        DeleteDC(copyDc);
-    if (copy != nullptr)
-        DeleteObject(copy);
+    flipBuffer = {dc, bitmap, SelectObject(dc, bitmap), bits, newWidth, newHeight};
+    return true;
+}
+
+// Turns the canvas's rows over in place, through the kept copy.
+void FlipCanvasRows(const CanvasBitmap* canvas)
+{
+    if (!ReserveFlipBuffer(canvas->width, canvas->height))
+        return;
+    BitBlt(flipBuffer.dc, 0, 0, canvas->width, canvas->height, canvas->dc, 0, 0, SRCCOPY);
+    GdiFlush();
+    // Writing top-down rows back as if they were bottom-up turns them over;
+    // the copy's rows are flipBuffer.width pixels apart.
+    BITMAPINFO info = TopDownImage(flipBuffer.width, canvas->height);
+    info.bmiHeader.biHeight = canvas->height;
+    SetDIBitsToDevice(canvas->dc, 0, 0, canvas->width, canvas->height, 0, 0, 0, canvas->height, flipBuffer.bits, &info,
+                      DIB_RGB_COLORS);
 }
 
 // Makes the context current on the target and sets the view's projection.
@@ -243,6 +285,7 @@ void ReleaseOpenGLContext()
     gl.wglMakeCurrent(nullptr, nullptr);
     gl.wglDeleteContext(openGLState.context);
     openGLState.context = nullptr;
+    ReleaseFlipBuffer();
 }
 
 void ForgetView()

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -21,8 +22,9 @@
 
 namespace {
 
-constexpr int kLines = 100000;
-constexpr int kRounds = 5;
+// Lines a script and rounds; the command line can give others (a quick run).
+int scriptLines = 100000;
+int roundCount = 5;
 constexpr double kProgressMs = 50;
 
 double Seconds()
@@ -48,8 +50,8 @@ std::string WriteBenchScript(const char* word)
     std::string path = std::string(temp) + "kalvos-command-bench-" + word + ".kvs";
     std::string script = ProgramPath("debug.dll") + "\r\nKalvos Script Commands\r\n";
     std::string line = std::string(word) + "\r\n";
-    script.reserve(script.size() + kLines * line.size());
-    for (int i = 0; i < kLines; ++i)
+    script.reserve(script.size() + scriptLines * line.size());
+    for (int i = 0; i < scriptLines; ++i)
         script += line;
     WriteFileBytes(path, script);
     return path;
@@ -93,7 +95,7 @@ bool RunScript(const std::string& path, ScriptRun* run)
     run->seconds = Seconds() - start;
     run->controlTexts = controlTexts;
     SettleWindow();
-    if (IsPluginLoaded() && CommandNumber() == kLines + 1)
+    if (IsPluginLoaded() && CommandNumber() == scriptLines + 1)
         return true;
     fprintf(stderr, "%s did not run through: %d commands\n", path.c_str(), CommandNumber() - 1);
     return false;
@@ -106,7 +108,7 @@ double BareUpdates()
     const char* texts[2] = {"Kalvos Input 1: The Command handler is called.",
                             "Kalvos Input 2: The Command handler is called."};
     double start = Seconds();
-    for (int i = 0; i < kLines; ++i)
+    for (int i = 0; i < scriptLines; ++i)
         SetWindowTextA(bar, texts[i & 1]);
     double seconds = Seconds() - start;
     SettleWindow();
@@ -124,15 +126,20 @@ void Report(const char* word, const Figures& figures)
     double ms = Median(figures.seconds) * 1e3;
     double texts = Median(figures.controlTexts);
     printf("script of %-5s %7.3f s  %8.2f us a line  ratio to bare %.3f (goal <= 0.05)\n", word,
-           Median(figures.seconds), Median(figures.seconds) / kLines * 1e6, Median(figures.ratios));
+           Median(figures.seconds), Median(figures.seconds) / scriptLines * 1e6, Median(figures.ratios));
     printf("  texts the control received: %.0f in %.0f ms, %.2f per 50 ms (goal <= 1, no boxes)\n", texts, ms,
            texts / std::max(1.0, std::ceil(ms / kProgressMs)));
 }
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    //   command_bench [ROUNDS [LINES]]
+    if (argc > 1)
+        roundCount = std::max(1, atoi(argv[1]));
+    if (argc > 2)
+        scriptLines = std::max(1, atoi(argv[2]));
     if (StartHost(GetModuleHandleA(nullptr), "Z:\\no\\such\\start.kvs") == nullptr) {
         fprintf(stderr, "the main window failed to open\n");
         return 1;
@@ -144,7 +151,7 @@ int main()
 
     Figures figures[2];
     std::vector<double> bare;
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < roundCount; ++round) {
         double bareSeconds = BareUpdates();
         bare.push_back(bareSeconds);
         for (int i = 0; i < 2; ++i) {
@@ -157,8 +164,8 @@ int main()
         }
     }
 
-    printf("script replay, %d lines, medians of %d side-by-side rounds\n", kLines, kRounds);
-    printf("bare status updates     %7.3f s  %8.2f us an update\n", Median(bare), Median(bare) / kLines * 1e6);
+    printf("script replay, %d lines, medians of %d side-by-side rounds\n", scriptLines, roundCount);
+    printf("bare status updates     %7.3f s  %8.2f us an update\n", Median(bare), Median(bare) / scriptLines * 1e6);
     for (int i = 0; i < 2; ++i)
         Report(words[i], figures[i]);
 
