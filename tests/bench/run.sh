@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every benchmark: the anaglyph composition natively and under
-# Wine, then script replay, start-up and peak memory under Wine. Benchmarks
+# Builds and runs every benchmark: the anaglyph kernels natively and under
+# Wine, then the output area's paints and OpenGL frames, script replay,
+# start-up and peak memory under Wine. Benchmarks
 # print figures, each beside its floor from the same run; nothing passes or
 # fails. Configures a build folder that does not exist yet from its preset.
 #   bash tests/bench/run.sh [NATIVE_BUILD_DIR [WINDOWS_BUILD_DIR]]
@@ -21,9 +22,9 @@ mkdir -p "$native" "$windows"
 [ -f "$native/CMakeCache.txt" ] || quietly "$native/bench-build.log" cmake --preset native -B "$native"
 [ -f "$windows/CMakeCache.txt" ] || quietly "$windows/bench-build.log" cmake --preset windows -B "$windows"
 quietly "$native/bench-build.log" cmake --build "$native" -j "$jobs" --target anaglyph_bench
-# The whole build lays out the program folder that the start-up benchmark copies.
+# The whole build lays out the program folder that the start-up benchmark
+# copies, and builds every benchmark with it.
 quietly "$windows/bench-build.log" cmake --build "$windows" -j "$jobs"
-quietly "$windows/bench-build.log" cmake --build "$windows" -j "$jobs" --target anaglyph_bench command_bench startup_bench
 
 echo "== anaglyph, native"
 "$native/tests/bench/anaglyph_bench"
@@ -32,7 +33,7 @@ source tools/wine-env.sh
 trap kalvos_wine_stop EXIT
 kalvos_wine_start "$windows" virtual
 cd "$windows"
-for bench in anaglyph_bench command_bench startup_bench; do
+for bench in anaglyph_bench paint_bench command_bench startup_bench; do
   echo
   echo "== ${bench%_bench}, under Wine"
   wine "tests/bench/$bench.exe"

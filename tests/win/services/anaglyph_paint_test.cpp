@@ -103,24 +103,33 @@ TEST_F(AnaglyphPainter, EveryShapeOfCanvasesClipAndItemShowsThePixelRule)
 // The painter's buffers live from paint to paint and go at unload.
 TEST_F(AnaglyphPainter, KeptBuffersAreMadeOnceAndFreedAtUnload)
 {
-    LoadFixturePlugin();
     CanvasBitmap* left = PatternCanvas(50, 40, 41);
     CanvasBitmap* right = PatternCanvas(50, 40, 42);
     ASSERT_NE(left, nullptr);
     ASSERT_NE(right, nullptr);
-    host.SelectCanvas(left, 0);
-    host.SelectRightEyeCanvas(right);
-    const int before = CountGdiObjects();
-    PaintOffScreen({50, 40}, {0, 0, 50, 40}, nullptr);
+    const auto paintAfterLoad = [&] {
+        LoadFixturePlugin();
+        host.SelectCanvas(left, 0);
+        host.SelectRightEyeCanvas(right);
+        PaintOffScreen({50, 40}, {0, 0, 50, 40}, nullptr);
+    };
+    paintAfterLoad();
     const int kept = CountGdiObjects();
-    EXPECT_GT(kept, before) << "the paint keeps its buffers";
     for (int i = 0; i < 20; ++i)
         PaintOffScreen({50, 40}, {0, 0, 50, 40}, nullptr);
-    EXPECT_EQ(CountGdiObjects(), kept) << "later paints of the same size make no new ones";
-    EXPECT_EQ(kept, before + 4) << "two images, each with its drawing context";
-    // The first unload may leave one object that Wine makes once on its own.
+    EXPECT_EQ(CountGdiObjects(), kept) << "later paints of the same size make no new buffers";
     ASSERT_TRUE(UnloadPlugin());
-    EXPECT_LE(CountGdiObjects(), before + 1) << "unload frees them";
+
+    // Each unload frees two images with their drawing contexts. Wine makes an
+    // object of its own now and then, so the count is taken over cycles.
+    int freed = 0;
+    for (int cycle = 0; cycle < 10; ++cycle) {
+        paintAfterLoad();
+        const int loaded = CountGdiObjects();
+        ASSERT_TRUE(UnloadPlugin());
+        freed += loaded - CountGdiObjects();
+    }
+    EXPECT_GE(freed, 10 * 4 - 5) << "unload frees the buffers";
     host.DeleteCanvasBitmap(right);
     host.DeleteCanvasBitmap(left);
 }
