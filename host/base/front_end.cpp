@@ -19,10 +19,11 @@ int OwnerlessBox(const char* text, const char* caption, UINT type) { return Mess
 int NoAnswer(const char*, const char*) { return IDCANCEL; }
 void NoHold(int) {}
 void NoRunEnded() {}
+void NoCommandEnded() {}
 
 const FrontEnd windowlessFrontEnd = {
-    NoText,    NoTitle, NoInput,  NoSession,    NoConsole, NoClear, NoSwap,
-    NoRefresh, NoLock,  NoUnlock, OwnerlessBox, NoAnswer,  NoHold,  NoRunEnded,
+    NoText, NoTitle,  NoInput,      NoSession, NoConsole, NoClear,    NoSwap, NoRefresh,
+    NoLock, NoUnlock, OwnerlessBox, NoAnswer,  NoHold,    NoRunEnded, NoText, NoCommandEnded,
 };
 
 const FrontEnd* frontEnd = &windowlessFrontEnd;

@@ -37,6 +37,11 @@ struct FrontEnd {
     void (*holdStatusText)(int hold);
     // The outermost run (a plug-in call or a script) has ended.
     void (*runEnded)();
+    // A plug-in's reply behind its "d%d: " prefix: the window shows it as
+    // its status text, a console prints it.
+    void (*showReply)(const char* text);
+    // A command has returned, its reply shown and its pause box answered.
+    void (*commandEnded)();
 };
 
 // Null restores the front end without a window.

@@ -158,7 +158,9 @@ int SendCommand(char* line)
     if (words != shortLineWords)
         free(words);
     ++commandNumber;
-    return AskPauseBox(reply);
+    const int goOn = AskPauseBox(reply);
+    CurrentFrontEnd().commandEnded();
+    return goOn;
 }
 
 void ShowReply(const char* reply)
@@ -175,7 +177,7 @@ void ShowReply(const char* reply)
         return;
     memcpy(text, prefix, prefixLength);
     memcpy(text + prefixLength, reply, size - prefixLength);
-    ShowStatusText(text);
+    CurrentFrontEnd().showReply(text);
     if (text != shortText)
         free(text);
 }

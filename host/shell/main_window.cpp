@@ -403,10 +403,12 @@ int ShowOwnerlessBox(const char* text, const char* caption, UINT type)
 
 int AskPause(const char* text, const char* caption) { return MessageBoxA(mainWindow, text, caption, MB_YESNOCANCEL); }
 
+void NoCommandEnded() {}
+
 const FrontEnd mainWindowFrontEnd = {
-    SetStatusText,    UpdateMainTitle, EnableInputBox, TrackPluginSession, WriteConsoleText,
-    ClearConsole,     ShowCanvas,      RefreshOutput,  LockOutputSize,     UnlockOutputSize,
-    ShowOwnerlessBox, AskPause,        HoldStatusText, PostHeldCommands,
+    SetStatusText,  UpdateMainTitle,  EnableInputBox, TrackPluginSession, WriteConsoleText, ClearConsole,
+    ShowCanvas,     RefreshOutput,    LockOutputSize, UnlockOutputSize,   ShowOwnerlessBox, AskPause,
+    HoldStatusText, PostHeldCommands, SetStatusText,  NoCommandEnded,
 };
 
 }  // namespace

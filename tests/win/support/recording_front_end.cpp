@@ -68,9 +68,12 @@ void IgnoreHold(int) {}
 
 void IgnoreRunEnded() {}
 
+void IgnoreCommandEnded() {}
+
 const FrontEnd recordingTable = {
-    RecordStatus, RecordTitle, RecordInput,  RecordSession, RecordConsole, RecordClear, RecordSwap,
-    NoRefresh,    RecordLock,  RecordUnlock, RecordBox,     RecordPause,   IgnoreHold,  IgnoreRunEnded,
+    RecordStatus, RecordTitle,    RecordInput,  RecordSession,      RecordConsole, RecordClear,
+    RecordSwap,   NoRefresh,      RecordLock,   RecordUnlock,       RecordBox,     RecordPause,
+    IgnoreHold,   IgnoreRunEnded, RecordStatus, IgnoreCommandEnded,
 };
 
 }  // namespace

@@ -13,6 +13,7 @@ StatusRecorder::StatusRecorder() : previous(&CurrentFrontEnd())
     wrappedFrontEnd = previous;
     recordingFrontEnd = *previous;
     recordingFrontEnd.setStatusText = Record;
+    recordingFrontEnd.showReply = RecordReply;
     SetFrontEnd(&recordingFrontEnd);
 }
 
@@ -29,4 +30,12 @@ void StatusRecorder::Record(const char* text)
     if (activeRecorder != nullptr)
         activeRecorder->texts.push_back(text != nullptr ? text : "");
     wrappedFrontEnd->setStatusText(text);
+}
+
+// A reply is a status text of the window too.
+void StatusRecorder::RecordReply(const char* text)
+{
+    if (activeRecorder != nullptr)
+        activeRecorder->texts.push_back(text != nullptr ? text : "");
+    wrappedFrontEnd->showReply(text);
 }

@@ -21,6 +21,7 @@ public:
 
 private:
     static void Record(const char* text);
+    static void RecordReply(const char* text);
     const FrontEnd* previous;
     std::vector<std::string> texts;
 };
