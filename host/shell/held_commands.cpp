@@ -42,6 +42,9 @@ bool HoldWhileRunning(int commandId)
     if (commandId == IDM_RELOAD
         && std::find(heldCommands.begin(), heldCommands.end(), IDM_RELOAD) != heldCommands.end())
         return true;
+    // A close request never waits behind Reloads.
+    if (commandId == IDM_EXIT)
+        heldCommands.erase(std::remove(heldCommands.begin(), heldCommands.end(), IDM_RELOAD), heldCommands.end());
     heldCommands.push_back(commandId);
     return true;
 }

@@ -24,6 +24,7 @@
 #include "host/shell/held_commands.h"
 #include "host/shell/input_box.h"
 #include "host/shell/menu_commands.h"
+#include "host/shell/reload_hot_key.h"
 #include "host/shell/recent_files_menu.h"
 #include "host/shell/startup_argument.h"
 #include "host/shell/save_commands.h"

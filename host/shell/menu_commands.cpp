@@ -21,6 +21,7 @@
 #include "host/shell/input_box.h"
 #include "host/shell/main_window.h"
 #include "host/shell/recent_files_menu.h"
+#include "host/shell/reload_hot_key.h"
 #include "host/shell/save_commands.h"
 
 // The Edit command builds the editor's parameters and path in buffers this large.
@@ -160,14 +161,9 @@ BOOL CarryOutCommand(HWND window, int commandId)
 
 BOOL HandleMainCommand(HWND window, int commandId)
 {
+    if (commandId == IDM_RELOAD && !TakeReloadCommand(window))
+        return TRUE;
     if (HoldIfUnloadsOrOpens(commandId))
         return TRUE;
     return CarryOutCommand(window, commandId);
-}
-
-// Reload runs from the message loop, never inside another handler.
-void HandleReloadHotKey(HWND window)
-{
-    SetForegroundWindow(mainWindow);
-    PostMessageA(mainWindow, WM_COMMAND, IDM_RELOAD, 0);
 }

@@ -1,5 +1,4 @@
-// What the main window does with its menu commands, the Enter button and the
-// Reload hot key.
+// What the main window does with its menu commands and the Enter button.
 #pragma once
 #include <windows.h>
 
@@ -7,5 +6,3 @@
 BOOL HandleMainCommand(HWND window, int commandId);
 // The command itself, with no holding: for the held-command queue.
 BOOL CarryOutCommand(HWND window, int commandId);
-
-void HandleReloadHotKey(HWND window);

@@ -1,0 +1,30 @@
+#include "host/shell/reload_hot_key.h"
+
+#include "host/resources/resource.h"
+#include "host/shell/main_window.h"
+
+// A command or script processes no messages, so presses pile up in the
+// queue meanwhile; each would otherwise start a Reload of its own.
+static bool reloadPosted;
+
+// Reload runs from the message loop, never inside another handler.
+void HandleReloadHotKey(HWND window)
+{
+    if (reloadPosted)
+        return;
+    SetForegroundWindow(mainWindow);
+    if (PostMessageA(mainWindow, WM_COMMAND, IDM_RELOAD, 0))
+        reloadPosted = true;
+}
+
+static bool IsCloseQueued(HWND window)
+{
+    MSG message;
+    return PeekMessageA(&message, window, WM_CLOSE, WM_CLOSE, PM_NOREMOVE | PM_NOYIELD) != 0;
+}
+
+bool TakeReloadCommand(HWND window)
+{
+    reloadPosted = false;
+    return !IsCloseQueued(window);
+}

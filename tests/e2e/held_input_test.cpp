@@ -1,0 +1,141 @@
+// Input that reaches the real program while a plug-in's call runs: hot key
+// presses queued behind a long command, a close request behind a Reload.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+
+#include "tests/e2e/support/kalvos_process.h"
+
+namespace {
+
+constexpr DWORD kPollMs = 20;
+
+// A combination no other test program holds: Ctrl+Alt+F9.
+constexpr BYTE kHotKeyVk = VK_F9;
+constexpr WORD kHotKey = MAKEWORD(kHotKeyVk, HOTKEYF_CONTROL | HOTKEYF_ALT);
+
+// The worked example's settings and placement, with the hot key above.
+std::string ConfWithHotKey(WORD hotKey)
+{
+    static const char head[] = "\x01\0\0\0%m\0notepad.exe\0\x01\0\0\0C:\\WINDOWS\\\0\x01\0\0\0";
+    std::string conf(head, sizeof head - 1);
+    for (int value : {100, 80, 420, 360})
+        for (int shift = 0; shift < 32; shift += 8)
+            conf += static_cast<char>((value >> shift) & 0xFF);
+    conf += static_cast<char>(LOBYTE(hotKey));
+    conf += static_cast<char>(HIBYTE(hotKey));
+    return conf;
+}
+
+std::size_t Count(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+// Waits until the fixture's log holds part; returns the log as it is then.
+std::string WaitForLog(const std::string& log, const std::string& part, DWORD timeoutMs = 20000)
+{
+    std::string text;
+    for (DWORD waited = 0; waited < timeoutMs; waited += kPollMs) {
+        text = ReadFileBytes(log);
+        if (text.find(part) != std::string::npos)
+            break;
+        Sleep(kPollMs);
+    }
+    return text;
+}
+
+void PressHotKey(int times)
+{
+    for (int i = 0; i < times; ++i) {
+        const WORD keys[] = {VK_CONTROL, VK_MENU, kHotKeyVk};
+        INPUT inputs[6] = {};
+        for (int k = 0; k < 3; ++k) {
+            inputs[k].type = inputs[5 - k].type = INPUT_KEYBOARD;
+            inputs[k].ki.wVk = inputs[5 - k].ki.wVk = keys[k];
+            inputs[5 - k].ki.dwFlags = KEYEVENTF_KEYUP;
+        }
+        SendInput(6, inputs, sizeof(INPUT));
+    }
+}
+
+// A program folder with the fixture plug-in, a script that loads it and a
+// conf with the test's own hot key; the fixture logs to log.txt there.
+class HeldInput : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        folder = CopyProgramFolder(("held-" + name).c_str(), {"intro.kvs"});
+        log = folder + "log.txt";
+        SetEnvironmentVariableA("KALVOS_FIXTURE_LOG", log.c_str());
+        CopyFileA(FixturePath("fx_current.dll").c_str(), (folder + "fx_current.dll").c_str(), FALSE);
+        script = folder + "fixture.kvs";
+        WriteFileBytes(script, "fx_current.dll\r\nKalvos Script Commands\r\nquiet\r\n");
+        WriteFileBytes(folder + "conf", ConfWithHotKey(kHotKey));
+        release = CreateEventA(nullptr, TRUE, FALSE, ("kalvos-held-" + name).c_str());
+        waitLine = "wait kalvos-held-" + name;
+        kalvos = StartKalvos(folder, "\"" + script + "\"");
+    }
+    void TearDown() override
+    {
+        SetEvent(release);
+        CloseHandle(release);
+        SetEnvironmentVariableA("KALVOS_FIXTURE_LOG", nullptr);
+    }
+
+    // Types the line that makes the plug-in wait, and waits until it does.
+    void StartLongCommand()
+    {
+        TypeLine(kalvos.mainWindow, waitLine.c_str());
+        WaitForLog(log, "[" + waitLine.substr(5) + "]");
+    }
+
+    std::string folder, log, script, waitLine;
+    HANDLE release = nullptr;
+    KalvosProcess kalvos = {};
+};
+
+const std::string kOneLoad = "Load 0\nCommand 1 [quiet]\n";
+
+TEST_F(HeldInput, HotKeyPressesDuringALongCommandAreOneReload)
+{
+    ASSERT_NE(WaitForMainWindow(kalvos), nullptr);
+    ASSERT_EQ(WaitForLog(log, kOneLoad), kOneLoad);
+    StartLongCommand();
+    PressHotKey(20);
+    SetEvent(release);
+    // After the Reload, the line goes behind every Reload the presses posted.
+    WaitForLog(log, "Unload\n" + kOneLoad);
+    SetWindowTextA(GetDlgItem(kalvos.mainWindow, 21), "reply settled");
+    PostMessageA(kalvos.mainWindow, WM_COMMAND, IDOK, 0);
+    const std::string seen = WaitForLog(log, "[reply] [settled]");
+    EXPECT_EQ(Count(seen, "Load 0"), 2u) << seen;
+    EXPECT_EQ(Count(seen, "Unload"), 1u) << seen;
+    EXPECT_EQ(CloseAndWait(kalvos), 0u);
+}
+
+TEST_F(HeldInput, CloseRequestDoesNotWaitBehindAQueuedReload)
+{
+    ASSERT_NE(WaitForMainWindow(kalvos), nullptr);
+    ASSERT_EQ(WaitForLog(log, kOneLoad), kOneLoad);
+    StartLongCommand();
+    PressHotKey(5);
+    PostMessageA(kalvos.mainWindow, WM_COMMAND, 3101, 0);  // File > Reload
+    PostMessageA(kalvos.mainWindow, WM_CLOSE, 0, 0);
+    SetEvent(release);
+    ASSERT_EQ(WaitForSingleObject(kalvos.info.hProcess, 20000), WAIT_OBJECT_0);
+    EXPECT_EQ(ReadFileBytes(log), kOneLoad + "Command 2 [wait] [" + waitLine.substr(5) + "]\nWait over\nUnload\n")
+        << "closed without a Reload first";
+    kalvos.mainWindow = nullptr;
+    EXPECT_EQ(CloseAndWait(kalvos), 0u);
+}
+
+}  // namespace
