@@ -23,7 +23,7 @@ const char* const kSystemDlls[] = {
 
 // DLLs of the mingw-w64 toolchain that a plug-in drags in when it is not linked statically.
 const char* const kToolchainPrefixes[] = {
-    "libstdc++", "libgcc_s_", "libwinpthread", "libgomp", "libssp", "libatomic", "libquadmath",
+    "libstdc++", "libgcc_s_", "libwinpthread", "libgomp", "libssp", "libatomic", "libquadmath", "libgfortran",
 };
 
 std::string Lower(std::string text)
@@ -93,6 +93,14 @@ void CheckFormat(const PeImage& image, PluginReport& report)
             "link with -shared (MSVC: /LD), or use kalvos_add_plugin.");
 }
 
+// Fortran folds names to lower case and adds underscores unless the
+// procedure says which C name it has.
+std::string FortranFix(const std::string& intended)
+{
+    return "In Fortran, name it in the procedure's bind attribute: bind(C, name=\"" + intended
+           + "\"), with !GCC$ ATTRIBUTES DLLEXPORT :: on the procedure.";
+}
+
 void CheckNearMisses(const PeImage& image, PluginReport& report)
 {
     for (const std::string& name : image.exports) {
@@ -115,11 +123,14 @@ void CheckNearMisses(const PeImage& image, PluginReport& report)
         else if (miss.kind == "underscore")
             Add(report, severity, seen + "a name with a leading underscore" + missed,
                 "export the plain name: use KALVOS_EXPORT, or in a .def file write " + miss.intended
-                    + " without "
-                      "the underscore.");
+                    + " without the underscore. " + FortranFix(miss.intended));
+        else if (miss.kind == "fortran")
+            Add(report, severity, seen + "a Fortran compiler's own name for a procedure" + missed,
+                FortranFix(miss.intended) + " In C, rename it to " + miss.intended + ".");
         else
             Add(report, severity, seen + "which differs in letter case" + missed,
-                "rename it to " + miss.intended + ": the host finds entry points by their exact name.");
+                "rename it to " + miss.intended + ": the host finds entry points by their exact name. "
+                    + FortranFix(miss.intended));
     }
 }
 
@@ -152,14 +163,27 @@ void CheckEntryPoints(const PeImage& image, PluginReport& report)
     if (!load && !group && !start)
         Add(report, Severity::Warning, "exports no load entry point: the plug-in never receives the service table.",
             "export KalvosH_Load.");
+    // With the service table taken, a missing command entry point is almost
+    // always a C++ definition whose parameters differ from the prototype: an
+    // overload with a mangled name that nothing exports.
     if (!command)
-        Add(report, Severity::Warning,
+        Add(report, load ? Severity::Error : Severity::Warning,
             "does not export KalvosH_Command: every command line is dropped, and a script stops at its first one.",
-            "export KalvosH_Command.");
+            load ? "export KalvosH_Command, defined exactly as declared in kalvos_plugin.h: const char* "
+                   "KalvosH_Command(int count, char** words). In C++ a definition with other parameter types (such "
+                   "as const char* const* words) is a new overload that is never exported; kalvos_add_plugin's "
+                   "-Werror=missing-declarations stops the build at it."
+                 : "export KalvosH_Command.");
     if (!unload && end && load)
         Add(report, Severity::Note, "exports KalvosH_End without KalvosH_Unload: KalvosH_End is called at unload.");
     if (!unload && !end)
         Add(report, Severity::Note, "exports no unload entry point: the library is released without a call.");
+}
+
+bool IsFortranRuntime(const std::string& dll)
+{
+    const std::string name = Lower(dll);
+    return StartsWith(name, "libgfortran") || StartsWith(name, "libquadmath");
 }
 
 void CheckImports(const PeImage& image, InHostFolder inHostFolder, void* context, PluginReport& report)
@@ -174,8 +198,11 @@ void CheckImports(const PeImage& image, InHostFolder inHostFolder, void* context
                 "imports " + dll
                     + ", a DLL of the compiler's runtime that neither the host's folder nor the system "
                       "has: the host cannot load the plug-in.",
-                "link the runtime statically: add -static (or -static-libgcc -static-libstdc++) to the link line; "
-                "kalvos_add_plugin does it.");
+                IsFortranRuntime(dll)
+                    ? "link the Fortran runtime statically: add -static to gfortran's link line (-static-libgfortran "
+                      "alone leaves libquadmath a DLL); kalvos_add_plugin does it."
+                    : "link the runtime statically: add -static (or -static-libgcc -static-libstdc++) to the link "
+                      "line; kalvos_add_plugin does it.");
             break;
         case ImportKind::OtherCRuntime:
             Add(report, Severity::Error,
@@ -231,6 +258,18 @@ NearMiss FindNearMiss(const std::string& name)
             base.erase(0, 1);
         if (std::string entry = MatchEntry(base, true); !entry.empty())
             return {entry, "stdcall"};
+    }
+    // gfortran: kalvosh_load_ for an external procedure, __module_MOD_kalvosh_load in a module.
+    if (const std::size_t mod = name.find("_MOD_"); StartsWith(name, "__") && mod != std::string::npos) {
+        if (std::string entry = MatchEntry(name.substr(mod + 5), true); !entry.empty())
+            return {entry, "fortran"};
+    }
+    if (const std::size_t last = name.find_last_not_of('_'); last != std::string::npos && last + 1 < name.size()) {
+        std::string base = name.substr(0, last + 1);
+        if (StartsWith(base, "_"))
+            base.erase(0, 1);
+        if (std::string entry = MatchEntry(base, true); !entry.empty())
+            return {entry, "fortran"};
     }
     if (StartsWith(name, "_")) {
         if (std::string entry = MatchEntry(name.substr(1), true); !entry.empty())

@@ -31,7 +31,7 @@ PluginReport CheckPlugin(const PeImage& image, InHostFolder inHostFolder, void* 
 // wrong; empty when the name is no near miss of an entry point.
 struct NearMiss {
     std::string intended;
-    std::string kind;  // "mangled", "stdcall", "underscore", "case"
+    std::string kind;  // "mangled", "stdcall", "underscore", "fortran", "case"
 };
 NearMiss FindNearMiss(const std::string& exportName);
 

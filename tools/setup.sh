@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   cmake g++ make googletest
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686
+  gfortran-mingw-w64-i686-posix  # i686-w64-mingw32-gfortran: the SDK's Fortran module and template
   wine wine32:i386 xvfb xauth imagemagick libosmesa6:i386
   libclang-rt-14-dev  # libFuzzer, ASan and UBSan runtimes of clang: the fuzz targets
   clang lld chromium python3

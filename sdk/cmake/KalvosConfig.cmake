@@ -4,10 +4,16 @@
 #   kalvos_add_plugin(hello SOURCES hello.c)
 #
 # Kalvos::sdk carries the include folder of kalvos_plugin.h.
-# kalvos_add_plugin(NAME SOURCES file... [OUTPUT_NAME name] [NO_CHECK]) makes
+# kalvos_add_plugin(NAME SOURCES file... [SCRIPTS file.kvs...] [OUTPUT_NAME name]
+#                   [NO_CHECK]) makes
 # a plug-in DLL as the host needs it: 32-bit, named NAME.dll without a "lib"
-# prefix, on msvcrt with libgcc and libstdc++ linked in statically, and
-# checked with kalvos-check after every link.
+# prefix, on msvcrt with libgcc, libstdc++ and (for Fortran) libgfortran and
+# libquadmath linked in statically, and checked with kalvos-check after every
+# link. C and C++ sources compile with -Wall -Wextra and fail on a function
+# defined without a declaration before it: an entry point whose signature
+# differs from its prototype in kalvos_plugin.h is a C++ overload that is
+# never exported, and this is how the build catches it. SCRIPTS are copied
+# beside the DLL after every build, so Kalvos.exe can open them from there.
 
 get_filename_component(KALVOS_SDK_DIR "${CMAKE_CURRENT_LIST_DIR}" ABSOLUTE)
 get_filename_component(KALVOS_PROGRAM_FOLDER "${KALVOS_SDK_DIR}/.." ABSOLUTE)
@@ -20,7 +26,7 @@ if(NOT TARGET Kalvos::sdk)
 endif()
 
 function(kalvos_add_plugin name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "NO_CHECK" "OUTPUT_NAME" "SOURCES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "NO_CHECK" "OUTPUT_NAME" "SOURCES;SCRIPTS")
   if(NOT arg_SOURCES)
     message(FATAL_ERROR "kalvos_add_plugin(${name}): give the sources after SOURCES")
   endif()
@@ -29,11 +35,27 @@ function(kalvos_add_plugin name)
       "(-DCMAKE_TOOLCHAIN_FILE=${KALVOS_SDK_DIR}/mingw-i686.cmake) or, with Visual Studio, -A Win32.")
   endif()
 
+  # A Fortran plug-in gets the SDK's module kalvos compiled in, its .mod
+  # files in a folder of their own so that plug-ins of one project do not share them.
+  set(fortran_sources ${arg_SOURCES})
+  list(FILTER fortran_sources INCLUDE REGEX "\\.([fF]|[fF]90|[fF]95|[fF]03|[fF]08)$")
+  if(fortran_sources)
+    list(APPEND arg_SOURCES "${KALVOS_SDK_DIR}/fortran/kalvos.f90")
+  endif()
+
   add_library(${name} SHARED ${arg_SOURCES})
+  if(fortran_sources)
+    set_target_properties(${name} PROPERTIES Fortran_MODULE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/${name}_modules")
+  endif()
   target_link_libraries(${name} PRIVATE Kalvos::sdk)
   set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".dll")
   if(arg_OUTPUT_NAME)
     set_target_properties(${name} PROPERTIES OUTPUT_NAME ${arg_OUTPUT_NAME})
+  endif()
+  if(NOT MSVC)
+    target_compile_options(${name} PRIVATE
+      $<$<COMPILE_LANGUAGE:C,CXX>:-Wall -Wextra -Werror=missing-declarations>
+      $<$<COMPILE_LANGUAGE:C>:-Werror=missing-prototypes>)
   endif()
   if(MSVC)
     # MSVC has no msvcrt of its own to link: the static runtime keeps the DLL
@@ -41,8 +63,19 @@ function(kalvos_add_plugin name)
     set_target_properties(${name} PROPERTIES MSVC_RUNTIME_LIBRARY "MultiThreaded")
   else()
     # mingw-w64 links msvcrt; everything else of the toolchain goes in statically.
+    # -static alone also takes libquadmath, for which gfortran has no flag of its own.
     target_link_options(${name} PRIVATE -static -static-libgcc -static-libstdc++)
+    if(CMAKE_Fortran_COMPILER_LOADED)
+      target_link_options(${name} PRIVATE $<$<LINK_LANGUAGE:Fortran>:-static-libgfortran>)
+    endif()
   endif()
+
+  foreach(script IN LISTS arg_SCRIPTS)
+    get_filename_component(script "${script}" ABSOLUTE)
+    add_custom_command(TARGET ${name} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different "${script}" "$<TARGET_FILE_DIR:${name}>"
+      VERBATIM)
+  endforeach()
 
   if(NOT KALVOS_CHECK_AFTER_LINK OR arg_NO_CHECK)
     return()

@@ -57,6 +57,13 @@ TEST(FindNearMiss, NamesTheIntendedEntryPointAndTheMistake)
         {"kalvosh_load", "KalvosH_Load", "case"},
         {"KalvosH_command", "KalvosH_Command", "case"},
         {"KALVOSH_FUNCTIONGROUP_GRAPHICS", "KalvosH_FunctionGroup_Graphics", "case"},
+        {"kalvosh_load_", "KalvosH_Load", "fortran"},
+        {"kalvosh_command__", "KalvosH_Command", "fortran"},
+        {"_kalvosh_unload_", "KalvosH_Unload", "fortran"},
+        {"__plugin_MOD_kalvosh_load", "KalvosH_Load", "fortran"},
+        {"__plugin_MOD_integrate", "", ""},
+        {"rk4_step_", "", ""},
+        {"_", "", ""},
     };
     for (const Case& c : cases) {
         const NearMiss miss = FindNearMiss(c.exported);
@@ -82,6 +89,8 @@ TEST(ClassifyImport, SystemHostFolderToolchainOtherRuntimesAndMissing)
         {"libgcc_s_dw2-1.dll", ImportKind::ToolchainRuntime},
         {"libgcc_s_sjlj-1.dll", ImportKind::ToolchainRuntime},
         {"libwinpthread-1.dll", ImportKind::ToolchainRuntime},
+        {"libgfortran-5.dll", ImportKind::ToolchainRuntime},
+        {"libquadmath-0.dll", ImportKind::ToolchainRuntime},
         {"ucrtbase.dll", ImportKind::OtherCRuntime},
         {"api-ms-win-crt-runtime-l1-1-0.dll", ImportKind::OtherCRuntime},
         {"VCRUNTIME140.dll", ImportKind::OtherCRuntime},
@@ -141,6 +150,17 @@ TEST(CheckPlugin, EachTypicalMistakeIsAnErrorWithItsFix)
         {"program", program, "a program, not a DLL", "-shared"},
         {"not PE", notPe, "not a Windows DLL", "-shared"},
         {"no entry points", Dll({"Helper"}), "none of the entry points", "KalvosH_Load"},
+        {"C++ overload of the command entry point",
+         Dll({"KalvosH_Load", "KalvosH_Unload", "_Z15KalvosH_CommandiPKPKc"}), "does not export KalvosH_Command",
+         "int count, char** words"},
+        {"Fortran runtime", Dll({"KalvosH_Command", "KalvosH_Load"}, {"libgfortran-5.dll", "msvcrt.dll"}),
+         "libgfortran-5.dll", "the Fortran runtime statically: add -static"},
+        {"quadmath", Dll({"KalvosH_Command", "KalvosH_Load"}, {"libquadmath-0.dll", "msvcrt.dll"}),
+         "libquadmath-0.dll", "-static"},
+        {"Fortran without bind(C)", Dll({"kalvosh_load_", "kalvosh_command_"}), "a Fortran compiler's own name",
+         "bind(C, name=\"KalvosH_Load\")"},
+        {"Fortran module procedure", Dll({"__plugin_MOD_kalvosh_command", "KalvosH_Load"}),
+         "a Fortran compiler's own name", "bind(C, name=\"KalvosH_Command\")"},
     };
     for (const Case& c : cases) {
         const PluginReport report = CheckPlugin(c.image, HasOrvaneOnly, nullptr);
@@ -160,8 +180,13 @@ TEST(CheckPlugin, WarnsAboutEntryPointsTheHostNeverCalls)
     EXPECT_EQ(both.generation, Generation::Current);
     EXPECT_EQ(Count(both, Severity::Warning, "only KalvosH_Load is called"), 1);
 
+    // With the service table taken, no command entry point is the overload mistake: an error.
     const PluginReport noCommand = CheckPlugin(Dll({"KalvosH_Load"}), nullptr, nullptr);
-    EXPECT_EQ(Count(noCommand, Severity::Warning, "does not export KalvosH_Command"), 1);
+    EXPECT_EQ(Count(noCommand, Severity::Error, "does not export KalvosH_Command"), 1);
+    const PluginReport olderNoCommand =
+        CheckPlugin(Dll({"KalvosH_FunctionGroup_Graphics", "KalvosH_Start"}), nullptr, nullptr);
+    EXPECT_EQ(ErrorCount(olderNoCommand), 0);
+    EXPECT_EQ(Count(olderNoCommand, Severity::Warning, "does not export KalvosH_Command"), 1);
 
     const PluginReport commandOnly = CheckPlugin(Dll({"KalvosH_Command"}), nullptr, nullptr);
     EXPECT_EQ(commandOnly.generation, Generation::None);
@@ -177,6 +202,22 @@ TEST(CheckPlugin, WarnsAboutEntryPointsTheHostNeverCalls)
     EXPECT_EQ(Count(stray, Severity::Warning, "stdcall"), 1);
 }
 
+TEST(CheckPlugin, NameFixesSayItForCAndForFortran)
+{
+    for (const char* name : {"kalvosh_load", "_KalvosH_Load", "kalvosh_load_"}) {
+        const PluginReport report = CheckPlugin(Dll({name, "KalvosH_Command"}), nullptr, nullptr);
+        ASSERT_EQ(ErrorCount(report), 1) << name;
+        const Finding& finding = *std::find_if(report.findings.begin(), report.findings.end(),
+                                               [](const Finding& f) { return f.severity == Severity::Error; });
+        EXPECT_NE(finding.problem.find(name), std::string::npos) << finding.problem;
+        EXPECT_NE(finding.fix.find("bind(C, name=\"KalvosH_Load\")"), std::string::npos) << name << ": " << finding.fix;
+        EXPECT_NE(finding.fix.find("!GCC$ ATTRIBUTES DLLEXPORT"), std::string::npos) << name << ": " << finding.fix;
+        EXPECT_TRUE(finding.fix.find("rename it to KalvosH_Load") != std::string::npos
+                    || finding.fix.find("without the underscore") != std::string::npos)
+            << name << ": " << finding.fix;
+    }
+}
+
 TEST(FormatReport, ShowsFormatEntryPointsInterfaceImportsAndResult)
 {
     const PeImage image = Dll({"KalvosH_Load", "KalvosH_Command@8"});
@@ -189,7 +230,7 @@ TEST(FormatReport, ShowsFormatEntryPointsInterfaceImportsAndResult)
     EXPECT_NE(text.find("imports:      KERNEL32.dll, msvcrt.dll"), std::string::npos) << text;
     EXPECT_NE(text.find("error: exports \"KalvosH_Command@8\""), std::string::npos) << text;
     EXPECT_NE(text.find("    fix: define it with KALVOS_CALL"), std::string::npos) << text;
-    EXPECT_NE(text.find("result: the host cannot use it as it is (1 error, 1 warning)"), std::string::npos) << text;
+    EXPECT_NE(text.find("result: the host cannot use it as it is (2 errors, 0 warnings)"), std::string::npos) << text;
 }
 
 }  // namespace
