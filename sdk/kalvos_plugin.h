@@ -244,7 +244,12 @@ typedef struct HostServiceTable {
      * Select the canvas with withOpenGL non-zero (slot 9), then for each
      * view: BeginView, your gl calls, EndView. With a right-eye canvas and
      * stereo non-zero, the view is drawn for the left eye, recorded, and
-     * replayed for the right eye from a camera moved sideways. */
+     * replayed for the right eye from a camera moved sideways.
+     * Two things to know (seen under Wine; Windows drivers may do the same):
+     * - A view overwrites the whole canvas, GDI pixels outside the view's
+     *   rectangle included. Draw with GDI after EndView, never before.
+     * - Clear in every view (glClear): without it the right eye keeps the
+     *   left eye's drawing, and the anaglyph shows it twice. */
 
     /* 37: stores the projection fields of view; the rectangle and parallax
      * are set with slots 29 to 33. */

@@ -24,7 +24,8 @@ static const char* WriteTable(int n)
         written += host->WriteFileText(file, "\n");
     }
     fclose(file);
-    sprintf(reply, "%d squares, %d bytes in squares.txt", n, written);
+    /* The counts are the runtime's: a text-mode stream puts CR LF on disk for "\n". */
+    sprintf(reply, "%d squares, %d characters written", n, written);
     return reply;
 }
 

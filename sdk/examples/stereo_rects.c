@@ -48,8 +48,7 @@ KALVOS_EXPORT const char* KALVOS_CALL KalvosH_Command(int count, char** words)
         StereoRect panel;
         /* Out of the screen means the right eye's copy lies to the left: a
          * negative parallax, so InitStereoRect gets -shift. */
-        host->InitStereoRect(&panel, -atoi(words[1]), atoi(words[2]), atoi(words[3]), atoi(words[4]),
-                             atoi(words[5]));
+        host->InitStereoRect(&panel, -atoi(words[1]), atoi(words[2]), atoi(words[3]), atoi(words[4]), atoi(words[5]));
         host->RefreshStereoRect(&panel, PANEL_BRUSH);
         sprintf(reply, "panel with parallax %d, left eye at %ld %ld", panel.parallax, panel.rect.left, panel.rect.top);
         return reply;

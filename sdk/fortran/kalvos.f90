@@ -519,8 +519,10 @@ contains
         integer(c_size_t) :: n
       end function
     end interface
-    text = ""
-    if (.not. c_associated(p)) return
+    if (.not. c_associated(p)) then
+      text = ""
+      return
+    end if
     n = int(strlen(p))
     call c_f_pointer(p, chars, [n])
     allocate(character(len=n) :: text)

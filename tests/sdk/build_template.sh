@@ -16,7 +16,8 @@ kalvos="$work/Kalvos"
 "$cmake" --install "$build" --prefix "$kalvos" >"$work/install.log"
 sdk="$kalvos/sdk"
 for file in include/kalvos_plugin.h KalvosConfig.cmake KalvosConfigVersion.cmake mingw-i686.cmake README.md \
-    template/CMakeLists.txt template/hello.c template/hello.kvs; do
+    template/CMakeLists.txt template/hello.c template/hello.kvs template/fortran/CMakeLists.txt \
+    template/fortran/rk4.f90 template/fortran/rk4.kvs fortran/kalvos.f90 examples/CMakeLists.txt; do
     [ -f "$sdk/$file" ] || { echo "the installed SDK lacks $file"; exit 1; }
 done
 [ -f "$kalvos/kalvos-check.exe" ] || { echo "the program folder lacks kalvos-check.exe"; exit 1; }
@@ -28,6 +29,7 @@ cp -r "$sdk/template" "$work/hello"
 # The build runs kalvos-check on the DLL after the link; its report shows here.
 "$cmake" --build "$work/hello/build" --verbose
 [ -f "$work/hello/build/hello.dll" ] || { echo "CMake built no hello.dll"; exit 1; }
+[ -f "$work/hello/build/hello.kvs" ] || { echo "the build did not put hello.kvs beside hello.dll"; exit 1; }
 
 # The README's plain lines.
 mkdir -p "$work/plain_c" "$work/plain_cxx"

@@ -60,7 +60,8 @@ TEST(TemplateLoadsBesideItsScript, FromTheBuildFolder)
     const std::string program = authorDir + "\\Kalvos\\";
     DeleteFileA((program + "hello.dll").c_str());  // so only the build folder's copy can load
     const std::string build = authorDir + "\\hello\\build\\";
-    ASSERT_TRUE(CopyFileA((program + "sdk\\template\\hello.kvs").c_str(), (build + "hello.kvs").c_str(), FALSE));
+    // The template's build put its script there.
+    ASSERT_NE(GetFileAttributesA((build + "hello.kvs").c_str()), INVALID_FILE_ATTRIBUTES);
     KalvosProcess kalvos = StartKalvos(program, "\"" + build + "hello.kvs\"");
     HWND window = MainWindowOrEnd(kalvos);
     ASSERT_NE(window, nullptr);

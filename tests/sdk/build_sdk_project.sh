@@ -1,0 +1,23 @@
+#!/bin/sh
+# Builds a project of the installed SDK (the Fortran template, the examples)
+# as an author does: copied out of the program folder, configured with the
+# SDK's toolchain file and package, built. Needs the program folder that
+# build_template.sh installs. Checks that each named file is in the build folder.
+# Usage: build_sdk_project.sh CMAKE WORK_DIR SDK_SUBFOLDER NAME FILE...
+set -eu
+cmake=$1
+work=$2
+from=$3
+name=$4
+shift 4
+sdk="$work/Kalvos/sdk"
+[ -d "$sdk/$from" ] || { echo "the installed SDK lacks $from"; exit 1; }
+rm -rf "$work/$name"
+cp -r "$sdk/$from" "$work/$name"
+"$cmake" -S "$work/$name" -B "$work/$name/build" -DCMAKE_TOOLCHAIN_FILE="$sdk/mingw-i686.cmake" \
+    -DKalvos_DIR="$sdk" -DCMAKE_BUILD_TYPE=Release
+# kalvos-check runs after every link; its reports show here.
+"$cmake" --build "$work/$name/build" --verbose
+for file in "$@"; do
+    [ -f "$work/$name/build/$file" ] || { echo "the build folder lacks $file"; exit 1; }
+done

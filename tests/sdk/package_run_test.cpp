@@ -1,0 +1,264 @@
+// The Fortran template and the SDK's examples, each built from the installed
+// SDK and started in the installed host with the script beside its DLL: what
+// an author sees in the title, the console, the status bar and the picture.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/support/kalvos_process.h"
+#include "tests/support/test_files.h"
+
+namespace {
+
+constexpr int kStatusBarId = 10;
+constexpr int kOutputAreaId = 20;
+constexpr int kConsoleId = 22;
+
+const std::string authorDir = WindowsPath(std::string("Z:") + KALVOS_SDK_TEST_DIR);
+const std::string programFolder = authorDir + "\\Kalvos\\";
+
+// Kalvos.exe "<build folder>\script.kvs", as the README's loop does.
+KalvosProcess StartScript(const std::string& project, const std::string& script)
+{
+    return StartKalvos(programFolder, "\"" + authorDir + "\\" + project + "\\build\\" + script + "\"");
+}
+
+HWND MainWindowOrEnd(KalvosProcess& kalvos)
+{
+    HWND window = WaitForMainWindow(kalvos);
+    if (window == nullptr)
+        TerminateProcess(kalvos.info.hProcess, 1);
+    return window;
+}
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> rgb;  // 0x00RRGGBB, top-down
+    std::uint32_t At(int x, int y) const { return rgb[static_cast<size_t>(y) * width + x]; }
+};
+
+int Red(std::uint32_t pixel) { return (pixel >> 16) & 0xFF; }
+int Green(std::uint32_t pixel) { return (pixel >> 8) & 0xFF; }
+int Blue(std::uint32_t pixel) { return pixel & 0xFF; }
+
+// What the output area shows on the screen now.
+Picture ReadOutputArea(HWND mainWindow)
+{
+    HWND output = GetDlgItem(mainWindow, kOutputAreaId);
+    RECT client = {};
+    GetClientRect(output, &client);
+    POINT origin = {0, 0};
+    ClientToScreen(output, &origin);
+    Picture picture{client.right, client.bottom, std::vector<std::uint32_t>(client.right * client.bottom)};
+    // The screen, not the window: another process's window reads as black here.
+    HDC windowDc = GetDC(nullptr);
+    HDC copyDc = CreateCompatibleDC(windowDc);
+    HBITMAP copy = CreateCompatibleBitmap(windowDc, client.right, client.bottom);
+    HGDIOBJ previous = SelectObject(copyDc, copy);
+    BitBlt(copyDc, 0, 0, client.right, client.bottom, windowDc, origin.x, origin.y, SRCCOPY);
+    SelectObject(copyDc, previous);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = client.right;
+    info.bmiHeader.biHeight = -client.bottom;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    GetDIBits(copyDc, copy, 0, client.bottom, picture.rgb.data(), &info, DIB_RGB_COLORS);
+    DeleteDC(copyDc);
+    DeleteObject(copy);
+    ReleaseDC(nullptr, windowDc);
+    for (std::uint32_t& pixel : picture.rgb)
+        pixel &= 0x00FFFFFF;
+    return picture;
+}
+
+// The output area once it shows what the test waits for; the last read otherwise.
+Picture WaitForPicture(HWND mainWindow, const std::function<bool(const Picture&)>& shows)
+{
+    Picture picture;
+    for (int round = 0; round < 250; ++round) {
+        picture = ReadOutputArea(mainWindow);
+        if (picture.width > 0 && shows(picture))
+            break;
+        Sleep(20);
+    }
+    return picture;
+}
+
+std::string Hex(std::uint32_t pixel)
+{
+    char text[16];
+    snprintf(text, sizeof text, "%06X", static_cast<unsigned>(pixel));
+    return text;
+}
+
+TEST(FortranTemplate, PrintsItsRk4TableInTheHost)
+{
+    KalvosProcess kalvos = StartScript("fortran_template", "rk4.kvs");
+    HWND window = MainWindowOrEnd(kalvos);
+    ASSERT_NE(window, nullptr);
+    EXPECT_NE(WindowText(window).find("RK4"), std::string::npos) << WindowText(window);
+    const std::string console = ItemText(window, kConsoleId);
+    EXPECT_EQ(console.rfind("rk4.dll is loaded. Type: rk4 STEPS T\r\n"
+                            "       t           x       cos t       error\r\n"
+                            "  0.0000  1.00000000  1.00000000   0.000E+00\r\n",
+                            0),
+              0u)
+        << console;
+    // Eight steps of pi / 8: nine rows, the last x(pi) against cos(pi) = -1,
+    // with the error of RK4 at that step size.
+    const std::string lastRow = "\r\n  3.1416 -0.99980002 -1.00000000   2.000E-04";
+    EXPECT_EQ(console.size() - console.rfind(lastRow), lastRow.size()) << console;
+    EXPECT_EQ(std::count(console.begin(), console.end(), '\n'), 10) << console;
+    EXPECT_EQ(ItemText(window, kStatusBarId), "d1: rk4: 8 steps, error at T  2.000E-04");
+
+    TypeLine(window, "rk4 0 1");
+    EXPECT_EQ(WaitForStatus(window, "d2: rk4: STEPS is a whole number from 1 to 1000, T a number"),
+              "d2: rk4: STEPS is a whole number from 1 to 1000, T a number");
+    TypeLine(window, "euler 8 1");
+    EXPECT_EQ(WaitForStatus(window, "d3: Unknown command: try rk4 STEPS T"), "d3: Unknown command: try rk4 STEPS T");
+    EXPECT_EQ(CloseAndWait(kalvos), 0u);
+}
+
+TEST(Examples, CanvasFillsAndFramesABoxFromTheObjectTable)
+{
+    KalvosProcess kalvos = StartScript("examples", "canvas.kvs");
+    HWND window = MainWindowOrEnd(kalvos);
+    ASSERT_NE(window, nullptr);
+    EXPECT_NE(WindowText(window).find("Canvas example"), std::string::npos) << WindowText(window);
+    EXPECT_EQ(ItemText(window, kStatusBarId), "d1: box 40 60 to 160 140");
+    const std::uint32_t fill = 0xC82828, frame = 0xFFFFFF, background = 0x141E3C;
+    Picture picture = WaitForPicture(window, [&](const Picture& p) { return p.At(100, 100) == fill; });
+    ASSERT_EQ(picture.width, 320) << "fitted to the canvas";
+    ASSERT_EQ(picture.height, 200);
+    EXPECT_EQ(Hex(picture.At(100, 100)), Hex(fill));
+    EXPECT_EQ(Hex(picture.At(40, 100)), Hex(frame)) << "the frame's left edge";
+    EXPECT_EQ(Hex(picture.At(159, 139)), Hex(frame)) << "the frame's bottom right corner";
+    EXPECT_EQ(Hex(picture.At(160, 140)), Hex(background));
+    EXPECT_EQ(Hex(picture.At(300, 190)), Hex(background));
+
+    TypeLine(window, "clear");
+    EXPECT_EQ(WaitForStatus(window, "d2: cleared"), "d2: cleared");
+    picture = WaitForPicture(window, [&](const Picture& p) { return p.At(100, 100) == background; });
+    EXPECT_EQ(Hex(picture.At(100, 100)), Hex(background));
+    EXPECT_EQ(CloseAndWait(kalvos), 0u);
+}
+
+TEST(Examples, StereoRectsShowEachPanelAtItsDepth)
+{
+    KalvosProcess kalvos = StartScript("examples", "stereo_rects.kvs");
+    HWND window = MainWindowOrEnd(kalvos);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(ItemText(window, kStatusBarId), "d3: panel with parallax -16, left eye at 198 110");
+    // The front panel: left eye at 198..298, right eye at 182..282. Where
+    // only the left eye has it the anaglyph is red, where only the right eye
+    // has it cyan, and where both have it near white.
+    Picture picture = WaitForPicture(window, [](const Picture& p) { return Red(p.At(290, 140)) > 200; });
+    ASSERT_EQ(picture.width, 320);
+    const std::uint32_t leftOnly = picture.At(290, 140), rightOnly = picture.At(190, 140), both = picture.At(240, 140);
+    EXPECT_TRUE(Red(leftOnly) > 200 && Green(leftOnly) < 60 && Blue(leftOnly) < 60) << Hex(leftOnly);
+    EXPECT_TRUE(Red(rightOnly) < 60 && Green(rightOnly) > 200 && Blue(rightOnly) > 200) << Hex(rightOnly);
+    EXPECT_TRUE(Red(both) > 200 && Green(both) > 200 && Blue(both) > 200) << Hex(both);
+    // The panel at the screen's depth: both eyes in the same place, no colour fringe.
+    const std::uint32_t flatEdge = picture.At(111, 100);
+    EXPECT_TRUE(Red(flatEdge) > 200 && Green(flatEdge) > 200) << Hex(flatEdge);
+    EXPECT_EQ(CloseAndWait(kalvos), 0u);
+}
+
+TEST(Examples, OpenGLViewDrawsItsTriangleAndTheCaptionAfterIt)
+{
+    KalvosProcess kalvos = StartScript("examples", "opengl_view.kvs");
+    HWND window = MainWindowOrEnd(kalvos);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(ItemText(window, kStatusBarId), "d1: drawn on 0 100 0");
+    const std::uint32_t triangle = 0xFFCC00, background = 0x006400;
+    Picture picture = WaitForPicture(window, [&](const Picture& p) { return p.At(128, 128) == triangle; });
+    ASSERT_EQ(picture.width, 256);
+    EXPECT_EQ(Hex(picture.At(128, 128)), Hex(triangle));
+    EXPECT_EQ(Hex(picture.At(250, 128)), Hex(background));
+    int captionPixels = 0;  // white text drawn with GDI after the view
+    for (int y = 4; y < 24; ++y) {
+        for (int x = 8; x < 120; ++x)
+            captionPixels += picture.At(x, y) == 0xFFFFFF;
+    }
+    EXPECT_GT(captionPixels, 20);
+
+    TypeLine(window, "clear 255 0 0");
+    EXPECT_EQ(WaitForStatus(window, "d2: drawn on 255 0 0"), "d2: drawn on 255 0 0");
+    picture = WaitForPicture(window, [](const Picture& p) { return p.At(250, 128) == 0xFF0000; });
+    EXPECT_EQ(Hex(picture.At(250, 128)), "FF0000");
+    EXPECT_EQ(Hex(picture.At(128, 128)), Hex(triangle));
+    EXPECT_EQ(CloseAndWait(kalvos), 0u);
+}
+
+TEST(Examples, ConsoleFilesWritesAFileAndReadsItBack)
+{
+    DeleteFileA((programFolder + "squares.txt").c_str());
+    KalvosProcess kalvos = StartScript("examples", "console_files.kvs");
+    HWND window = MainWindowOrEnd(kalvos);
+    ASSERT_NE(window, nullptr);
+    // A stream opened in text mode writes each line end as CR LF.
+    EXPECT_EQ(ReadFileBytes(programFolder + "squares.txt"), "1\r\n4\r\n9\r\n16\r\n");
+    EXPECT_EQ(ItemText(window, kConsoleId),
+              "squares.txt:\r\n  1: 1\r\n  2: 4\r\n  3: 9\r\n  4: 16\r\nsum of 4 numbers: 30");
+    EXPECT_EQ(ItemText(window, kStatusBarId), "d2: sum of 4 numbers: 30");
+    TypeLine(window, "table 3");
+    EXPECT_EQ(WaitForStatus(window, "d3: 3 squares, 6 characters written"), "d3: 3 squares, 6 characters written");
+    EXPECT_EQ(CloseAndWait(kalvos), 0u);
+}
+
+TEST(Examples, PauseBoxStopsTheScriptAtItsMatch)
+{
+    KalvosProcess kalvos = StartScript("examples", "pause_box.kvs");
+    HWND box = WaitForBox(kalvos);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(WindowText(box), "Pause box example");
+    EXPECT_EQ(BoxText(box), "The reply names the match. Go on with the script?");
+    PressButton(box, IDCANCEL);
+    HWND window = MainWindowOrEnd(kalvos);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(ItemText(window, kStatusBarId), "d3: check this") << "the fourth line was never sent";
+    // Cancel disarmed the box: a reply with the match goes by without one.
+    TypeLine(window, "say check again");
+    EXPECT_EQ(WaitForStatus(window, "d4: check again"), "d4: check again");
+    EXPECT_EQ(WaitForBox(kalvos, 300), nullptr);
+    EXPECT_EQ(CloseAndWait(kalvos), 0u);
+}
+
+TEST(Examples, OlderInterfacePrintsEachLineOnItsSurface)
+{
+    KalvosProcess kalvos = StartScript("examples", "older_interface.kvs");
+    HWND window = MainWindowOrEnd(kalvos);
+    ASSERT_NE(window, nullptr);
+    EXPECT_NE(WindowText(window).find("Older interface example"), std::string::npos) << WindowText(window);
+    const std::uint32_t background = 0xFAFAE6;
+    // Rows of text: the prompt and the script's two lines, one below the other.
+    auto textRows = [&](const Picture& p) {
+        int rows = 0;
+        bool inText = false;
+        for (int y = 0; y < p.height && y < 100; ++y) {
+            bool text = false;
+            for (int x = 6; x < 200 && !text; ++x)
+                text = p.At(x, y) != background;
+            rows += text && !inText;
+            inText = text;
+        }
+        return rows;
+    };
+    Picture picture = WaitForPicture(window, [&](const Picture& p) { return textRows(p) == 3; });
+    EXPECT_EQ(textRows(picture), 3);
+    EXPECT_EQ(Hex(picture.At(picture.width - 3, picture.height - 3)), Hex(background));
+    TypeLine(window, "a fourth line");
+    picture = WaitForPicture(window, [&](const Picture& p) { return textRows(p) == 4; });
+    EXPECT_EQ(textRows(picture), 4);
+    EXPECT_EQ(CloseAndWait(kalvos), 0u);
+}
+
+}  // namespace
