@@ -75,39 +75,49 @@ bool ReserveBuffer(PaintBuffer& buffer, int width, int height)
 
 int Clamp(long long value, int high) { return value < 0 ? 0 : value > high ? high : static_cast<int>(value); }
 
+// Rows of a band: the part goes through in bands of about this many bytes an
+// image, so that the composition and the blit out read pixels still in cache.
+constexpr int kBandBytes = 256 * 1024;
+
+int BandRows(int width)
+{
+    const int rows = kBandBytes / 4 / (width > 0 ? width : 1);
+    return rows < 16 ? 16 : rows;
+}
+
 // Composes the part of the canvas at the same place in dc; false when it
-// could not be done, with nothing painted. Only the part's columns and rows
-// of both eyes are read.
+// could not be done, with the part maybe painted in part. Only the part's
+// columns and rows of both eyes are read.
 bool ComposePart(HDC dc, const CanvasBitmap* canvas, const CanvasBitmap* rightEye, const RECT& part)
 {
     const int w = part.right - part.left;
     const int h = part.bottom - part.top;
+    const int band = h < BandRows(w) ? h : BandRows(w);
     // The right eye's pixels under the part: the composition covers these.
     const int rightWidth = Clamp(static_cast<long long>(rightEye->width) - part.left, w);
     const int rightHeight = Clamp(static_cast<long long>(rightEye->height) - part.top, h);
-    const bool rightCovers = rightWidth > 0 && rightHeight > 0;
-    if (!ReserveBuffer(paintBuffers.left, w, h)
-        || (rightCovers && !ReserveBuffer(paintBuffers.right, rightWidth, rightHeight)))
+    if (!ReserveBuffer(paintBuffers.left, w, band)
+        || (rightWidth > 0 && rightHeight > 0 && !ReserveBuffer(paintBuffers.right, rightWidth, band)))
         return false;
     const PaintBuffer& left = paintBuffers.left;
     const PaintBuffer& right = paintBuffers.right;
-    if (!BitBlt(left.dc, 0, 0, w, h, canvas->dc, part.left, part.top, SRCCOPY))
-        return false;
-    if (rightCovers && !BitBlt(right.dc, 0, 0, rightWidth, rightHeight, rightEye->dc, part.left, part.top, SRCCOPY))
-        return false;
-    GdiFlush();  // the blits have reached the pixels before they are read
-    const AnaglyphImages images = {left.bits,
-                                   left.width,
-                                   w,
-                                   h,
-                                   rightCovers ? right.bits : nullptr,
-                                   right.width,
-                                   rightWidth,
-                                   rightCovers ? rightHeight : 0,
-                                   0,
-                                   0};
-    ComposeAnaglyphImages(images, eyeColors.left, eyeColors.right);
-    return BitBlt(dc, part.left, part.top, w, h, left.dc, 0, 0, SRCCOPY) != 0;
+    for (int top = 0; top < h; top += band) {
+        const int rows = h - top < band ? h - top : band;
+        const int x = part.left, y = part.top + top;
+        // The right eye's rows of this band; none below its last row.
+        const int rightRows = rightWidth > 0 ? Clamp(static_cast<long long>(rightHeight) - top, rows) : 0;
+        if (!BitBlt(left.dc, 0, 0, w, rows, canvas->dc, x, y, SRCCOPY))
+            return false;
+        if (rightRows > 0 && !BitBlt(right.dc, 0, 0, rightWidth, rightRows, rightEye->dc, x, y, SRCCOPY))
+            return false;
+        GdiFlush();  // the blits have reached the pixels before they are read
+        const AnaglyphImages images = {left.bits,   left.width, w,         rows, rightRows > 0 ? right.bits : nullptr,
+                                       right.width, rightWidth, rightRows, 0,    0};
+        ComposeAnaglyphImages(images, eyeColors.left, eyeColors.right);
+        if (!BitBlt(dc, x, y, w, rows, left.dc, 0, 0, SRCCOPY))
+            return false;
+    }
+    return true;
 }
 
 void FillGrey(HDC dc, const RECT& rect)

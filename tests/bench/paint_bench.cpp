@@ -34,6 +34,7 @@ namespace {
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 constexpr int kRepaints = 200;
+constexpr int kTurns = 10;  // host and floor take turns within a round
 constexpr int kGlSize = 2048;
 constexpr int kGlFrames = 8;
 
@@ -270,10 +271,14 @@ int main(int argc, char** argv)
     for (int round = 0; round < rounds; ++round) {
         for (int mode = 0; mode < 2; ++mode) {
             host.SelectRightEyeCanvas(mode == 0 ? nullptr : right);
-            Show(bare, false);
-            const double hostSeconds = Repaint(output, kRepaints);
-            Show(bare, true);
-            const double bareSeconds = Repaint(bare, kRepaints);
+            // Short turns, so that a change in the machine's load meets both alike.
+            double hostSeconds = 0, bareSeconds = 0;
+            for (int turn = 0; turn < kTurns; ++turn) {
+                Show(bare, false);
+                hostSeconds += Repaint(output, kRepaints / kTurns);
+                Show(bare, true);
+                bareSeconds += Repaint(bare, kRepaints / kTurns);
+            }
             (mode == 0 ? plain : anaglyph).push_back(hostSeconds / kRepaints);
             (mode == 0 ? floorPlain : floorAnaglyph).push_back(bareSeconds / kRepaints);
             (mode == 0 ? plainRatios : anaglyphRatios).push_back(hostSeconds / bareSeconds);
@@ -302,14 +307,18 @@ int main(int argc, char** argv)
     host.SetViewProjection(&view, 0, 2.0, 2.0, 1.0, 10.0);
     std::vector<double> frames, floorFrames, frameRatios;
     for (int round = 0; round < rounds; ++round) {
-        Show(bare, false);
-        const double hostSeconds = HostFrames(view, output, kGlFrames);
-        if (hostSeconds < 0) {
-            std::fprintf(stderr, "the view did not begin\n");
-            return 1;
+        double hostSeconds = 0, bareSeconds = 0;
+        for (int turn = 0; turn < kGlFrames; ++turn) {
+            Show(bare, false);
+            const double seconds = HostFrames(view, output, 1);
+            if (seconds < 0) {
+                std::fprintf(stderr, "the view did not begin\n");
+                return 1;
+            }
+            hostSeconds += seconds;
+            Show(bare, true);
+            bareSeconds += BareFrames(bareGl, bare, 1);
         }
-        Show(bare, true);
-        const double bareSeconds = BareFrames(bareGl, bare, kGlFrames);
         frames.push_back(hostSeconds / kGlFrames);
         floorFrames.push_back(bareSeconds / kGlFrames);
         frameRatios.push_back(hostSeconds / bareSeconds);
