@@ -1,5 +1,6 @@
 // kalvos-check: tells a plug-in author what the host will make of a DLL.
 //   kalvos-check [--host-folder FOLDER] PLUGIN.dll...
+//   kalvos-check --run [options] PLUGIN.dll [SCRIPT.kvs]   (the validator)
 // Exit code 0 when every DLL can be used, 1 when one has an error, 2 when a
 // file cannot be read or the command line is wrong.
 #include <cctype>
@@ -17,6 +18,9 @@
 
 #include "checker/pe_image.h"
 #include "checker/plugin_check.h"
+#ifdef _WIN32
+#include "checker/run_driver.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -68,7 +72,8 @@ int Usage()
 {
     std::fputs("usage: kalvos-check [--host-folder FOLDER] PLUGIN.dll...\n"
                "Tells whether the Kalvos host can load each plug-in DLL, which entry points it finds,\n"
-               "and how to fix what is wrong. FOLDER is the host's folder (default: this program's).\n",
+               "and how to fix what is wrong. FOLDER is the host's folder (default: this program's).\n"
+               "kalvos-check --run [options] PLUGIN.dll [SCRIPT.kvs] also loads and runs it (--run --help).\n",
                stderr);
     return 2;
 }
@@ -77,6 +82,16 @@ int Usage()
 
 int main(int argc, char** argv)
 {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (!arguments.empty() && (arguments[0] == "--run" || arguments[0] == "--run-child")) {
+#ifdef _WIN32
+        const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+        return arguments[0] == "--run" ? RunValidator(rest) : RunValidatorChild(rest);
+#else
+        std::fputs("kalvos-check: --run loads the plug-in, so it runs on Windows or under Wine\n", stderr);
+        return 2;
+#endif
+    }
     fs::path hostFolder = OwnFolder(argv[0]);
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {

@@ -15,6 +15,7 @@
 static HMODULE pluginModule;
 static KalvosH_CommandProc commandEntry;
 static int commandNumber;
+static const char* lastReply;
 static PluginBlock pluginBlock;
 
 static int runDepth;
@@ -32,6 +33,8 @@ bool IsPluginRunning() { return runDepth > 0; }
 bool IsPluginLoaded() { return pluginModule != nullptr; }
 
 int CommandNumber() { return commandNumber; }
+
+const char* LastReply() { return lastReply; }
 
 const char* PluginTitle() { return pluginBlock.title; }
 
@@ -154,6 +157,7 @@ int SendCommand(char* line)
     SplitCommandWords(line, words);
     ShowCommandStatus();
     const char* reply = commandEntry(count, words);
+    lastReply = reply;
     ShowReply(reply);
     if (words != shortLineWords)
         free(words);

@@ -9,6 +9,9 @@ int UnloadPlugin();
 int SendCommand(char* line);
 void ShowReply(const char* reply);
 void ShowCommandStatus();
+// The latest command's reply as the plug-in returned it, for a caller that
+// judges it; valid only as long as the plug-in keeps it.
+const char* LastReply();
 
 bool IsPluginLoaded();
 // The number the next command gets; 0 before the first command after a load.

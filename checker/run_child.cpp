@@ -1,0 +1,621 @@
+#include "checker/run_child.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "checker/run_counts.h"
+#include "checker/run_trace.h"
+#include "host/base/front_end.h"
+#include "host/base/resource_text.h"
+#include "host/base/text_size.h"
+#include "host/plugin/plugin_host.h"
+#include "host/resources/resource.h"
+#include "host/script/script_lines.h"
+#include "host/services/service_tables.h"
+
+namespace {
+
+RunOutput output;
+std::string currentTest;
+std::string currentStep;
+
+// Every later step names the call a fault or a hang happens in.
+void Step(const std::string& step)
+{
+    currentStep = step;
+    if (output != nullptr)
+        output(StepLine(step));
+}
+
+std::string Hex(const void* address)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(address)));
+    return text;
+}
+
+// "0x6B401234 (plugin.dll+0x1234)" when the address lies in a module.
+std::string AddressText(const void* address)
+{
+    std::string text = Hex(address);
+    HMODULE module = nullptr;
+    if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            static_cast<LPCSTR>(address), &module)) {
+        return text;
+    }
+    char path[MAX_PATH] = "";
+    GetModuleFileNameA(module, path, MAX_PATH);
+    const char* name = std::strrchr(path, '\\');
+    char offset[16];
+    std::snprintf(
+        offset, sizeof offset, "+0x%lX",
+        static_cast<unsigned long>(static_cast<const char*>(address) - reinterpret_cast<const char*>(module)));
+    return text + " (" + (name != nullptr ? name + 1 : path) + offset + ")";
+}
+
+LONG WINAPI ReportFault(EXCEPTION_POINTERS* info)
+{
+    const EXCEPTION_RECORD& record = *info->ExceptionRecord;
+    std::string what = FaultName(record.ExceptionCode);
+    if (what.empty()) {
+        char code[40];
+        std::snprintf(code, sizeof code, "exception 0x%08lX", static_cast<unsigned long>(record.ExceptionCode));
+        what = code;
+    }
+    what += " at " + AddressText(record.ExceptionAddress);
+    if (record.ExceptionCode == EXCEPTION_ACCESS_VIOLATION && record.NumberParameters >= 2) {
+        const char* access = record.ExceptionInformation[0] == 1 ? "writing" : "reading";
+        what += std::string(", ") + access + " " + Hex(reinterpret_cast<void*>(record.ExceptionInformation[1]));
+    }
+    if (!currentStep.empty())
+        what += ", during " + currentStep;
+    TestResult result{currentTest, Outcome::Fail, what};
+    std::fprintf(stdout, "%s\n", ResultLine(result).c_str());
+    std::fflush(stdout);
+    TerminateProcess(GetCurrentProcess(), record.ExceptionCode);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
+// The checker's stand-in for the main window: no window, every pause box is
+// answered No (go on without the box), and the texts go to the trace.
+bool tracing;
+
+void TraceStatus(const char* text)
+{
+    if (tracing && output != nullptr)
+        output(TraceLine(std::string("status ") + QuoteText(text != nullptr ? text : "", 200)));
+}
+void NoTitle(int, const char*, int) {}
+void NoInput(int) {}
+HWND NoWindow() { return nullptr; }
+WindowSize NoSize() { return {0, 0}; }
+void NoTrackSize(WindowSize) {}
+void NoRestore() {}
+void NoLock(int) {}
+int NoRefit() { return 0; }
+int AnswerNo(const char* text, const char* caption)
+{
+    if (tracing && output != nullptr)
+        output(TraceLine("pause box " + QuoteText(caption != nullptr ? caption : "") + " "
+                         + QuoteText(text != nullptr ? text : "") + " answered No"));
+    return IDNO;
+}
+void NoHold(int) {}
+
+const FrontEnd checkerFrontEnd = {
+    TraceStatus, NoTitle,   NoInput, NoWindow, NoWindow, NoSize,
+    NoTrackSize, NoRestore, NoLock,  NoRefit,  AnswerNo, NoHold,
+};
+
+TestResult Pass(std::string detail = {}) { return {currentTest, Outcome::Pass, std::move(detail)}; }
+TestResult Fail(std::string why) { return {currentTest, Outcome::Fail, std::move(why)}; }
+TestResult Skip(std::string why) { return {currentTest, Outcome::Skip, std::move(why)}; }
+
+std::string SystemMessage(DWORD error)
+{
+    char text[256] = "";
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text, sizeof text,
+                   nullptr);
+    std::string message = text;
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.'))
+        message.pop_back();
+    return "error " + std::to_string(error) + (message.empty() ? "" : ": " + message);
+}
+
+bool Load(const RunOptions& options, const std::string& when, std::string& why)
+{
+    Step("the load of the DLL and its load entry point" + when);
+    SetLastError(0);
+    if (LoadPlugin(options.plugin.c_str(), 0))
+        return true;
+    why = "the DLL cannot be loaded" + when + " (" + SystemMessage(GetLastError()) + ")";
+    return false;
+}
+
+constexpr int kUnloadAsks = 10;
+
+// Asks until the plug-in agrees; false when it refused every time.
+bool UnloadWithConsent(const std::string& when, int* refusals = nullptr)
+{
+    for (int ask = 1; ask <= kUnloadAsks; ++ask) {
+        Step("unload request " + std::to_string(ask) + when);
+        if (UnloadPlugin())
+            return true;
+        if (refusals != nullptr)
+            ++*refusals;
+    }
+    return false;
+}
+
+std::string RefusedText(const std::string& when)
+{
+    return "the plug-in refused " + std::to_string(kUnloadAsks) + " unload requests in a row" + when;
+}
+
+bool Readable(DWORD protect)
+{
+    const DWORD readable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ | PAGE_EXECUTE_READWRITE
+                           | PAGE_EXECUTE_WRITECOPY;
+    return (protect & readable) != 0 && (protect & (PAGE_GUARD | PAGE_NOACCESS)) == 0;
+}
+
+constexpr long kNotReadable = -1;
+constexpr long kRunsOut = -2;  // readable memory ends before a NUL
+constexpr long kUnterminated = -3;
+
+constexpr std::size_t kReplyLimit = 64 * 1024;
+
+// The text's length when a NUL ends it within limit readable bytes.
+long TextLength(const char* text, std::size_t limit)
+{
+    std::size_t length = 0;
+    while (length < limit) {
+        MEMORY_BASIC_INFORMATION region;
+        if (VirtualQuery(text + length, &region, sizeof region) != sizeof region || region.State != MEM_COMMIT
+            || !Readable(region.Protect)) {
+            return length == 0 ? kNotReadable : kRunsOut;
+        }
+        const char* end = static_cast<const char*>(region.BaseAddress) + region.RegionSize;
+        for (const char* c = text + length; c < end && length < limit; ++c, ++length) {
+            if (*c == '\0')
+                return static_cast<long>(length);
+        }
+    }
+    return kUnterminated;
+}
+
+// A reply on the thread's stack is gone once the entry point returns.
+bool OnThisStack(const void* address)
+{
+    MEMORY_BASIC_INFORMATION own, other;
+    const int local = 0;
+    return VirtualQuery(&local, &own, sizeof own) == sizeof own
+           && VirtualQuery(address, &other, sizeof other) == sizeof other && own.AllocationBase == other.AllocationBase;
+}
+
+struct HeldReply {
+    const char* pointer = nullptr;
+    std::string text;
+    std::string command;
+};
+
+// Empty when the reply is fine; else what is wrong with it.
+std::string CheckReply(const char* reply, const std::string& command, HeldReply& held)
+{
+    held = {reply, {}, command};
+    if (reply == nullptr)
+        return {};
+    const std::string where = "the reply of " + command + " at " + AddressText(reply);
+    if (OnThisStack(reply))
+        return where + " points into the stack: it is gone when the entry point returns (return a static text)";
+    const long length = TextLength(reply, kReplyLimit);
+    if (length == kNotReadable)
+        return where + " is not readable memory";
+    if (length == kRunsOut)
+        return where + " runs into unreadable memory before its terminating NUL";
+    if (length == kUnterminated)
+        return where + " is not terminated within 64 KB";
+    held.text.assign(reply, length);
+    return {};
+}
+
+// The reply must stay readable and unchanged until the next call.
+std::string CheckHeldReply(const HeldReply& held)
+{
+    if (held.pointer == nullptr)
+        return {};
+    const std::string where = "the reply of " + held.command + " at " + AddressText(held.pointer);
+    const long length = TextLength(held.pointer, kReplyLimit);
+    if (length < 0)
+        return where + " is no longer readable before the next call";
+    if (held.text != std::string(held.pointer, length)) {
+        return where + " changed before the next call (it was " + QuoteText(held.text) + ", then "
+               + QuoteText(std::string(held.pointer, length)) + ")";
+    }
+    return {};
+}
+
+bool ReadScriptCommands(const std::string& path, std::vector<std::string>& commands, std::string& why)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        why = "the script " + path + " cannot be read";
+        return false;
+    }
+    std::vector<char> text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    text.push_back('\0');
+    char* cursor = text.data();
+    char* line = nullptr;
+    char breakLine[kTextSize] = "";
+    LoadResText(AppInstance(), IDS_BREAK_LINE, breakLine, kTextSize);
+    if (!NextScriptLine(&cursor, &line) || !NextScriptLine(&cursor, &line) || std::strcmp(line, breakLine) != 0) {
+        why = "the script " + path + " has no library line followed by the line \"" + breakLine + "\"";
+        return false;
+    }
+    while (NextScriptLine(&cursor, &line))
+        commands.emplace_back(line);
+    return true;
+}
+
+// Sends one line as typed: the host cuts it up in place.
+void Send(const std::string& line)
+{
+    std::vector<char> buffer(line.begin(), line.end());
+    buffer.push_back('\0');
+    SendCommand(buffer.data());
+}
+
+std::string CommandName(std::size_t index, const std::string& line)
+{
+    return "command " + std::to_string(index + 1) + " " + QuoteText(line);
+}
+
+// Leaks in samples taken after cycles of the same work, as one text.
+std::string DescribeLeaks(const std::vector<ResourceCounts>& counts, const std::vector<int>& cycles, const char* unit)
+{
+    std::string leaks;
+    for (ResourceKind kind : kResourceKinds) {
+        std::vector<CountSample> samples;
+        for (std::size_t i = 0; i < counts.size(); ++i)
+            samples.push_back({cycles[i], CountOf(counts[i], kind)});
+        const double perCycle = LeakPerCycle(samples, LeakThreshold(kind));
+        if (perCycle == 0)
+            continue;
+        leaks += (leaks.empty() ? "" : "; ") + DescribeAmount(kind, perCycle) + " leak " + unit + " (from "
+                 + DescribeAmount(kind, samples.front().value) + " after " + std::to_string(samples.front().cycle)
+                 + " to " + DescribeAmount(kind, samples.back().value) + " after "
+                 + std::to_string(samples.back().cycle) + ")";
+    }
+    return leaks;
+}
+
+constexpr int kCycles = 50;
+
+TestResult LoadUnloadTest(const RunOptions& options)
+{
+    const std::vector<int> sampleAfter = {1, 10, 20, 30, 40, kCycles};
+    std::vector<ResourceCounts> counts;
+    std::string why;
+    for (int cycle = 1; cycle <= kCycles; ++cycle) {
+        const std::string when = " (cycle " + std::to_string(cycle) + ")";
+        if (!Load(options, when, why))
+            return Fail(why);
+        if (!UnloadWithConsent(when))
+            return Fail(RefusedText(when));
+        if (std::find(sampleAfter.begin(), sampleAfter.end(), cycle) != sampleAfter.end())
+            counts.push_back(CountResources());
+    }
+    const std::string leaks = DescribeLeaks(counts, sampleAfter, "a cycle");
+    if (!leaks.empty())
+        return Fail(leaks);
+    return Pass(std::to_string(kCycles) + " cycles");
+}
+
+constexpr int kScriptPasses = 4;
+constexpr double kSlowSeconds = 5.0;
+
+double Seconds()
+{
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER value;
+        QueryPerformanceFrequency(&value);
+        return value;
+    }();
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+TestResult ScriptTest(const RunOptions& options)
+{
+    if (options.script.empty())
+        return Skip("no script given");
+    std::vector<std::string> commands;
+    std::string why;
+    if (!ReadScriptCommands(options.script, commands, why))
+        return Fail(why);
+    if (!Load(options, "", why))
+        return Fail(why);
+    // Per command and pass: how much each kind grew while it ran.
+    std::vector<std::vector<ResourceCounts>> growth(commands.size());
+    std::vector<ResourceCounts> afterPass;
+    std::vector<int> passNumbers;
+    std::string slow;
+    HeldReply held;
+    for (int pass = 1; pass <= kScriptPasses; ++pass) {
+        for (std::size_t i = 0; i < commands.size(); ++i) {
+            std::string problem = CheckHeldReply(held);
+            if (!problem.empty())
+                return Fail(problem);
+            const std::string command =
+                CommandName(i, commands[i]) + (pass > 1 ? " (pass " + std::to_string(pass) + ")" : "");
+            const ResourceCounts before = CountResources();
+            Step(command);
+            const double start = Seconds();
+            Send(commands[i]);
+            const double seconds = Seconds() - start;
+            problem = CheckReply(LastReply(), command, held);
+            if (!problem.empty())
+                return Fail(problem);
+            const ResourceCounts after = CountResources();
+            growth[i].push_back({after.gdiObjects - before.gdiObjects, after.userObjects - before.userObjects,
+                                 after.kernelHandles - before.kernelHandles, 0});
+            if (seconds > kSlowSeconds && pass == 1) {
+                char text[48];
+                std::snprintf(text, sizeof text, " took %.1f s", seconds);
+                slow += (slow.empty() ? "slow: " : "; ") + CommandName(i, commands[i]) + text;
+            }
+        }
+        afterPass.push_back(CountResources());
+        passNumbers.push_back(pass);
+    }
+    const std::string problem = CheckHeldReply(held);
+    if (!problem.empty())
+        return Fail(problem);
+    if (!UnloadWithConsent(""))
+        return Fail(RefusedText(" after the script"));
+    // A command that adds objects every time it runs, after its first run, leaks.
+    std::string leaks;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        for (ResourceKind kind : {ResourceKind::GdiObjects, ResourceKind::UserObjects, ResourceKind::KernelHandles}) {
+            double least = 1e9;
+            for (int pass = 1; pass < kScriptPasses; ++pass)
+                least = std::min(least, CountOf(growth[i][pass], kind));
+            if (least >= 1) {
+                leaks += (leaks.empty() ? "" : "; ") + CommandName(i, commands[i]) + " leaks "
+                         + DescribeAmount(kind, least) + " each time it runs";
+            }
+        }
+    }
+    const std::string memory = DescribeLeaks({afterPass.begin(), afterPass.end()}, passNumbers,
+                                             ("a pass of the " + std::to_string(commands.size()) + " lines").c_str());
+    if (memory.find("private memory") != std::string::npos)
+        leaks += (leaks.empty() ? "" : "; ") + memory;
+    if (!leaks.empty())
+        return Fail(leaks);
+    return Pass(slow.empty() ? std::to_string(commands.size()) + " lines, " + std::to_string(kScriptPasses) + " passes"
+                             : slow);
+}
+
+constexpr int kWordRepeats = 100;
+
+TestResult WordsTest(const RunOptions& options)
+{
+    std::string why;
+    if (!Load(options, "", why))
+        return Fail(why);
+    const std::vector<std::string> lines = WordLines();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        for (int repeat = 1; repeat <= kWordRepeats; ++repeat) {
+            Step("the line " + QuoteText(lines[i], 40) + " (" + std::to_string(repeat) + " of "
+                 + std::to_string(kWordRepeats) + ")");
+            Send(lines[i]);
+        }
+    }
+    if (!UnloadWithConsent(""))
+        return Fail(RefusedText(" after the word lines"));
+    return Pass(std::to_string(lines.size()) + " lines, " + std::to_string(kWordRepeats) + " times each");
+}
+
+bool Exports(HMODULE module, const char* name) { return GetProcAddress(module, name) != nullptr; }
+
+// What of the host's service state is not at its start value.
+std::string ServicesNotReset()
+{
+    std::string left;
+    auto note = [&left](bool stays, const char* what) {
+        if (stays)
+            left += (left.empty() ? "" : ", ") + std::string(what);
+    };
+    note(PluginTitle() != nullptr, "the title");
+    note(hostServiceTable.GetCanvas() != nullptr, "the current canvas");
+    note(hostServiceTable.GetRightEyeCanvas() != nullptr, "the right-eye canvas");
+    note(hostServiceTable.GetObjectTableSize() != 0, "the object table");
+    note(hostServiceTable.IsPauseBoxSet() != 0, "the pause box");
+    note(hostServiceTable.GetCurrentView() != nullptr, "the current view");
+    return left;
+}
+
+TestResult UnloadConsentTest(const RunOptions& options)
+{
+    std::string why;
+    if (!Load(options, "", why))
+        return Fail(why);
+    HMODULE module = PluginModule();
+    const bool asks = Exports(module, "KalvosH_Unload") || Exports(module, "KalvosH_End");
+    int refusals = 0;
+    for (int ask = 1; ask <= kUnloadAsks; ++ask) {
+        Step("unload request " + std::to_string(ask));
+        if (UnloadPlugin())
+            break;
+        ++refusals;
+        // A refusal leaves the plug-in loaded: it must take commands still.
+        Step("a command after refusal " + std::to_string(refusals));
+        Send("w1");
+    }
+    if (IsPluginLoaded())
+        return Fail(RefusedText(""));
+    const std::string left = ServicesNotReset();
+    if (!left.empty())
+        return Fail("after the unload the host did not reset " + left);
+    if (GetModuleHandleA(options.plugin.c_str()) != nullptr)
+        return Fail("the DLL stays in memory after it agreed to go (it holds a reference to itself)");
+    // The next load is asked again, from a fresh copy.
+    if (!Load(options, " (again)", why))
+        return Fail(why);
+    if (!UnloadWithConsent(" (after a new load)"))
+        return Fail(RefusedText(" after a new load"));
+    if (!asks)
+        return Pass("no unload entry point: released without asking");
+    return Pass(refusals == 0 ? "agreed at once" : "refused " + std::to_string(refusals) + " times, then agreed");
+}
+
+constexpr int kOlderCycles = 20;
+
+TestResult OlderGenerationTest(const RunOptions& options)
+{
+    using GroupProc = KalvosH_FunctionGroup_GraphicsProc;
+    const std::vector<int> sampleAfter = {1, 5, 10, 15, kOlderCycles};
+    std::vector<ResourceCounts> counts;
+    int refusals = 0;
+    for (int cycle = 1; cycle <= kOlderCycles; ++cycle) {
+        const std::string when = " (cycle " + std::to_string(cycle) + ")";
+        Step("the load of the DLL" + when);
+        HMODULE module = LoadLibraryA(options.plugin.c_str());
+        if (module == nullptr)
+            return Fail("the DLL cannot be loaded" + when + " (" + SystemMessage(GetLastError()) + ")");
+        auto group = reinterpret_cast<GroupProc>(
+            reinterpret_cast<void*>(GetProcAddress(module, "KalvosH_FunctionGroup_Graphics")));
+        auto start =
+            reinterpret_cast<KalvosH_StartProc>(reinterpret_cast<void*>(GetProcAddress(module, "KalvosH_Start")));
+        auto command =
+            reinterpret_cast<KalvosH_CommandProc>(reinterpret_cast<void*>(GetProcAddress(module, "KalvosH_Command")));
+        auto end = reinterpret_cast<KalvosH_EndProc>(reinterpret_cast<void*>(GetProcAddress(module, "KalvosH_End")));
+        if (group == nullptr && start == nullptr && end == nullptr) {
+            FreeLibrary(module);
+            return Skip("the DLL exports none of KalvosH_FunctionGroup_Graphics, KalvosH_Start and KalvosH_End");
+        }
+        if (group != nullptr) {
+            Step("KalvosH_FunctionGroup_Graphics" + when);
+            group(&graphicsFunctionGroup);
+        }
+        if (start != nullptr) {
+            Step("KalvosH_Start" + when);
+            start(0, CurrentPluginBlock());
+        }
+        if (command != nullptr) {
+            char word[] = "w1";
+            char* words[] = {word};
+            Step("KalvosH_Command with \"w1\"" + when);
+            command(1, words);
+        }
+        bool agreed = end == nullptr;
+        for (int ask = 1; ask <= kUnloadAsks && !agreed; ++ask) {
+            Step("KalvosH_End, request " + std::to_string(ask) + when);
+            agreed = end() != 0;
+            refusals += agreed ? 0 : 1;
+        }
+        if (!agreed) {
+            FreeLibrary(module);
+            return Fail("KalvosH_End refused " + std::to_string(kUnloadAsks) + " requests in a row" + when);
+        }
+        Step("the release of the DLL" + when);
+        FreeLibrary(module);
+        ResetServices();
+        CurrentPluginBlock()->title = nullptr;
+        if (std::find(sampleAfter.begin(), sampleAfter.end(), cycle) != sampleAfter.end())
+            counts.push_back(CountResources());
+    }
+    const std::string leaks = DescribeLeaks(counts, sampleAfter, "a cycle");
+    if (!leaks.empty())
+        return Fail(leaks);
+    std::string detail = std::to_string(kOlderCycles) + " cycles";
+    if (refusals > 0)
+        detail += ", KalvosH_End refused " + std::to_string(refusals) + " times before it agreed";
+    return Pass(detail);
+}
+
+TestResult CppExceptionsTest(const RunOptions& options)
+{
+    // An escaping exception ends the process; the checker reads why.
+    std::vector<std::string> lines;
+    std::string why;
+    if (!options.script.empty() && !ReadScriptCommands(options.script, lines, why))
+        return Fail(why);
+    for (const std::string& line : WordLines())
+        lines.push_back(line);
+    if (!Load(options, "", why))
+        return Fail(why);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        Step(CommandName(i, lines[i]));
+        Send(lines[i]);
+    }
+    if (!UnloadWithConsent(""))
+        return Fail(RefusedText(""));
+    return Pass();
+}
+
+}  // namespace
+
+TestResult RunTestHere(const std::string& name, const RunOptions& options, RunOutput runOutput)
+{
+    output = runOutput;
+    currentTest = name;
+    currentStep.clear();
+    tracing = options.trace;
+    SetFrontEnd(&checkerFrontEnd);
+    if (options.trace)
+        StartServiceTrace(runOutput);
+    const double start = Seconds();
+    TestResult result;
+    if (name == "load-unload")
+        result = LoadUnloadTest(options);
+    else if (name == "script")
+        result = ScriptTest(options);
+    else if (name == "words")
+        result = WordsTest(options);
+    else if (name == "unload-consent")
+        result = UnloadConsentTest(options);
+    else if (name == "older-generation")
+        result = OlderGenerationTest(options);
+    else if (name == "cpp-exceptions")
+        result = CppExceptionsTest(options);
+    else
+        result = Fail("no such test");
+    // A plug-in that would not go must not stay for the next test.
+    if (IsPluginLoaded())
+        ForgetPlugin();
+    if (options.trace)
+        StopServiceTrace();
+    result.seconds = Seconds() - start;
+    return result;
+}
+
+namespace {
+
+void PrintLine(const std::string& line)
+{
+    std::fprintf(stdout, "%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+void RunChild(const std::string& name, const RunOptions& options)
+{
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+    SetUnhandledExceptionFilter(ReportFault);
+    SetAppInstance(GetModuleHandleA(nullptr));
+    const TestResult result = RunTestHere(name, options, PrintLine);
+    PrintLine(ResultLine(result));
+    // The plug-in is gone; nothing of it may run at the process's end.
+    TerminateProcess(GetCurrentProcess(), 0);
+    for (;;)
+        Sleep(INFINITE);
+}

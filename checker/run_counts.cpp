@@ -1,0 +1,149 @@
+#include "checker/run_counts.h"
+
+#include <windows.h>
+
+#include <cstdio>
+
+namespace {
+
+// GetGuiResources answers 0 under Wine, so GDI objects are found by asking
+// the type of every table index (a handle's low word names its entry).
+double CountGdiObjects()
+{
+    int count = 0;
+    for (UINT_PTR value = 1; value < 0x10000; ++value) {
+        if (GetObjectType(reinterpret_cast<HGDIOBJ>(value)) != 0)
+            ++count;
+    }
+    return count;
+}
+
+BOOL CALLBACK CountChild(HWND, LPARAM context)
+{
+    ++*reinterpret_cast<int*>(context);
+    return TRUE;
+}
+
+BOOL CALLBACK CountTopLevel(HWND window, LPARAM context)
+{
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == GetCurrentProcessId()) {
+        ++*reinterpret_cast<int*>(context);
+        EnumChildWindows(window, CountChild, context);
+    }
+    return TRUE;
+}
+
+// USER objects as the system counts them, or this process's windows where
+// the system answers 0.
+double CountUserObjects()
+{
+    const DWORD system = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+    if (system != 0)
+        return system;
+    int windows = 0;
+    EnumWindows(CountTopLevel, reinterpret_cast<LPARAM>(&windows));
+    HWND message = nullptr;
+    while ((message = FindWindowExA(HWND_MESSAGE, message, nullptr, nullptr)) != nullptr)
+        CountTopLevel(message, reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
+
+double CountKernelHandles()
+{
+    DWORD count = 0;
+    if (GetProcessHandleCount(GetCurrentProcess(), &count) && count != 0)
+        return count;
+    // Handle values are multiples of 4 from 4 up, and a new handle takes the
+    // lowest free value, so a long run of free values ends the search.
+    int found = 0;
+    int misses = 0;
+    for (UINT_PTR value = 4; value < 0x100000 && misses < 1024; value += 4) {
+        DWORD flags = 0;
+        if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) {
+            ++found;
+            misses = 0;
+        } else {
+            ++misses;
+        }
+    }
+    return found;
+}
+
+// Committed private pages, walked region by region: the same answer on
+// Windows and under Wine.
+double CountPrivateBytes()
+{
+    double bytes = 0;
+    MEMORY_BASIC_INFORMATION region;
+    const char* address = nullptr;
+    while (VirtualQuery(address, &region, sizeof region) == sizeof region) {
+        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE)
+            bytes += static_cast<double>(region.RegionSize);
+        const char* next = static_cast<const char*>(region.BaseAddress) + region.RegionSize;
+        if (next <= address)
+            break;
+        address = next;
+    }
+    return bytes;
+}
+
+}  // namespace
+
+ResourceCounts CountResources()
+{
+    ResourceCounts counts;
+    counts.gdiObjects = CountGdiObjects();
+    counts.userObjects = CountUserObjects();
+    counts.kernelHandles = CountKernelHandles();
+    counts.privateBytes = CountPrivateBytes();
+    return counts;
+}
+
+double CountOf(const ResourceCounts& counts, ResourceKind kind)
+{
+    switch (kind) {
+    case ResourceKind::GdiObjects:
+        return counts.gdiObjects;
+    case ResourceKind::UserObjects:
+        return counts.userObjects;
+    case ResourceKind::KernelHandles:
+        return counts.kernelHandles;
+    case ResourceKind::PrivateBytes:
+        return counts.privateBytes;
+    }
+    return 0;
+}
+
+const char* KindName(ResourceKind kind)
+{
+    switch (kind) {
+    case ResourceKind::GdiObjects:
+        return "GDI objects";
+    case ResourceKind::UserObjects:
+        return "USER objects";
+    case ResourceKind::KernelHandles:
+        return "kernel handles";
+    case ResourceKind::PrivateBytes:
+        return "private memory";
+    }
+    return "";
+}
+
+double LeakThreshold(ResourceKind kind)
+{
+    // Objects and handles: one in two cycles. Memory: the heap grows in
+    // steps of its own, so only a kilobyte a cycle counts.
+    return kind == ResourceKind::PrivateBytes ? 1024.0 : 0.5;
+}
+
+std::string DescribeAmount(ResourceKind kind, double amount)
+{
+    char text[64];
+    if (kind == ResourceKind::PrivateBytes)
+        std::snprintf(text, sizeof text, "%.1f KB of private memory", amount / 1024.0);
+    else
+        std::snprintf(text, sizeof text, "%.1f %s", amount, KindName(kind));
+    return text;
+}

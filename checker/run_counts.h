@@ -1,0 +1,23 @@
+// What the validator's child process holds, counted before and after the
+// plug-in's work so that a growth with the work shows as a leak.
+#pragma once
+#include <string>
+
+struct ResourceCounts {
+    double gdiObjects = 0;
+    double userObjects = 0;
+    double kernelHandles = 0;
+    double privateBytes = 0;
+};
+
+enum class ResourceKind { GdiObjects, UserObjects, KernelHandles, PrivateBytes };
+inline constexpr ResourceKind kResourceKinds[] = {ResourceKind::GdiObjects, ResourceKind::UserObjects,
+                                                  ResourceKind::KernelHandles, ResourceKind::PrivateBytes};
+
+ResourceCounts CountResources();
+double CountOf(const ResourceCounts& counts, ResourceKind kind);
+const char* KindName(ResourceKind kind);
+// The least growth per cycle that counts as a leak of that kind.
+double LeakThreshold(ResourceKind kind);
+// "3 GDI objects", "64.0 KB of private memory"
+std::string DescribeAmount(ResourceKind kind, double amount);

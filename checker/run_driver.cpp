@@ -1,0 +1,403 @@
+#include "checker/run_driver.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "checker/pe_image.h"
+#include "checker/plugin_check.h"
+#include "checker/run_child.h"
+#include "checker/run_plan.h"
+
+namespace {
+
+const char kStaticTest[] = "static-checks";
+constexpr double kDefaultTimeout = 30;
+
+struct ValidatorOptions {
+    RunOptions run;
+    std::string filter;
+    std::string junit;
+    std::string hostFolder;
+    double timeout = kDefaultTimeout;
+    bool list = false;
+    bool inProcess = false;
+};
+
+int Usage()
+{
+    std::fputs(
+        "usage: kalvos-check --run [options] PLUGIN.dll [SCRIPT.kvs]\n"
+        "Loads and runs the plug-in in child processes, so a crash or a hang is a finding, and\n"
+        "prints one line per test (PASS name, FAIL name: why) and a summary.\n"
+        "  --list            list the tests\n"
+        "  --filter NAMES    run only the tests whose names contain one of the comma-separated NAMES\n"
+        "  --in-process      run the tests in this process, for a debugger\n"
+        "  --trace           log every service call of the plug-in with its arguments\n"
+        "  --junit FILE.xml  write a JUnit report for CI\n"
+        "  --timeout SECONDS end a test whose plug-in call has not returned after SECONDS (default 30)\n"
+        "  --host-folder DIR the host's folder for the static checks (default: this program's)\n"
+        "Exit code 0 when every test passed, 1 when one failed, 2 for bad usage or a file that cannot be read.\n",
+        stderr);
+    return 2;
+}
+
+bool ParseOptions(const std::vector<std::string>& arguments, ValidatorOptions& options)
+{
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        const bool hasValue = i + 1 < arguments.size();
+        if (argument == "--list")
+            options.list = true;
+        else if (argument == "--in-process")
+            options.inProcess = true;
+        else if (argument == "--trace")
+            options.run.trace = true;
+        else if (argument == "--filter" && hasValue)
+            options.filter = arguments[++i];
+        else if (argument == "--junit" && hasValue)
+            options.junit = arguments[++i];
+        else if (argument == "--host-folder" && hasValue)
+            options.hostFolder = arguments[++i];
+        else if (argument == "--timeout" && hasValue) {
+            char* end = nullptr;
+            options.timeout = std::strtod(arguments[++i].c_str(), &end);
+            if (end == nullptr || *end != '\0' || !(options.timeout > 0))
+                return false;
+        } else if (argument.rfind("-", 0) == 0)
+            return false;
+        else
+            files.push_back(argument);
+    }
+    if (options.list)
+        return files.empty();
+    if (files.empty() || files.size() > 2)
+        return false;
+    options.run.plugin = files[0];
+    if (files.size() == 2)
+        options.run.script = files[1];
+    return true;
+}
+
+std::string FullPath(const std::string& path)
+{
+    char full[MAX_PATH];
+    const DWORD length = GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
+    return length > 0 && length < MAX_PATH ? std::string(full) : path;
+}
+
+std::string OwnPath()
+{
+    char path[MAX_PATH] = "";
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    return path;
+}
+
+// Why a file cannot be taken at all; empty when it can be read.
+std::string UnreadableReason(const std::string& path)
+{
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return "no such file";
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return "is a folder, not a file";
+    std::ifstream file(path, std::ios::binary);
+    return file ? std::string() : "cannot be read";
+}
+
+bool InFolder(const std::string& dllName, void* context)
+{
+    const std::string path = *static_cast<const std::string*>(context) + "\\" + dllName;
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The static checks as the first test: what they find decides whether the
+// plug-in can be loaded at all.
+TestResult StaticChecks(const ValidatorOptions& options)
+{
+    std::ifstream file(options.run.plugin, std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const PeImage image = ReadPeImage(bytes);
+    std::string hostFolder = options.hostFolder;
+    if (hostFolder.empty()) {
+        hostFolder = OwnPath();
+        hostFolder.resize(hostFolder.find_last_of("\\/") == std::string::npos ? 0 : hostFolder.find_last_of("\\/"));
+    }
+    const PluginReport report = CheckPlugin(image, InFolder, &hostFolder);
+    std::fputs(FormatReport(options.run.plugin, image, report).c_str(), stdout);
+    std::fputs("\n", stdout);
+    TestResult result{kStaticTest, Outcome::Pass, {}};
+    for (const Finding& finding : report.findings) {
+        if (finding.severity != Severity::Error)
+            continue;
+        std::string problem = finding.problem;
+        if (!problem.empty() && problem.back() == '.')
+            problem.pop_back();
+        result.outcome = Outcome::Fail;
+        result.detail += (result.detail.empty() ? "" : "; ") + problem;
+    }
+    return result;
+}
+
+std::string Quoted(const std::string& argument) { return "\"" + argument + "\""; }
+
+struct ChildPipes {
+    HANDLE outputRead = nullptr;
+    HANDLE outputWrite = nullptr;
+    HANDLE errors = nullptr;
+    HANDLE input = nullptr;
+    std::string errorPath;
+};
+
+void CloseIf(HANDLE& handle)
+{
+    if (handle != nullptr && handle != INVALID_HANDLE_VALUE)
+        CloseHandle(handle);
+    handle = nullptr;
+}
+
+bool OpenPipes(ChildPipes& pipes)
+{
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    if (!CreatePipe(&pipes.outputRead, &pipes.outputWrite, &inherit, 1 << 20))
+        return false;
+    SetHandleInformation(pipes.outputRead, HANDLE_FLAG_INHERIT, 0);
+    char folder[MAX_PATH];
+    char path[MAX_PATH];
+    if (GetTempPathA(MAX_PATH, folder) == 0 || GetTempFileNameA(folder, "kvc", 0, path) == 0)
+        return false;
+    pipes.errorPath = path;
+    pipes.errors = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit,
+                               CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
+    pipes.input =
+        CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+    return pipes.errors != INVALID_HANDLE_VALUE && pipes.input != INVALID_HANDLE_VALUE;
+}
+
+std::string ReadErrors(const ChildPipes& pipes)
+{
+    std::ifstream file(pipes.errorPath, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+void ShowChildLine(const ChildLine& line, bool trace)
+{
+    if (!trace)
+        return;
+    const char* head = line.kind == ChildLineKind::Step    ? "  call: "
+                       : line.kind == ChildLineKind::Trace ? "  trace: "
+                                                           : "  output: ";
+    std::fprintf(stdout, "%s%s\n", head, line.text.c_str());
+}
+
+TestResult RunInChild(const std::string& test, const ValidatorOptions& options)
+{
+    TestResult failed{test, Outcome::Fail, {}};
+    ChildPipes pipes;
+    if (!OpenPipes(pipes)) {
+        failed.detail = "the test process cannot be started (" + std::to_string(GetLastError()) + ")";
+        return failed;
+    }
+    std::string command = Quoted(OwnPath()) + " --run-child " + test + (options.run.trace ? " --trace " : " ")
+                          + Quoted(options.run.plugin);
+    if (!options.run.script.empty())
+        command += " " + Quoted(options.run.script);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = pipes.input;
+    startup.hStdOutput = pipes.outputWrite;
+    startup.hStdError = pipes.errors;
+    PROCESS_INFORMATION process = {};
+    std::vector<char> commandLine(command.begin(), command.end());
+    commandLine.push_back('\0');
+    const BOOL started =
+        CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+    CloseIf(pipes.outputWrite);
+    CloseIf(pipes.errors);
+    CloseIf(pipes.input);
+    if (!started) {
+        failed.detail = "the test process cannot be started (" + std::to_string(GetLastError()) + ")";
+        CloseIf(pipes.outputRead);
+        DeleteFileA(pipes.errorPath.c_str());
+        return failed;
+    }
+
+    bool haveResult = false;
+    bool timedOut = false;
+    TestResult result;
+    std::string lastStep;
+    std::string pending;
+    auto takeLines = [&](bool all) {
+        std::size_t end;
+        while ((end = pending.find('\n')) != std::string::npos || (all && !pending.empty())) {
+            const std::string text = end == std::string::npos ? pending : pending.substr(0, end);
+            pending.erase(0, end == std::string::npos ? pending.size() : end + 1);
+            const ChildLine line = ParseChildLine(text);
+            if (line.kind == ChildLineKind::Result && line.result.name == test) {
+                result = line.result;
+                haveResult = true;
+                continue;
+            }
+            if (line.kind == ChildLineKind::Step)
+                lastStep = line.text;
+            ShowChildLine(line, options.run.trace);
+        }
+    };
+    DWORD lastActivity = GetTickCount();
+    const DWORD timeoutMs = static_cast<DWORD>(options.timeout * 1000);
+    char buffer[8192];
+    for (;;) {
+        DWORD available = 0;
+        const BOOL open = PeekNamedPipe(pipes.outputRead, nullptr, 0, nullptr, &available, nullptr);
+        if (open && available > 0) {
+            DWORD read = 0;
+            if (ReadFile(pipes.outputRead, buffer, available < sizeof buffer ? available : sizeof buffer, &read,
+                         nullptr)
+                && read > 0) {
+                pending.append(buffer, read);
+                takeLines(false);
+                lastActivity = GetTickCount();
+                continue;
+            }
+        }
+        if (!open || WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0) {
+            // Whatever it wrote before it ended is still in the pipe.
+            DWORD read = 0;
+            while (PeekNamedPipe(pipes.outputRead, nullptr, 0, nullptr, &available, nullptr) && available > 0
+                   && ReadFile(pipes.outputRead, buffer, available < sizeof buffer ? available : sizeof buffer, &read,
+                               nullptr)
+                   && read > 0) {
+                pending.append(buffer, read);
+            }
+            takeLines(true);
+            if (WaitForSingleObject(process.hProcess, 5000) != WAIT_OBJECT_0)
+                TerminateProcess(process.hProcess, 1);
+            break;
+        }
+        if (GetTickCount() - lastActivity > timeoutMs) {
+            TerminateProcess(process.hProcess, 1);
+            WaitForSingleObject(process.hProcess, 5000);
+            timedOut = true;
+            break;
+        }
+        Sleep(2);
+    }
+    DWORD exitCode = 0;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    CloseIf(pipes.outputRead);
+    const std::string errors = ReadErrors(pipes);
+    DeleteFileA(pipes.errorPath.c_str());
+    if (haveResult)
+        return result;
+    if (timedOut) {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%g s", options.timeout);
+        failed.detail = std::string("no answer within ") + seconds + (lastStep.empty() ? "" : " during " + lastStep)
+                        + ": the test process was ended";
+        return failed;
+    }
+    failed.detail = DescribeChildEnd(exitCode, lastStep, errors);
+    return failed;
+}
+
+bool traceInProcess;
+
+void InProcessOutput(const std::string& text)
+{
+    const ChildLine line = ParseChildLine(text);
+    ShowChildLine(line, traceInProcess);
+    std::fflush(stdout);
+}
+
+bool WriteJUnit(const ValidatorOptions& options, const std::vector<TestResult>& results)
+{
+    std::ofstream file(options.junit, std::ios::binary | std::ios::trunc);
+    file << JUnitReport(options.run.plugin, results);
+    file.close();
+    return !file.fail();
+}
+
+}  // namespace
+
+int RunValidator(const std::vector<std::string>& arguments)
+{
+    ValidatorOptions options;
+    if (!ParseOptions(arguments, options))
+        return Usage();
+    if (options.list) {
+        std::printf("%-17s %s\n", kStaticTest, "the static checks of the exports and imports; they decide the rest");
+        for (const RunTest& test : RunTests())
+            std::printf("%-17s %s\n", test.name, test.summary);
+        return 0;
+    }
+    for (const std::string* path : {&options.run.plugin, &options.run.script}) {
+        if (path->empty())
+            continue;
+        const std::string reason = UnreadableReason(*path);
+        if (!reason.empty()) {
+            std::fprintf(stderr, "kalvos-check: %s: %s\n", path->c_str(), reason.c_str());
+            return 2;
+        }
+    }
+    options.run.plugin = FullPath(options.run.plugin);
+    if (!options.run.script.empty())
+        options.run.script = FullPath(options.run.script);
+
+    std::vector<TestResult> results;
+    results.push_back(StaticChecks(options));
+    std::printf("%s\n", ResultLine(results.back()).c_str());
+    const bool loadable = results.back().outcome == Outcome::Pass;
+    traceInProcess = options.run.trace;
+    for (const RunTest& test : RunTests()) {
+        if (!MatchesFilter(test.name, options.filter))
+            continue;
+        TestResult result;
+        if (!loadable)
+            result = {test.name, Outcome::Skip, "the static checks found errors"};
+        else if (options.inProcess)
+            result = RunTestHere(test.name, options.run, InProcessOutput);
+        else {
+            const DWORD start = GetTickCount();
+            result = RunInChild(test.name, options);
+            result.seconds = (GetTickCount() - start) / 1000.0;
+        }
+        std::printf("%s\n", ResultLine(result).c_str());
+        std::fflush(stdout);
+        results.push_back(result);
+    }
+    std::printf("%s\n", SummaryLine(results).c_str());
+    if (!options.junit.empty() && !WriteJUnit(options, results)) {
+        std::fprintf(stderr, "kalvos-check: %s: cannot be written\n", options.junit.c_str());
+        return 2;
+    }
+    for (const TestResult& result : results) {
+        if (result.outcome == Outcome::Fail)
+            return 1;
+    }
+    return 0;
+}
+
+int RunValidatorChild(const std::vector<std::string>& arguments)
+{
+    RunOptions options;
+    std::vector<std::string> rest;
+    for (const std::string& argument : arguments) {
+        if (argument == "--trace")
+            options.trace = true;
+        else
+            rest.push_back(argument);
+    }
+    if (rest.size() < 2 || rest.size() > 3)
+        return 2;
+    options.plugin = rest[1];
+    if (rest.size() == 3)
+        options.script = rest[2];
+    RunChild(rest[0], options);
+}

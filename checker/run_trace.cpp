@@ -1,0 +1,270 @@
+#include "checker/run_trace.h"
+
+#include <windows.h>
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "host/services/service_tables.h"
+
+namespace {
+
+RunOutput traceOutput;
+HostServiceTable savedServices;
+GraphicsFunctionGroup savedGroup;
+bool started;
+
+void Emit(const std::string& line)
+{
+    if (traceOutput != nullptr)
+        traceOutput(TraceLine(line));
+}
+
+bool ReadableText(const char* text)
+{
+    MEMORY_BASIC_INFORMATION region;
+    if (VirtualQuery(text, &region, sizeof region) != sizeof region || region.State != MEM_COMMIT)
+        return false;
+    const DWORD readable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ | PAGE_EXECUTE_READWRITE
+                           | PAGE_EXECUTE_WRITECOPY;
+    if ((region.Protect & readable) == 0 || (region.Protect & (PAGE_GUARD | PAGE_NOACCESS)) != 0)
+        return false;
+    // Only as far as this region: a text that runs on is cut by QuoteText.
+    const char* end = static_cast<const char*>(region.BaseAddress) + region.RegionSize;
+    for (const char* c = text; c < end; ++c) {
+        if (*c == '\0')
+            return true;
+    }
+    return false;
+}
+
+void AppendArg(std::string& line, int value) { line += std::to_string(value); }
+void AppendArg(std::string& line, unsigned long value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%06lX", value);
+    line += text;
+}
+void AppendArg(std::string& line, double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    line += text;
+}
+void AppendArg(std::string& line, const void* pointer)
+{
+    if (pointer == nullptr) {
+        line += "null";
+        return;
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(pointer)));
+    line += text;
+}
+void AppendArg(std::string& line, const char* text)
+{
+    if (text != nullptr && ReadableText(text))
+        line += QuoteText(text, 80);
+    else
+        AppendArg(line, static_cast<const void*>(text));
+}
+void AppendArg(std::string& line, const RECT* rect)
+{
+    AppendArg(line, static_cast<const void*>(rect));
+    if (rect != nullptr && !IsBadReadPtr(rect, sizeof *rect)) {
+        line += " {" + std::to_string(rect->left) + ", " + std::to_string(rect->top) + ", "
+                + std::to_string(rect->right) + ", " + std::to_string(rect->bottom) + "}";
+    }
+}
+template <typename T> void AppendArg(std::string& line, T* pointer)
+{
+    AppendArg(line, static_cast<const void*>(pointer));
+}
+
+template <typename... A> void AppendArgs(std::string& line, A... args)
+{
+    bool first = true;
+    ((line += first ? "" : ", ", first = false, AppendArg(line, args)), ...);
+}
+
+// One wrapper per slot: the table's field type and its offset make it unique.
+template <typename Table, std::size_t Offset, typename Field> struct Traced;
+
+template <typename Table, std::size_t Offset, typename R, typename... A>
+struct Traced<Table, Offset, R(KALVOS_CALL*)(A...)> {
+    using Entry = R(KALVOS_CALL*)(A...);
+    static inline Entry original;
+    static inline const char* name;
+
+    static R KALVOS_CALL Call(A... args)
+    {
+        std::string line = std::string(name) + "(";
+        AppendArgs(line, args...);
+        line += ")";
+        if constexpr (std::is_void_v<R>) {
+            original(args...);
+            Emit(line);
+        } else {
+            R result = original(args...);
+            line += " -> ";
+            AppendArg(line, result);
+            Emit(line);
+            return result;
+        }
+    }
+
+    static void Install(Entry& slot, const char* slotName)
+    {
+        original = slot;
+        name = slotName;
+        slot = Call;
+    }
+};
+
+#define KALVOS_TRACE(Table, table, field)                                                                              \
+    Traced<Table, offsetof(Table, field), decltype(Table::field)>::Install(table.field, #field)
+
+std::string Formatted(const char* format, va_list arguments)
+{
+    va_list copy;
+    va_copy(copy, arguments);
+    const int size = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (size < 0)
+        return {};
+    std::vector<char> text(size + 1);
+    std::vsnprintf(text.data(), text.size(), format, arguments);
+    return text.data();
+}
+
+// The two formatting slots are traced with their formatted text and handed
+// on to the plain writers, which write the same bytes.
+int KALVOS_CALL TracedWriteFileFormatted(FILE* stream, const char* format, ...)
+{
+    if (format == nullptr)
+        return savedServices.WriteFileFormatted(stream, format);
+    va_list arguments;
+    va_start(arguments, format);
+    const std::string text = Formatted(format, arguments);
+    va_end(arguments);
+    const int written = savedServices.WriteFileText(stream, text.c_str());
+    std::string line = "WriteFileFormatted(";
+    AppendArgs(line, static_cast<const void*>(stream), format, text.c_str());
+    Emit(line + ") -> " + std::to_string(written));
+    return written;
+}
+
+int KALVOS_CALL TracedWriteConsoleFormatted(int mode, const char* format, ...)
+{
+    if (format == nullptr)
+        return savedServices.WriteConsoleFormatted(mode, format);
+    va_list arguments;
+    va_start(arguments, format);
+    std::string text = Formatted(format, arguments);
+    va_end(arguments);
+    if (text.size() > 259)
+        text.resize(259);
+    const int written = savedServices.WriteConsoleText(mode, text.c_str());
+    std::string line = "WriteConsoleFormatted(";
+    AppendArgs(line, mode, format, text.c_str());
+    Emit(line + ") -> " + std::to_string(written));
+    return written;
+}
+
+}  // namespace
+
+void StartServiceTrace(RunOutput output)
+{
+    traceOutput = output;
+    if (started)
+        return;
+    started = true;
+    savedServices = hostServiceTable;
+    savedGroup = graphicsFunctionGroup;
+    using H = HostServiceTable;
+    HostServiceTable& s = hostServiceTable;
+    KALVOS_TRACE(H, s, SetOutputSize);
+    KALVOS_TRACE(H, s, FitOutputToCanvas);
+    KALVOS_TRACE(H, s, CopyOutputToClipboard);
+    KALVOS_TRACE(H, s, GetOutputWindow);
+    KALVOS_TRACE(H, s, SetAnaglyphColors);
+    KALVOS_TRACE(H, s, GetLeftEyeColor);
+    KALVOS_TRACE(H, s, GetRightEyeColor);
+    KALVOS_TRACE(H, s, DeleteCanvasBitmap);
+    KALVOS_TRACE(H, s, CreateCanvasBitmap);
+    KALVOS_TRACE(H, s, SelectCanvas);
+    KALVOS_TRACE(H, s, GetCanvasRect);
+    KALVOS_TRACE(H, s, DuplicateCanvas);
+    KALVOS_TRACE(H, s, SelectRightEyeCanvas);
+    KALVOS_TRACE(H, s, GetCanvas);
+    KALVOS_TRACE(H, s, GetRightEyeCanvas);
+    KALVOS_TRACE(H, s, CreateObjectTable);
+    KALVOS_TRACE(H, s, GetObjectTableSize);
+    KALVOS_TRACE(H, s, GetTableObject);
+    KALVOS_TRACE(H, s, DeleteTableObject);
+    KALVOS_TRACE(H, s, StoreObject1);
+    KALVOS_TRACE(H, s, StoreObject2);
+    KALVOS_TRACE(H, s, StoreObject3);
+    KALVOS_TRACE(H, s, SelectChannel1);
+    KALVOS_TRACE(H, s, SelectChannel2);
+    KALVOS_TRACE(H, s, SelectChannel3);
+    KALVOS_TRACE(H, s, FillCanvasRect);
+    KALVOS_TRACE(H, s, FrameCanvasRect);
+    KALVOS_TRACE(H, s, FillCanvasBox);
+    KALVOS_TRACE(H, s, RefreshCanvasRect);
+    KALVOS_TRACE(H, s, InitStereoRect);
+    KALVOS_TRACE(H, s, MoveStereoRect);
+    KALVOS_TRACE(H, s, FlattenStereoRect);
+    KALVOS_TRACE(H, s, RefreshStereoRect);
+    KALVOS_TRACE(H, s, CopyStereoRect);
+    KALVOS_TRACE(H, s, CreateRectStack);
+    KALVOS_TRACE(H, s, PushStereoRect);
+    KALVOS_TRACE(H, s, PopStereoRect);
+    KALVOS_TRACE(H, s, SetViewProjection);
+    KALVOS_TRACE(H, s, BeginView);
+    KALVOS_TRACE(H, s, EndView);
+    KALVOS_TRACE(H, s, GetCurrentView);
+    KALVOS_TRACE(H, s, SetPauseBox);
+    KALVOS_TRACE(H, s, ClearPauseBox);
+    KALVOS_TRACE(H, s, IsPauseBoxSet);
+    KALVOS_TRACE(H, s, GetPauseBoxMatch);
+    KALVOS_TRACE(H, s, GetPauseBoxCaption);
+    KALVOS_TRACE(H, s, GetPauseBoxText);
+    KALVOS_TRACE(H, s, WriteFileText);
+    s.WriteFileFormatted = TracedWriteFileFormatted;
+    KALVOS_TRACE(H, s, ReadFileNumber);
+    KALVOS_TRACE(H, s, ShowCanvasOrConsole);
+    KALVOS_TRACE(H, s, WriteConsoleText);
+    s.WriteConsoleFormatted = TracedWriteConsoleFormatted;
+    KALVOS_TRACE(H, s, GetConsoleControl);
+
+    using G = GraphicsFunctionGroup;
+    GraphicsFunctionGroup& g = graphicsFunctionGroup;
+    KALVOS_TRACE(G, g, DeleteHandle);
+    KALVOS_TRACE(G, g, MakeBrush);
+    KALVOS_TRACE(G, g, MakeFont);
+    KALVOS_TRACE(G, g, FillBox);
+    KALVOS_TRACE(G, g, DestroySurface);
+    KALVOS_TRACE(G, g, GetOutputWindow);
+    KALVOS_TRACE(G, g, CreateSurface);
+    KALVOS_TRACE(G, g, ShowSurface);
+    KALVOS_TRACE(G, g, ClearSurface);
+    KALVOS_TRACE(G, g, HideSurface);
+    KALVOS_TRACE(G, g, ScrollForLine);
+    KALVOS_TRACE(G, g, AdvanceLine);
+    KALVOS_TRACE(G, g, DrawTextLine);
+}
+
+void StopServiceTrace()
+{
+    if (!started)
+        return;
+    hostServiceTable = savedServices;
+    graphicsFunctionGroup = savedGroup;
+    started = false;
+    traceOutput = nullptr;
+}
