@@ -83,34 +83,68 @@ LONG WINAPI ReportFault(EXCEPTION_POINTERS* info)
 }
 
 // The checker's stand-in for the main window: no window, every pause box is
-// answered No (go on without the box), and the texts go to the trace.
+// answered No (go on without the box), other boxes are noted as findings,
+// and the texts go to the trace.
 bool tracing;
+std::string boxesShown;
 
-void TraceStatus(const char* text)
+void Trace(const std::string& text)
 {
     if (tracing && output != nullptr)
-        output(TraceLine(std::string("status ") + QuoteText(text != nullptr ? text : "", 200)));
+        output(TraceLine(text));
 }
+
+std::string Text(const char* text) { return QuoteText(text != nullptr ? text : "", 200); }
+
+void TraceStatus(const char* text) { Trace("status " + Text(text)); }
+void TraceReply(const char* text) { Trace("reply " + Text(text)); }
 void NoTitle(int, const char*, int) {}
 void NoInput(int) {}
-HWND NoWindow() { return nullptr; }
-WindowSize NoSize() { return {0, 0}; }
-void NoTrackSize(WindowSize) {}
-void NoRestore() {}
-void NoLock(int) {}
-int NoRefit() { return 0; }
+void NoSession(int) {}
+int TraceConsole(int mode, const char* text)
+{
+    Trace("console " + std::to_string(mode) + " " + Text(text));
+    return 1;
+}
+void NoClear() {}
+void NoSwap(int) {}
+int NoRefresh(const RECT*) { return 1; }
+int NoLock(int, int) { return 1; }
+void NoUnlock() {}
+int NoteBox(const char* text, const char* caption, UINT type)
+{
+    const std::string box = Text(caption) + ": " + Text(text);
+    Trace("box " + box);
+    boxesShown += (boxesShown.empty() ? "" : "; ") + box + (currentStep.empty() ? "" : " during " + currentStep);
+    // No goes on as if the library had been let go.
+    return (type & MB_TYPEMASK) == MB_YESNO || (type & MB_TYPEMASK) == MB_YESNOCANCEL ? IDNO : IDOK;
+}
 int AnswerNo(const char* text, const char* caption)
 {
-    if (tracing && output != nullptr)
-        output(TraceLine("pause box " + QuoteText(caption != nullptr ? caption : "") + " "
-                         + QuoteText(text != nullptr ? text : "") + " answered No"));
+    Trace("pause box " + Text(caption) + ": " + Text(text) + " answered No");
     return IDNO;
 }
 void NoHold(int) {}
+void NoRunEnded() {}
+void NoCommandEnded() {}
 
 const FrontEnd checkerFrontEnd = {
-    TraceStatus, NoTitle,   NoInput, NoWindow, NoWindow, NoSize,
-    NoTrackSize, NoRestore, NoLock,  NoRefit,  AnswerNo, NoHold,
+    .setStatusText = TraceStatus,
+    .updateTitle = NoTitle,
+    .enableInput = NoInput,
+    .pluginSession = NoSession,
+    .writeConsole = TraceConsole,
+    .clearConsole = NoClear,
+    .showCanvas = NoSwap,
+    .refreshOutput = NoRefresh,
+    .lockOutputSize = NoLock,
+    .unlockOutputSize = NoUnlock,
+    .showBox = NoteBox,
+    .askPause = AnswerNo,
+    .holdStatusText = NoHold,
+    .runEnded = NoRunEnded,
+    .showReply = TraceReply,
+    .commandEnded = NoCommandEnded,
 };
 
 TestResult Pass(std::string detail = {}) { return {currentTest, Outcome::Pass, std::move(detail)}; }
@@ -569,6 +603,7 @@ TestResult RunTestHere(const std::string& name, const RunOptions& options, RunOu
     currentTest = name;
     currentStep.clear();
     tracing = options.trace;
+    boxesShown.clear();
     SetFrontEnd(&checkerFrontEnd);
     if (options.trace)
         StartServiceTrace(runOutput);
@@ -588,6 +623,10 @@ TestResult RunTestHere(const std::string& name, const RunOptions& options, RunOu
         result = CppExceptionsTest(options);
     else
         result = Fail("no such test");
+    // A box of the host (a fault, a library that cannot be let go) is a
+    // finding even where the test went on.
+    if (result.outcome != Outcome::Fail && !boxesShown.empty())
+        result = Fail("the host showed the box " + boxesShown);
     // A plug-in that would not go must not stay for the next test.
     if (IsPluginLoaded())
         ForgetPlugin();
