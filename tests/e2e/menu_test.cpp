@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/support/kalvos_process.h"
+#include "tests/e2e/support/window_search.h"
 
 namespace {
 
 constexpr int kStatusBarId = 10;
 constexpr int kManualCommand = 3400;
+constexpr int kAboutCommand = 3401;
+constexpr int kAboutWebButton = 8000;
 
 std::string WaitForSimpleText(const KalvosProcess& kalvos, const std::string& wanted)
 {
@@ -63,6 +66,32 @@ TEST(E2EMenu, ManualThatCannotBeOpenedIsNamed)
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(BoxText(box), "The system could not open this file or folder.\r\n\r\n" + folder + "manual.htm");
     PressButton(box, IDOK);
+    EXPECT_EQ(CloseAndWait(kalvos), 0u);
+}
+
+// A folder in the shortcut's place beside the program: the About box's web
+// button names the address instead of doing nothing, and the box stays.
+TEST(E2EMenu, AboutWebButtonThatCannotOpenNamesTheAddress)
+{
+    std::string folder = CopyProgramFolder("about-web-blocked", {"intro.kvs"});
+    ASSERT_TRUE(CreateDirectoryA((folder + "about.url").c_str(), nullptr));
+    KalvosProcess kalvos = StartKalvos(folder, "");
+    ASSERT_NE(WaitForMainWindow(kalvos), nullptr);
+    PostMessageA(kalvos.mainWindow, WM_COMMAND, kAboutCommand, 0);
+    HWND about = nullptr;
+    for (int i = 0; i < 500 && about == nullptr; ++i, Sleep(20))
+        about = FindProcessWindow(kalvos.info.dwProcessId, "IconDialog", kalvos.mainWindow);
+    ASSERT_NE(about, nullptr);
+    const std::string address = ItemText(about, kAboutWebButton);
+    ASSERT_FALSE(address.empty());
+    PostMessageA(about, WM_COMMAND, MAKEWPARAM(kAboutWebButton, BN_CLICKED), 0);
+    HWND box = WaitForBox(kalvos);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(BoxText(box), "The web page could not be opened.\r\n\r\n" + address);
+    PressButton(box, IDOK);
+    Sleep(100);
+    EXPECT_TRUE(IsWindowVisible(about)) << "the About box stays";
+    PostMessageA(about, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     EXPECT_EQ(CloseAndWait(kalvos), 0u);
 }
 

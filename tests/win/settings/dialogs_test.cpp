@@ -13,7 +13,6 @@
 #include "host/settings/settings.h"
 #include "host/settings/web_shortcut.h"
 #include "host/shell/main_window.h"
-#include "tests/win/support/box_answerer.h"
 #include "tests/win/support/dialog_driver.h"
 #include "tests/win/support/host_session.h"
 
@@ -369,29 +368,6 @@ TEST_F(OptionDialogs, AboutWebButtonWritesTheShortcutAndOpensItEachTime)
 TEST_F(OptionDialogs, WebShortcutThatCannotBeWrittenReportsIt)
 {
     EXPECT_EQ(OpenWebShortcut(WebAddress(), "no such folder\\about.url"), 0);
-}
-
-// A folder where the shortcut goes: the click names the address instead of
-// doing nothing, and the About box stays.
-TEST_F(OptionDialogs, AboutWebButtonThatCannotOpenNamesTheAddress)
-{
-    const std::string shortcut = BesideThisProgram("about.url");
-    DeleteFileA(shortcut.c_str());
-    ASSERT_TRUE(CreateDirectoryA(shortcut.c_str(), nullptr));
-    std::vector<SeenBox> boxes;
-    bool openAfterClick = false;
-    RunCommand(IDM_ABOUT, {OnDialog([&](HWND dialog) {
-                   BoxAnswerer answer({IDOK});
-                   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_ABOUT_WEB, BN_CLICKED), 0);
-                   boxes = answer.Seen();
-                   openAfterClick = IsWindowVisible(dialog);
-                   ClickButton(dialog, IDOK);
-               })});
-    RemoveDirectoryA(shortcut.c_str());
-    ASSERT_EQ(boxes.size(), 1u) << DescribeBoxes(boxes);
-    EXPECT_EQ(boxes[0].caption, "Kalvos Error");
-    EXPECT_EQ(boxes[0].text, std::string("The web page could not be opened.\r\n\r\n") + WebAddress());
-    EXPECT_TRUE(openAfterClick);
 }
 
 }  // namespace

@@ -120,6 +120,8 @@ TEST_F(RecentFilesMenu, LoadAndTheCommandLineJoinNewestFirst)
         << "four at most";
 }
 
+// The start-up path is made full at once, so the title and the list name
+// the same file.
 TEST_F(RecentFilesMenu, ARelativeCommandLinePathJoinsAsAFullPath)
 {
     char before[MAX_PATH] = "";
@@ -127,7 +129,7 @@ TEST_F(RecentFilesMenu, ARelativeCommandLinePathJoinsAsAFullPath)
     SetCurrentDirectoryA(folder.c_str());
     Start("run.kvs");
     SetCurrentDirectoryA(before);
-    EXPECT_EQ(WindowTitle(), "Kalvos - Script=run.kvs");
+    EXPECT_EQ(WindowTitle(), "Kalvos - Script=" + script);
     EXPECT_EQ(FileMenuTexts(), FileMenuWith({script}));
 }
 
