@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "host/shell/held_commands.h"
+
 // A single dropped file types its full path at the caret; nothing is opened.
 static void InsertDroppedPath(HWND input, HDROP drop)
 {
@@ -12,8 +14,14 @@ static void InsertDroppedPath(HWND input, HDROP drop)
     if (path == nullptr)
         return;
     DragQueryFileA(drop, 0, path, length + 1);
-    SendMessageA(input, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(path));
+    if (!HoldDropWhileRunning(path))
+        InsertPathAtCaret(input, path);
     free(path);
+}
+
+void InsertPathAtCaret(HWND input, const char* path)
+{
+    SendMessageA(input, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(path));
 }
 
 void TakeDroppedFiles(HWND input, HDROP drop)

@@ -12,6 +12,11 @@ inline constexpr UINT WM_RUN_HELD_COMMANDS = WM_APP + 1;
 bool HoldWhileRunning(int commandId);
 // The same, for any command: only those that unload or open are held.
 bool HoldIfUnloadsOrOpens(int commandId);
+// A line typed with Enter, or a path dropped on the input box, while a run
+// is on the stack: held in the same queue, so that a plug-in is never called
+// inside its own call. True when it was held.
+bool HoldLineWhileRunning(const char* line);
+bool HoldDropWhileRunning(const char* path);
 // The run has ended: held commands are posted to be carried out.
 void PostHeldCommands();
 void RunHeldCommands(HWND window);

@@ -7,6 +7,7 @@
 #include "host/resources/resource.h"
 #include "host/shell/command_history.h"
 #include "host/shell/dropped_files.h"
+#include "host/shell/held_commands.h"
 #include "host/shell/main_window.h"
 #include "host/shell/save_commands.h"
 
@@ -15,22 +16,32 @@ static CommandHistory inputHistory;
 
 void ForgetInputHistory() { inputHistory = {}; }
 
-// The line stays in the input box, wholly selected, so Enter sends it again.
 void SendInputLine(HWND window)
 {
     if (!IsPluginLoaded())
         return;
     char line[kTextSize] = "";
-    HWND input = GetDlgItem(window, IDC_INPUT);
-    GetWindowTextA(input, line, kTextSize);
-    char typed[kTextSize];
-    lstrcpynA(typed, line, kTextSize);
+    GetWindowTextA(GetDlgItem(window, IDC_INPUT), line, kTextSize);
+    // A plug-in's call that shows a box of its own keeps the window usable:
+    // the line waits until that call has returned.
+    if (HoldLineWhileRunning(line))
+        return;
+    SendTypedLine(window, line);
+}
+
+// The line stays in the input box, wholly selected, so Enter sends it again.
+void SendTypedLine(HWND window, const char* text)
+{
+    if (!IsPluginLoaded())
+        return;
+    char line[kTextSize];
+    lstrcpynA(line, text, kTextSize);
     SendCommand(line);  // cuts line into its words
-    if (CountCommandWords(typed) > 0) {
-        AddHistoryLine(&inputHistory, typed);
-        RecordTypedLine(typed);
+    if (CountCommandWords(text) > 0) {
+        AddHistoryLine(&inputHistory, text);
+        RecordTypedLine(text);
     }
-    SendMessageA(input, EM_SETSEL, 0, -1);
+    SendMessageA(GetDlgItem(window, IDC_INPUT), EM_SETSEL, 0, -1);
 }
 
 // A recalled line is shown selected, as after Enter, so typing replaces it.

@@ -2,8 +2,12 @@
 #pragma once
 #include <windows.h>
 
-// The Enter command: sends the box's line to the loaded plug-in.
+// The Enter command: sends the box's line to the loaded plug-in, or holds it
+// while a run is on the stack.
 void SendInputLine(HWND window);
+// Sends a line as Enter does, with its history entry; the box's line stays
+// wholly selected.
+void SendTypedLine(HWND window, const char* text);
 
 // Starts the input box's history empty, as a new main window does.
 void ForgetInputHistory();

@@ -138,4 +138,31 @@ TEST_F(HeldInput, CloseRequestDoesNotWaitBehindAQueuedReload)
     EXPECT_EQ(CloseAndWait(kalvos), 0u);
 }
 
+// The plug-in's own box leaves the main window usable: a line typed and sent
+// then waits until the call that shows the box has returned.
+TEST_F(HeldInput, EnterDuringAPluginsOwnBoxSendsAfterTheCallReturns)
+{
+    ASSERT_NE(WaitForMainWindow(kalvos), nullptr);
+    ASSERT_EQ(WaitForLog(log, kOneLoad), kOneLoad);
+    TypeLine(kalvos.mainWindow, "box");
+    HWND box = WaitForBox(kalvos);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(WindowText(box), "Fixture");
+    // Typed, then the Enter button clicked, as the box leaves the window usable.
+    SetWindowTextA(GetDlgItem(kalvos.mainWindow, 21), "reply inner");
+    PostMessageA(GetDlgItem(kalvos.mainWindow, IDOK), BM_CLICK, 0, 0);
+    PressButton(box, IDOK);
+    const std::string seen = WaitForLog(log, "[reply] [inner]");
+    EXPECT_EQ(seen, kOneLoad + "Command 1 [box]\nBox closed\nCommand 2 [reply] [inner]\n");
+    EXPECT_EQ(WaitForStatus(kalvos.mainWindow, "d3: inner"), "d3: inner") << "the reply has its own number";
+    // Up recalls the held line: it has its history entry.
+    HWND input = GetDlgItem(kalvos.mainWindow, 21);
+    SetWindowTextA(input, "");
+    PostMessageA(input, WM_KEYDOWN, VK_UP, 1);
+    for (int i = 0; i < 250 && WindowText(input) != "reply inner"; ++i)
+        Sleep(kPollMs);
+    EXPECT_EQ(WindowText(input), "reply inner");
+    EXPECT_EQ(CloseAndWait(kalvos), 0u);
+}
+
 }  // namespace

@@ -118,25 +118,6 @@ TEST_F(CommandInput, DebugPluginAnswersTypedLines)
 
 // A drop as the shell hands it over: DROPFILES followed by NUL-ended paths
 // and one more NUL.
-HDROP MakeDrop(const std::vector<std::string>& paths)
-{
-    size_t size = sizeof(DROPFILES) + 1;
-    for (const std::string& path : paths)
-        size += path.size() + 1;
-    HGLOBAL block = GlobalAlloc(GHND, size);
-    auto* drop = static_cast<DROPFILES*>(GlobalLock(block));
-    drop->pFiles = sizeof(DROPFILES);
-    drop->fWide = FALSE;
-    char* names = reinterpret_cast<char*>(drop) + sizeof(DROPFILES);
-    for (const std::string& path : paths) {
-        memcpy(names, path.c_str(), path.size() + 1);
-        names += path.size() + 1;
-    }
-    *names = '\0';
-    GlobalUnlock(block);
-    return static_cast<HDROP>(block);
-}
-
 TEST_F(CommandInput, DroppedFileTypesItsPathAtTheCaret)
 {
     const struct {

@@ -137,4 +137,22 @@ TEST_F(HeldCommands, ExitAndCloseDuringAPluginsBoxCloseTheWindowAfterIt)
     }
 }
 
+// A drop dispatched inside the plug-in's box waits for the call, as a typed line does.
+TEST_F(HeldCommands, FileDroppedDuringAPluginsOwnBoxTypesItsPathAfterIt)
+{
+    OpenAsCurrentFile(FixturePath("fx_current.dll"));
+    HWND input = GetDlgItem(mainWindow, IDC_INPUT);
+    SetWindowTextA(input, "");
+    BoxAnswerer boxes({IDOK});
+    PostMessageA(input, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({"C:\\dropped.kvs"})), 0);
+    char line[] = "box";
+    SendCommand(line);
+    EXPECT_EQ(ControlText(IDC_INPUT), "") << "nothing typed while the call runs";
+    ASSERT_EQ(boxes.Seen().size(), 1u) << DescribeBoxes(boxes.Seen());
+
+    PumpMessages();
+    EXPECT_EQ(ControlText(IDC_INPUT), "C:\\dropped.kvs");
+    EXPECT_EQ(FixtureLog(), "Load 0\nCommand 1 [box]\nBox closed\n");
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tests/win/support/host_session.h"
 
 #include <commctrl.h>
+#include <shlobj.h>
 
 #include <cctype>
 #include <cstdio>
@@ -164,4 +165,23 @@ std::string FolderForThisTest(const char* prefix)
     std::string folder = MakeTestFolder((std::string(prefix) + name).c_str());
     UseFixtureLog(folder + "log.txt");
     return folder;
+}
+
+HDROP MakeDrop(const std::vector<std::string>& paths)
+{
+    size_t size = sizeof(DROPFILES) + 1;
+    for (const std::string& path : paths)
+        size += path.size() + 1;
+    HGLOBAL block = GlobalAlloc(GHND, size);
+    auto* drop = static_cast<DROPFILES*>(GlobalLock(block));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->fWide = FALSE;
+    char* names = reinterpret_cast<char*>(drop) + sizeof(DROPFILES);
+    for (const std::string& path : paths) {
+        memcpy(names, path.c_str(), path.size() + 1);
+        names += path.size() + 1;
+    }
+    *names = '\0';
+    GlobalUnlock(block);
+    return static_cast<HDROP>(block);
 }

@@ -3,7 +3,10 @@
 #pragma once
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <string>
+#include <vector>
 
 #include "tests/support/test_files.h"
 
@@ -49,3 +52,6 @@ std::string FixtureLog();
 
 // A fresh folder named after the running test, with the fixture log in it.
 std::string FolderForThisTest(const char* prefix);
+
+// A drop of the given files, as the shell hands it to a window that accepts them.
+HDROP MakeDrop(const std::vector<std::string>& paths);
