@@ -14,6 +14,16 @@
 # differs from its prototype in kalvos_plugin.h is a C++ overload that is
 # never exported, and this is how the build catches it. SCRIPTS are copied
 # beside the DLL after every build, so Kalvos.exe can open them from there.
+#
+# kalvos_add_plugin_test(TARGET [SCRIPT file.kvs] [NAME test] [OPTIONS option...])
+# registers a ctest test, TARGET_validate unless NAME says otherwise, that
+# runs the validator on the built DLL: kalvos-check --run loads it, sends it
+# the script's lines and odd command lines, loads and unloads it 50 times,
+# and fails on a fault, a hang, a leak or a reply that does not outlive its
+# call. It runs through CMAKE_CROSSCOMPILING_EMULATOR (wine on Linux, as
+# the SDK's toolchain file sets it; nothing on Windows). The test also writes
+# TARGET_validate.xml, a JUnit report, into the build folder. OPTIONS go to
+# kalvos-check as they are, such as --timeout 60 or --filter words.
 
 get_filename_component(KALVOS_SDK_DIR "${CMAKE_CURRENT_LIST_DIR}" ABSOLUTE)
 get_filename_component(KALVOS_PROGRAM_FOLDER "${KALVOS_SDK_DIR}/.." ABSOLUTE)
@@ -92,4 +102,33 @@ function(kalvos_add_plugin name)
     COMMAND ${check} "$<TARGET_FILE:${name}>"
     COMMENT "kalvos-check ${name}"
     VERBATIM)
+endfunction()
+
+function(kalvos_add_plugin_test target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "SCRIPT;NAME" "OPTIONS")
+  if(NOT TARGET ${target})
+    message(FATAL_ERROR "kalvos_add_plugin_test(${target}): no such target; make it with kalvos_add_plugin first")
+  endif()
+  set(test_name ${target}_validate)
+  if(arg_NAME)
+    set(test_name ${arg_NAME})
+  endif()
+  if(CMAKE_HOST_WIN32)
+    set(check "${KALVOS_CHECK_EXECUTABLE}")
+  elseif(CMAKE_CROSSCOMPILING_EMULATOR)
+    set(check ${CMAKE_CROSSCOMPILING_EMULATOR} "${KALVOS_CHECK_EXECUTABLE}")
+  else()
+    message(WARNING "kalvos_add_plugin_test(${target}): no way to run kalvos-check here; "
+      "set CMAKE_CROSSCOMPILING_EMULATOR (the SDK's toolchain file sets it to wine)")
+    return()
+  endif()
+  set(script)
+  if(arg_SCRIPT)
+    get_filename_component(script "${arg_SCRIPT}" ABSOLUTE)
+  endif()
+  add_test(NAME ${test_name}
+    COMMAND ${check} --run --junit "${CMAKE_CURRENT_BINARY_DIR}/${test_name}.xml" ${arg_OPTIONS}
+      "$<TARGET_FILE:${target}>" ${script}
+    WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+  set_tests_properties(${test_name} PROPERTIES TIMEOUT 600)
 endfunction()
