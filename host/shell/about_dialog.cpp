@@ -4,6 +4,7 @@
 #include "host/base/resource_text.h"
 #include "host/resources/resource.h"
 #include "host/shell/about_texts.h"
+#include "host/shell/held_commands.h"
 #include "host/settings/web_shortcut.h"
 #include "host/shell/main_window.h"
 
@@ -44,4 +45,9 @@ INT_PTR CALLBACK AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
     return DialogFallback(dialog, message, wParam, lParam);
 }
 
-void ShowAboutBox(HWND owner) { DialogBoxParamA(AppInstance(), "About", owner, AboutDialogProc, 0); }
+void ShowAboutBox(HWND owner)
+{
+    BeginHostDialog();
+    DialogBoxParamA(AppInstance(), "About", owner, AboutDialogProc, 0);
+    EndHostDialog();
+}

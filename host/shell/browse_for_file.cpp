@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "host/base/resource_text.h"
+#include "host/shell/held_commands.h"
 #include "host/base/system_library.h"
 
 void BuildResFilter(char* filter, UINT firstId, UINT lastId)
@@ -21,7 +22,12 @@ static BOOL CallFileDialog(const char* name, OPENFILENAMEA* request)
     static HMODULE module = LoadSystemLibrary("comdlg32.dll");
     FARPROC found = module != nullptr ? GetProcAddress(module, name) : nullptr;
     auto dialog = reinterpret_cast<decltype(&GetOpenFileNameA)>(reinterpret_cast<void*>(found));
-    return dialog != nullptr && dialog(request);
+    if (dialog == nullptr)
+        return FALSE;
+    BeginHostDialog();
+    BOOL chosen = dialog(request);
+    EndHostDialog();
+    return chosen;
 }
 
 BOOL OpenFileDialog(OPENFILENAMEA* request) { return CallFileDialog("GetOpenFileNameA", request); }

@@ -9,6 +9,7 @@
 #include "host/resources/resource.h"
 #include "host/settings/settings.h"
 #include "host/shell/browse_for_file.h"
+#include "host/shell/held_commands.h"
 
 // The choice while the dialog is open; it reaches the settings only on OK.
 struct EditorChoice {
@@ -87,4 +88,9 @@ INT_PTR CALLBACK EditorDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
     return DialogFallback(dialog, message, wParam, lParam);
 }
 
-void ShowEditorDialog(HWND owner) { DialogBoxParamA(AppInstance(), "Editors", owner, EditorDialogProc, 0); }
+void ShowEditorDialog(HWND owner)
+{
+    BeginHostDialog();
+    DialogBoxParamA(AppInstance(), "Editors", owner, EditorDialogProc, 0);
+    EndHostDialog();
+}

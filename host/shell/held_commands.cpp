@@ -24,6 +24,7 @@ constexpr int kDroppedPath = -1;
 
 static std::vector<HeldCommand> heldCommands;
 static bool carryingOutHeld;
+static int openDialogs;
 
 static bool UnloadsOrOpens(int commandId)
 {
@@ -50,7 +51,7 @@ static bool IsHeld(int commandId)
 }
 
 // Behind held commands a new one waits its turn, to keep their order.
-static bool MustHold() { return IsPluginRunning() || (!heldCommands.empty() && !carryingOutHeld); }
+static bool MustHold() { return IsPluginRunning() || openDialogs > 0 || (!heldCommands.empty() && !carryingOutHeld); }
 
 bool HoldWhileRunning(int commandId)
 {
@@ -86,7 +87,7 @@ void RunHeldCommands(HWND window)
 {
     // Another run, or the dialog of a held command, may have this message
     // dispatched in its own loop; the outer turn goes on with the rest.
-    if (IsPluginRunning() || carryingOutHeld)
+    if (IsPluginRunning() || openDialogs > 0 || carryingOutHeld)
         return;
     carryingOutHeld = true;
     while (!heldCommands.empty() && IsWindow(window)) {
@@ -102,6 +103,14 @@ void RunHeldCommands(HWND window)
             CarryOutCommand(window, held.commandId);
     }
     carryingOutHeld = false;
+}
+
+void BeginHostDialog() { ++openDialogs; }
+
+void EndHostDialog()
+{
+    if (--openDialogs == 0)
+        PostHeldCommands();
 }
 
 void ForgetHeldCommands() { heldCommands.clear(); }

@@ -17,6 +17,11 @@ bool HoldIfUnloadsOrOpens(int commandId);
 // inside its own call. True when it was held.
 bool HoldLineWhileRunning(const char* line);
 bool HoldDropWhileRunning(const char* path);
+// While one of the host's own dialogs (a file dialog, Editor, About, Hot
+// Key) is open, the same commands are held; closing the last one carries
+// them out, so that a Reload never runs inside another handler.
+void BeginHostDialog();
+void EndHostDialog();
 // The run has ended: held commands are posted to be carried out.
 void PostHeldCommands();
 void RunHeldCommands(HWND window);

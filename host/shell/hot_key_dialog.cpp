@@ -7,6 +7,7 @@
 #include "host/resources/resource.h"
 #include "host/settings/hot_key.h"
 #include "host/settings/settings.h"
+#include "host/shell/held_commands.h"
 
 constexpr int kReloadHotKeyId = 1;
 
@@ -15,7 +16,10 @@ INT_PTR CALLBACK HotKeyDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
     switch (message) {
     case WM_INITDIALOG:
         SendDlgItemMessageA(dialog, IDC_HOT_KEY, HKM_SETHOTKEY, LOWORD(lParam), 0);
-        break;
+        DialogFallback(dialog, message, wParam, lParam);
+        // The key box has the focus, so the keys pressed go to it.
+        SetFocus(GetDlgItem(dialog, IDC_HOT_KEY));
+        return FALSE;
     case WM_COMMAND:
         if (HIWORD(wParam) != BN_CLICKED)
             break;
@@ -34,14 +38,17 @@ INT_PTR CALLBACK HotKeyDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
     return DialogFallback(dialog, message, wParam, lParam);
 }
 
-// The earlier key is not withdrawn: the platform decides whether it stays.
+// The user presses the key to choose it in the dialog, so the registration
+// is set aside while it is open and made again after, whatever the answer.
 void ChooseReloadHotKey(HWND owner)
 {
     HostSettings* settings = CurrentSettings();
+    UnregisterHotKey(owner, kReloadHotKeyId);
+    BeginHostDialog();
     INT_PTR key = DialogBoxParamA(AppInstance(), "SelectHotKey", owner, HotKeyDialogProc, settings->hotKey);
-    // -1: the dialog could not be shown, which changes nothing either.
-    if (key <= 0)
-        return;
-    settings->hotKey = static_cast<WORD>(key);
+    EndHostDialog();
+    // 0 (Cancel, or no key set) and -1 (the dialog could not be shown) change nothing.
+    if (key > 0)
+        settings->hotKey = static_cast<WORD>(key);
     RegisterReloadHotKey(owner, kReloadHotKeyId, settings->hotKey);
 }

@@ -9,10 +9,15 @@
 #include <string>
 
 #include "tests/e2e/support/kalvos_process.h"
+#include "tests/e2e/support/window_search.h"
 
 namespace {
 
 constexpr DWORD kPollMs = 20;
+constexpr int kReloadCommand = 3101;
+constexpr int kHotKeyCommand = 3201;
+constexpr int kAboutCommand = 3401;
+constexpr int kHotKeyControlId = 7100;
 
 // A combination no other test program holds: Ctrl+Alt+F9.
 constexpr BYTE kHotKeyVk = VK_F9;
@@ -128,7 +133,7 @@ TEST_F(HeldInput, CloseRequestDoesNotWaitBehindAQueuedReload)
     ASSERT_EQ(WaitForLog(log, kOneLoad), kOneLoad);
     StartLongCommand();
     PressHotKey(5);
-    PostMessageA(kalvos.mainWindow, WM_COMMAND, 3101, 0);  // File > Reload
+    PostMessageA(kalvos.mainWindow, WM_COMMAND, kReloadCommand, 0);  // File > Reload
     PostMessageA(kalvos.mainWindow, WM_CLOSE, 0, 0);
     SetEvent(release);
     ASSERT_EQ(WaitForSingleObject(kalvos.info.hProcess, 20000), WAIT_OBJECT_0);
@@ -162,6 +167,83 @@ TEST_F(HeldInput, EnterDuringAPluginsOwnBoxSendsAfterTheCallReturns)
     for (int i = 0; i < 250 && WindowText(input) != "reply inner"; ++i)
         Sleep(kPollMs);
     EXPECT_EQ(WindowText(input), "reply inner");
+    EXPECT_EQ(CloseAndWait(kalvos), 0u);
+}
+
+// The program's own dialog over its main window, or null after the timeout.
+HWND WaitForDialog(const KalvosProcess& kalvos)
+{
+    for (DWORD waited = 0; waited < 10000; waited += kPollMs) {
+        if (HWND dialog = FindProcessWindow(kalvos.info.dwProcessId, "IconDialog", kalvos.mainWindow))
+            return dialog;
+        Sleep(kPollMs);
+    }
+    return nullptr;
+}
+
+bool WaitUntilGone(HWND window)
+{
+    for (DWORD waited = 0; waited < 10000 && IsWindow(window); waited += kPollMs)
+        Sleep(kPollMs);
+    return !IsWindow(window);
+}
+
+HWND FocusOf(const KalvosProcess& kalvos)
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(kalvos.info.dwThreadId, &info);
+    return info.hwndFocus;
+}
+
+// In the Hot Key dialog the user presses the key to choose it: the key box
+// takes the present hot key, which reloads nothing while the dialog is open.
+TEST_F(HeldInput, HotKeyDialogTakesThePresentHotKeyAsItsChoice)
+{
+    ASSERT_NE(WaitForMainWindow(kalvos), nullptr);
+    ASSERT_EQ(WaitForLog(log, kOneLoad), kOneLoad);
+    PostMessageA(kalvos.mainWindow, WM_COMMAND, kHotKeyCommand, 0);
+    HWND dialog = WaitForDialog(kalvos);
+    ASSERT_NE(dialog, nullptr);
+    SendDlgItemMessageA(dialog, kHotKeyControlId, HKM_SETHOTKEY, 0, 0);
+    SetForegroundWindow(dialog);
+    PressHotKey(1);
+    WORD shown = 0;
+    for (int i = 0; i < 250 && shown != kHotKey; ++i, Sleep(kPollMs))
+        shown = LOWORD(SendDlgItemMessageA(dialog, kHotKeyControlId, HKM_GETHOTKEY, 0, 0));
+    EXPECT_EQ(shown, kHotKey) << "the key box received the key";
+    PressButton(dialog, IDCANCEL);
+    ASSERT_TRUE(WaitUntilGone(dialog));
+    EXPECT_EQ(ReadFileBytes(log), kOneLoad) << "no Reload while the dialog was open";
+
+    // Cancelled, the key is registered again as before.
+    SetForegroundWindow(kalvos.mainWindow);
+    PressHotKey(1);
+    EXPECT_EQ(WaitForLog(log, "Unload\n" + kOneLoad), kOneLoad + "Unload\n" + kOneLoad);
+    EXPECT_EQ(CloseAndWait(kalvos), 0u);
+}
+
+// A Reload that reaches the main window while its About box is open waits
+// until the box is closed.
+TEST_F(HeldInput, ReloadDuringTheAboutBoxWaitsUntilItCloses)
+{
+    ASSERT_NE(WaitForMainWindow(kalvos), nullptr);
+    ASSERT_EQ(WaitForLog(log, kOneLoad), kOneLoad);
+    PostMessageA(kalvos.mainWindow, WM_COMMAND, kAboutCommand, 0);
+    HWND dialog = WaitForDialog(kalvos);
+    ASSERT_NE(dialog, nullptr);
+    HWND focus = nullptr;
+    for (int i = 0; i < 250 && (focus = FocusOf(kalvos)) == nullptr; ++i)
+        Sleep(kPollMs);
+    PostMessageA(kalvos.mainWindow, WM_COMMAND, kReloadCommand, 0);
+    // The focus moves once the box's loop has taken the Reload queued before.
+    PostMessageA(dialog, WM_NEXTDLGCTL, 0, FALSE);
+    for (int i = 0; i < 250 && FocusOf(kalvos) == focus; ++i)
+        Sleep(kPollMs);
+    ASSERT_NE(FocusOf(kalvos), focus);
+    EXPECT_EQ(ReadFileBytes(log), kOneLoad) << "no Reload inside the About box";
+    PressButton(dialog, IDOK);
+    EXPECT_EQ(WaitForLog(log, "Unload\n" + kOneLoad), kOneLoad + "Unload\n" + kOneLoad);
     EXPECT_EQ(CloseAndWait(kalvos), 0u);
 }
 
