@@ -16,5 +16,6 @@ check() {  # file, subsystem text
 check Kalvos.exe "Windows GUI"
 [ $status -eq 0 ] && echo "Kalvos.exe: PE32 i386 Windows GUI, system DLLs and msvcrt only"
 check kalvos-setup.exe "Windows GUI"
+check kalvos-run.exe "Windows CUI"
 "$objdump" -h "$program/kalvos-setup.exe" | grep -q '\.rsrc' && { echo "FAIL kalvos-setup.exe: has resources"; status=1; }
 exit $status

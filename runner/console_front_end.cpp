@@ -1,0 +1,179 @@
+#include "runner/console_front_end.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/base/front_end.h"
+#include "host/base/resource_text.h"
+#include "host/plugin/plugin_host.h"
+#include "host/resources/resource.h"
+#include "host/services/picture_file.h"
+#include "runner/watchdog.h"
+
+namespace {
+
+struct ConsoleFrontEndState {
+    const RunOptions* options;
+    RunOutcome outcome;
+    ConsoleRecord console;
+    std::vector<std::string> plannedLines;
+    bool refreshed;  // since the last picture of --pictures
+    int pictureCount;
+};
+
+ConsoleFrontEndState state;
+
+// Texts from the plug-in and the string table use "\r\n"; a console line ends in '\n'.
+std::string Lines(const char* text)
+{
+    std::string lines;
+    for (const char* c = text != nullptr ? text : ""; *c != '\0'; ++c) {
+        if (*c != '\r')
+            lines += *c;
+        else if (c[1] != '\n')
+            lines += '\n';
+    }
+    return lines;
+}
+
+void PrintError(const std::string& text)
+{
+    // Replies printed so far come before the box, as on screen.
+    fflush(stdout);
+    fputs(text.c_str(), stderr);
+    fputc('\n', stderr);
+    fflush(stderr);
+}
+
+// Each status text starts a step of the plug-in: a load entry or a command.
+void NoteStatus(const char*) { WatchStep(StepLabel()); }
+
+void NoTitle(int, const char*, int) {}
+void NoInput(int) {}
+void NoSwap(int) {}
+void NoHold(int) {}
+void NoRunEnded() {}
+
+void PrintReply(const char* text)
+{
+    fputs(text, stdout);
+    fputc('\n', stdout);
+}
+
+int WriteConsoleText(int mode, const char* text)
+{
+    std::string printed;
+    if (!ApplyConsoleWrite(&state.console, mode, text, &printed))
+        return 0;
+    fputs(printed.c_str(), stdout);
+    return 1;
+}
+
+void ClearConsole() { state.console.text.clear(); }
+
+int RefreshOutput(const RECT*)
+{
+    state.refreshed = true;
+    return 1;
+}
+
+// No layout to fit: the console takes any size a canvas can have.
+int LockOutputSize(int width, int height) { return width > 0 && height > 0 ? 1 : 0; }
+
+void UnlockOutputSize() {}
+
+int ShowBox(const char* text, const char* caption, UINT type)
+{
+    PrintError(Lines(caption) + ": " + Lines(text));
+    state.outcome.errorShown = true;
+    // The answer that goes on: OK, or No to "stop?" in a Yes/No box.
+    switch (type & MB_TYPEMASK) {
+    case MB_YESNO:
+    case MB_YESNOCANCEL:
+        return IDNO;
+    case MB_OKCANCEL:
+    case MB_RETRYCANCEL:
+        return IDCANCEL;
+    }
+    return IDOK;
+}
+
+int AskPause(const char* text, const char* caption)
+{
+    PrintError(Lines(caption) + ": " + Lines(text));
+    switch (state.options->answer) {
+    case PauseAnswer::yes:
+        return IDYES;
+    case PauseAnswer::cancel:
+        state.outcome.cancelled = true;
+        return IDCANCEL;
+    case PauseAnswer::no:
+        break;
+    }
+    return IDNO;
+}
+
+void SaveNextPicture()
+{
+    char name[16];
+    snprintf(name, sizeof name, "%04d.png", ++state.pictureCount);
+    std::string path = state.options->picturesFolder + "\\" + name;
+    HRESULT failure = S_OK;
+    PictureSaveResult result = SaveShownPicture(path.c_str(), pictureFormatPng, &failure);
+    if (result == pictureSaved || result == pictureNotShown)
+        return;
+    char format[kTextSize] = "";
+    LoadResText(AppInstance(), IDS_RUN_PICTURE_FAILED, format, kTextSize);
+    char text[2 * kTextSize];
+    snprintf(text, sizeof text, format, path.c_str());
+    PrintError(text);
+    state.outcome.outputFailed = true;
+}
+
+void CommandEnded()
+{
+    if (!state.options->picturesFolder.empty() && state.refreshed)
+        SaveNextPicture();
+    state.refreshed = false;
+    WatchStep(StepLabel());
+}
+
+const FrontEnd consoleFrontEnd = {
+    NoteStatus,     NoTitle,          NoInput, NoInput,  WriteConsoleText, ClearConsole, NoSwap,     RefreshOutput,
+    LockOutputSize, UnlockOutputSize, ShowBox, AskPause, NoHold,           NoRunEnded,   PrintReply, CommandEnded,
+};
+
+}  // namespace
+
+void InstallConsoleFrontEnd(const RunOptions& options)
+{
+    state = ConsoleFrontEndState{};
+    state.options = &options;
+    SetFrontEnd(&consoleFrontEnd);
+}
+
+void RemoveConsoleFrontEnd()
+{
+    SetFrontEnd(nullptr);
+    state.options = nullptr;
+}
+
+RunOutcome& CurrentRunOutcome() { return state.outcome; }
+
+const ConsoleRecord& CurrentConsoleRecord() { return state.console; }
+
+void PlanCommandLine(const std::string& line) { state.plannedLines.push_back(line); }
+
+std::string StepLabel()
+{
+    const int number = CommandNumber();
+    if (number == 0 || !IsPluginLoaded())
+        return "loading " + (state.options != nullptr ? state.options->file : std::string());
+    std::string label = "command " + std::to_string(number);
+    if (static_cast<size_t>(number) <= state.plannedLines.size())
+        label += ": " + state.plannedLines[number - 1];
+    return label;
+}

@@ -1,0 +1,43 @@
+// kalvos-run: runs a script or a plug-in library without a window.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "host/base/resource_text.h"
+#include "host/resources/resource.h"
+#include "runner/run_file.h"
+#include "runner/run_options.h"
+
+namespace {
+
+void PrintUsage(FILE* stream)
+{
+    char text[4 * kTextSize] = "";
+    LoadResText(AppInstance(), IDS_RUN_USAGE, text, sizeof text);
+    fprintf(stream, "%s\n", text);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    SetAppInstance(GetModuleHandleA(nullptr));
+    // A library that cannot load is reported by the run, never by a system box.
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    RunOptions options;
+    std::string error;
+    if (!ParseRunOptions(argc, argv, &options, &error)) {
+        char format[kTextSize] = "";
+        LoadResText(AppInstance(), IDS_RUN_BAD_USAGE, format, kTextSize);
+        fprintf(stderr, format, error.c_str());
+        fputc('\n', stderr);
+        PrintUsage(stderr);
+        return runExitBadUsage;
+    }
+    if (options.help) {
+        PrintUsage(stdout);
+        return runExitCompleted;
+    }
+    return RunFile(options);
+}

@@ -1,0 +1,199 @@
+#include "runner/run_file.h"
+
+#include <io.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "host/base/resource_text.h"
+#include "host/base/text_helpers.h"
+#include "host/plugin/command_words.h"
+#include "host/plugin/plugin_host.h"
+#include "host/resources/resource.h"
+#include "host/script/current_file.h"
+#include "host/script/script_lines.h"
+#include "host/script/script_runner.h"
+#include "host/services/picture_file.h"
+#include "runner/console_front_end.h"
+#include "runner/watchdog.h"
+
+namespace {
+
+void PrintResText(UINT id, const std::string& argument)
+{
+    char format[kTextSize] = "";
+    LoadResText(AppInstance(), id, format, kTextSize);
+    std::string text(format);
+    const size_t at = text.find("%s");
+    if (at != std::string::npos)
+        text.replace(at, 2, argument);
+    fflush(stdout);
+    fprintf(stderr, "%s\n", text.c_str());
+    fflush(stderr);
+}
+
+bool IsScriptName(const char* path)
+{
+    const char* extension = nullptr;
+    return !(GetExtension(path, &extension) && lstrcmpiA(extension, "dll") == 0);
+}
+
+// The command lines of a script, in the order the script runner sends them,
+// so the watchdog can name the line of a command that hangs.
+void PlanScriptLines(const char* path)
+{
+    char* script = nullptr;
+    int size = 0;
+    if (ReadWholeFile(&script, path, &size, 1) != readWholeFileDone)
+        return;
+    char* cursor = script;
+    char* line = nullptr;
+    // The library line and the break line are no commands.
+    if (NextScriptLine(&cursor, &line) && NextScriptLine(&cursor, &line)) {
+        while (NextScriptLine(&cursor, &line))
+            PlanCommandLine(line);
+    }
+    free(script);
+}
+
+// After the specified box, what the runner knows of the file: missing, or a folder.
+void ExplainMissingFile(const char* path)
+{
+    const DWORD attributes = GetFileAttributesA(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return;
+    fputc('\n', stderr);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        PrintResText(IDS_RUN_NO_SUCH_FILE, path);
+    else
+        PrintResText(IDS_RUN_FOLDER, path);
+}
+
+// Sends one line as typed into the input box: at most 259 characters, and a
+// line without words is no command. False when the run must stop.
+bool SendLine(const std::string& text)
+{
+    char line[kTextSize];
+    lstrcpynA(line, text.c_str(), kTextSize);
+    if (CountCommandWords(line) == 0)
+        return true;
+    PlanCommandLine(line);
+    return SendCommand(line) != 0;
+}
+
+// Standard input that is a pipe or a file holds more lines; a console or a
+// device is a person or nothing, and no run waits for either.
+bool InputHoldsLines()
+{
+    const DWORD type = GetFileType(GetStdHandle(STD_INPUT_HANDLE));
+    return type == FILE_TYPE_PIPE || type == FILE_TYPE_DISK;
+}
+
+void SendInputLines()
+{
+    if (!InputHoldsLines())
+        return;
+    std::string line;
+    char chunk[kTextSize];
+    for (;;) {
+        PauseWatchdog();
+        if (fgets(chunk, sizeof chunk, stdin) == nullptr) {
+            if (!line.empty())
+                SendLine(line);
+            return;
+        }
+        line += chunk;
+        if (line.back() != '\n' && !feof(stdin))
+            continue;
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.pop_back();
+        if (!SendLine(line))
+            return;
+        line.clear();
+    }
+}
+
+void SaveConsoleText(const std::string& path, RunOutcome* outcome)
+{
+    const std::string& text = CurrentConsoleRecord().text;
+    FILE* file = fopen(path.c_str(), "w");
+    bool written = file != nullptr && fwrite(text.data(), 1, text.size(), file) == text.size();
+    // A full disk shows only at the flush.
+    if (file != nullptr && (fflush(file) != 0 || ferror(file)))
+        written = false;
+    if (file != nullptr && fclose(file) != 0)
+        written = false;
+    if (!written) {
+        PrintResText(IDS_RUN_CONSOLE_FAILED, path);
+        outcome->outputFailed = true;
+    }
+}
+
+void SavePicture(const std::string& path, RunOutcome* outcome)
+{
+    HRESULT failure = S_OK;
+    switch (SaveShownPicture(path.c_str(), PictureFormatOfPath(path.c_str()), &failure)) {
+    case pictureSaved:
+        return;
+    case pictureNotShown:
+        PrintResText(IDS_RUN_NO_PICTURE, path);
+        break;
+    default:
+        PrintResText(IDS_RUN_PICTURE_FAILED, path);
+        break;
+    }
+    outcome->outputFailed = true;
+}
+
+void RunCommands(const RunOptions& options, const RunOutcome& outcome)
+{
+    if (!IsPluginLoaded() || outcome.errorShown || outcome.cancelled || outcome.faulted)
+        return;
+    for (const std::string& command : options.commands) {
+        WatchStep(StepLabel());
+        if (!SendLine(command))
+            return;
+    }
+    SendInputLines();
+}
+
+}  // namespace
+
+RunExitCode RunFile(const RunOptions& options)
+{
+    char path[kTextSize];
+    DWORD length = GetFullPathNameA(options.file.c_str(), kTextSize, path, nullptr);
+    if (length == 0 || length >= static_cast<DWORD>(kTextSize) || !SetCurrentPath(path)) {
+        PrintResText(IDS_RUN_NO_SUCH_FILE, options.file);
+        return runExitFailed;
+    }
+    if (!options.picturesFolder.empty())
+        CreateDirectoryA(options.picturesFolder.c_str(), nullptr);
+    InstallConsoleFrontEnd(options);
+    RunOutcome& outcome = CurrentRunOutcome();
+    if (IsScriptName(path))
+        PlanScriptLines(path);
+    StartWatchdog(options.timeoutSeconds, runExitTimedOut);
+    WatchStep(StepLabel());
+    OpenCurrentFile(0);
+    if (outcome.errorShown)
+        ExplainMissingFile(path);
+    RunCommands(options, outcome);
+    PauseWatchdog();
+    // Unloading empties the console and forgets the canvases: save first.
+    if (!options.picture.empty())
+        SavePicture(options.picture, &outcome);
+    if (!options.consoleFile.empty())
+        SaveConsoleText(options.consoleFile, &outcome);
+    WatchStep("unloading");
+    if (!UnloadPlugin())
+        ForgetPlugin();
+    StopWatchdog();
+    fflush(stdout);
+    const RunExitCode code = RunExitCodeOf(outcome);
+    RemoveConsoleFrontEnd();
+    return code;
+}

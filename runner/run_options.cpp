@@ -1,0 +1,99 @@
+#include "runner/run_options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool ReadAnswer(const char* text, PauseAnswer* answer)
+{
+    struct Name {
+        const char* text;
+        PauseAnswer answer;
+    };
+    static const Name names[] = {{"yes", PauseAnswer::yes}, {"no", PauseAnswer::no}, {"cancel", PauseAnswer::cancel}};
+    for (const Name& name : names) {
+        if (std::strcmp(text, name.text) == 0) {
+            *answer = name.answer;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whole seconds from 1 to a day: a longer wait is no watchdog.
+bool ReadSeconds(const char* text, int* seconds)
+{
+    if (*text < '0' || *text > '9')
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    long value = std::strtol(text, &end, 10);
+    if (errno != 0 || *end != '\0' || value < 1 || value > 86400)
+        return false;
+    *seconds = static_cast<int>(value);
+    return true;
+}
+
+}  // namespace
+
+bool ParseRunOptions(int argc, const char* const* argv, RunOptions* options, std::string* error)
+{
+    *options = RunOptions{};
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h" || arg == "/?") {
+            options->help = true;
+            return true;
+        }
+        if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
+            if (i + 1 >= argc) {
+                *error = arg + " needs a value";
+                return false;
+            }
+            const char* value = argv[++i];
+            if (arg == "--command") {
+                options->commands.emplace_back(value);
+            } else if (arg == "--answer") {
+                if (!ReadAnswer(value, &options->answer)) {
+                    *error = "--answer takes yes, no or cancel, not \"" + std::string(value) + "\"";
+                    return false;
+                }
+            } else if (arg == "--picture") {
+                options->picture = value;
+            } else if (arg == "--pictures") {
+                options->picturesFolder = value;
+            } else if (arg == "--console") {
+                options->consoleFile = value;
+            } else if (arg == "--timeout") {
+                if (!ReadSeconds(value, &options->timeoutSeconds)) {
+                    *error = "--timeout takes whole seconds from 1 to 86400, not \"" + std::string(value) + "\"";
+                    return false;
+                }
+            } else {
+                *error = "unknown option " + arg;
+                return false;
+            }
+            if (*value == '\0' && arg != "--command") {
+                *error = arg + " needs a value";
+                return false;
+            }
+            continue;
+        }
+        if (!options->file.empty()) {
+            *error = "one file only: \"" + options->file + "\" and \"" + arg + "\"";
+            return false;
+        }
+        if (arg.empty()) {
+            *error = "the file name is empty";
+            return false;
+        }
+        options->file = arg;
+    }
+    if (options->file.empty()) {
+        *error = "no file to run";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,12 @@
+#include "runner/run_outcome.h"
+
+RunExitCode RunExitCodeOf(const RunOutcome& outcome)
+{
+    if (outcome.faulted)
+        return runExitFaulted;
+    if (outcome.cancelled)
+        return runExitCancelled;
+    if (outcome.errorShown || outcome.outputFailed)
+        return runExitFailed;
+    return runExitCompleted;
+}

@@ -1,0 +1,92 @@
+// kalvos-run's command line: every option, and each kind of bad usage.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runner/run_options.h"
+
+namespace {
+
+struct Parsed {
+    bool ok;
+    RunOptions options;
+    std::string error;
+};
+
+Parsed Parse(std::vector<const char*> args)
+{
+    args.insert(args.begin(), "kalvos-run");
+    Parsed parsed;
+    parsed.ok = ParseRunOptions(static_cast<int>(args.size()), args.data(), &parsed.options, &parsed.error);
+    return parsed;
+}
+
+TEST(RunOptions, EveryOptionIsRead)
+{
+    Parsed parsed = Parse({"--command", "m 80", "--answer", "cancel", "--picture", "out.png", "--pictures", "shots",
+                           "--console", "console.txt", "--timeout", "7", "--command", "s", "intro.kvs"});
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    const RunOptions& o = parsed.options;
+    EXPECT_EQ(o.file, "intro.kvs");
+    EXPECT_EQ(o.commands, (std::vector<std::string>{"m 80", "s"})) << "repeatable, in order";
+    EXPECT_EQ(o.answer, PauseAnswer::cancel);
+    EXPECT_EQ(o.picture, "out.png");
+    EXPECT_EQ(o.picturesFolder, "shots");
+    EXPECT_EQ(o.consoleFile, "console.txt");
+    EXPECT_EQ(o.timeoutSeconds, 7);
+}
+
+TEST(RunOptions, DefaultsAnswerNoAndWaitForEver)
+{
+    Parsed parsed = Parse({"debug.dll"});
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    EXPECT_EQ(parsed.options.answer, PauseAnswer::no);
+    EXPECT_EQ(parsed.options.timeoutSeconds, 0);
+    EXPECT_TRUE(parsed.options.commands.empty());
+}
+
+TEST(RunOptions, AnswersAndHelp)
+{
+    EXPECT_EQ(Parse({"--answer", "yes", "x.kvs"}).options.answer, PauseAnswer::yes);
+    EXPECT_EQ(Parse({"--answer", "no", "x.kvs"}).options.answer, PauseAnswer::no);
+    Parsed help = Parse({"--help"});
+    EXPECT_TRUE(help.ok);
+    EXPECT_TRUE(help.options.help) << "help needs no file";
+    EXPECT_TRUE(Parse({"--command", "", "x.kvs"}).ok) << "an empty command is sent as nothing, not refused";
+}
+
+TEST(RunOptions, BadUsageIsRefusedWithItsReason)
+{
+    struct Case {
+        std::vector<const char*> args;
+        const char* reason;  // a part of the message
+    } cases[] = {
+        {{}, "no file"},
+        {{"--timeout", "5"}, "no file"},
+        {{"a.kvs", "b.kvs"}, "one file only"},
+        {{"--answer", "maybe", "a.kvs"}, "yes, no or cancel"},
+        {{"--answer", "YES", "a.kvs"}, "yes, no or cancel"},
+        {{"--timeout", "0", "a.kvs"}, "whole seconds"},
+        {{"--timeout", "-3", "a.kvs"}, "whole seconds"},
+        {{"--timeout", "2.5", "a.kvs"}, "whole seconds"},
+        {{"--timeout", "5s", "a.kvs"}, "whole seconds"},
+        {{"--timeout", "99999999999", "a.kvs"}, "whole seconds"},
+        {{"--timeout", "", "a.kvs"}, "whole seconds"},
+        {{"a.kvs", "--timeout"}, "--timeout needs a value"},
+        {{"a.kvs", "--command"}, "--command needs a value"},
+        {{"--picture", "", "a.kvs"}, "--picture needs a value"},
+        {{"--colour", "red", "a.kvs"}, "unknown option --colour"},
+        {{""}, "empty"},
+    };
+    for (const Case& c : cases) {
+        Parsed parsed = Parse(c.args);
+        std::string line;
+        for (const char* arg : c.args)
+            line += std::string(" [") + arg + "]";
+        EXPECT_FALSE(parsed.ok) << line;
+        EXPECT_NE(parsed.error.find(c.reason), std::string::npos) << line << " gave: " << parsed.error;
+    }
+}
+
+}  // namespace
