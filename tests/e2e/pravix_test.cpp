@@ -4,55 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "tests/e2e/support/kalvos_process.h"
+#include "tests/e2e/support/pravix_data.h"
 
 namespace {
 
 constexpr int kConsoleId = 22;
 constexpr int kStatusBarId = 10;
-
-// The trapezoidal corrector after an Euler predictor, written out afresh.
-std::string ExpectedData(int m, double r, int n)
-{
-    double h = 8.0 / m;
-    std::string data;
-    char row[128];
-    double y = 0.0, v = 0.0;
-    auto addRow = [&](int i, double yi, double vi, int passes) {
-        _snprintf(row, sizeof row, "\r\n%8.5f  %8.5f %8.5f  %d", i * h, yi, vi, passes);
-        data += row;
-    };
-    addRow(0, 0.0, 0.0, 0);
-    for (int i = 1; i < m; ++i) {
-        double t = i * h;
-        double vPredicted = v - h * std::sin(t - h);
-        double yPredicted = y + h * v;
-        double vNext = 0, yNext = 0;
-        int passes = 0;
-        for (;;) {
-            vNext = v - h * (std::sin(t) + std::sin(t - h)) / 2.0;
-            yNext = y + h * (v + vPredicted) / 2.0;
-            ++passes;
-            bool converged = std::fabs(vNext - vPredicted) / 0.1 < r && std::fabs(yNext - yPredicted) / 0.1 < r;
-            if (converged)
-                break;
-            vPredicted = vNext;
-            yPredicted = yNext;
-            if (passes > n)
-                break;
-        }
-        if (passes > n)
-            return data;
-        y = yNext;
-        v = vNext;
-        addRow(i, y, v, passes);
-    }
-    return data;
-}
 
 struct PravixRun {
     const char* name;
@@ -77,7 +37,7 @@ TEST_P(E2EPravix, WritesTheSolutionAndReportsInTheConsole)
     std::string console = ItemText(window, kConsoleId);
     EXPECT_NE(console.rfind(run.lastConsoleLine), std::string::npos) << console;
     EXPECT_EQ(CloseAndWait(kalvos), 0u);
-    EXPECT_EQ(ReadFileBytes(folder + "data"), ExpectedData(run.m, run.r, run.n));
+    EXPECT_EQ(ReadFileBytes(folder + "data"), ExpectedPravixData(run.m, run.r, run.n));
 }
 
 INSTANTIATE_TEST_SUITE_P(

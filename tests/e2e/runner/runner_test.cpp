@@ -1,0 +1,356 @@
+// kalvos-run.exe as a CI job runs it: without a display, its output to pipes
+// and files, its exit code checked. Every case runs the real program on real
+// plug-ins in a folder of its own.
+#include <windows.h>
+#include <wincodec.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/support/pravix_data.h"
+#include "tests/support/started_programs.h"
+#include "tests/support/test_files.h"
+
+namespace {
+
+const bool endsStartedPrograms = (EndStartedProgramsWithEachTest(), true);
+
+struct RunnerRun {
+    DWORD exitCode;
+    std::string out;
+    std::string err;
+};
+
+std::string Folder(const char* name)
+{
+    char temp[MAX_PATH] = "";
+    GetTempPathA(MAX_PATH, temp);
+    std::string folder = std::string(temp) + "kalvos-run-" + name + "\\";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    EmptyFolder(folder);
+    for (const char* file : {"kalvos-run.exe", "Pravix.dll", "debug.dll", "stereo.dll", "intro.kvs", "stereo.kvs"})
+        CopyFileA(ProgramPath(file).c_str(), (folder + file).c_str(), FALSE);
+    CopyFileA(FixturePath("fx_runner.dll").c_str(), (folder + "fx_runner.dll").c_str(), FALSE);
+    return folder;
+}
+
+std::string ReadAll(HANDLE pipe)
+{
+    std::string text;
+    char chunk[4096];
+    DWORD got = 0;
+    while (ReadFile(pipe, chunk, sizeof chunk, &got, nullptr) && got > 0)
+        text.append(chunk, got);
+    return text;
+}
+
+HANDLE InheritableFile(const std::string& path, DWORD access, DWORD disposition)
+{
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    return CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, disposition,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Runs folder\kalvos-run.exe with arguments in folder. Standard input is the
+// file input.txt holding input; standard output is a pipe, or the file
+// stdout.txt when outToFile; standard error is a pipe.
+RunnerRun RunRunner(const std::string& folder, const std::string& arguments, const std::string& input = "",
+                    bool outToFile = false)
+{
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
+    if (outToFile)
+        outWrite = InheritableFile(folder + "stdout.txt", GENERIC_WRITE, CREATE_ALWAYS);
+    else
+        CreatePipe(&outRead, &outWrite, &inherit, 0);
+    CreatePipe(&errRead, &errWrite, &inherit, 0);
+    if (outRead != nullptr)
+        SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
+    WriteFileBytes(folder + "input.txt", input);
+    HANDLE in = InheritableFile(folder + "input.txt", GENERIC_READ, OPEN_EXISTING);
+
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in;
+    startup.hStdOutput = outWrite;
+    startup.hStdError = errWrite;
+    std::string commandLine = "\"" + folder + "kalvos-run.exe\" " + arguments;
+    PROCESS_INFORMATION process = {};
+    RunnerRun run = {STILL_ACTIVE, "", ""};
+    const BOOL started = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(),
+                                        &startup, &process);
+    CloseHandle(outWrite);
+    CloseHandle(errWrite);
+    CloseHandle(in);
+    if (!started) {
+        ADD_FAILURE() << "could not start " << commandLine;
+        return run;
+    }
+    std::thread errReader([&] { run.err = ReadAll(errRead); });
+    if (outRead != nullptr)
+        run.out = ReadAll(outRead);
+    errReader.join();
+    WaitForSingleObject(process.hProcess, 60000);
+    GetExitCodeProcess(process.hProcess, &run.exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    if (outRead != nullptr)
+        CloseHandle(outRead);
+    CloseHandle(errRead);
+    if (outToFile)
+        run.out = ReadFileBytes(folder + "stdout.txt");
+    return run;
+}
+
+std::string Script(const std::string& folder, const char* name, const std::string& commands,
+                   const char* library = "fx_runner.dll")
+{
+    WriteFileBytes(folder + name, std::string(library) + "\r\nKalvos Script Commands\r\n" + commands);
+    return name;
+}
+
+TEST(E2ERunner, IntroScriptWithoutDisplayPrintsTheConsoleAndWritesData)
+{
+    ASSERT_EQ(GetEnvironmentVariableA("DISPLAY", nullptr, 0), 0u) << "this test runs without a display";
+    std::string folder = Folder("intro");
+    RunnerRun run = RunRunner(folder, "intro.kvs");
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    EXPECT_EQ(run.out, "m = 80,  h =  0.10000,  r = 0.1000,  N = 10\r\n"
+                       "m = 80,  h =  0.10000,  r = 0.0100,  N = 10\r\n"
+                       "File saved.\r\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(ReadFileBytes(folder + "data"), ExpectedPravixData(80, 0.01, 10));
+}
+
+TEST(E2ERunner, RepliesConsoleAndCommandLinesInOrder)
+{
+    std::string folder = Folder("order");
+    Script(folder, "order.kvs", "say from script\r\nwrite one\r\nreplace two\r\nwrite three\r\n");
+    RunnerRun run =
+        RunRunner(folder, "--command \"say first option\" --command \"count a b c\" --console console.txt order.kvs",
+                  "say from input\r\n\r\n   \ncount x\nsay last line without end");
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    EXPECT_EQ(run.out, "d0: runner fixture ready\r\n"
+                       "d1: from script\r\n"
+                       "one\r\n"
+                       "two\r\n"
+                       "three\r\n"
+                       "d5: first option\r\n"
+                       "d6: 4\r\n"
+                       "d7: from input\r\n"
+                       "d8: 2\r\n"
+                       "d9: last line without end\r\n")
+        << "blank input lines are no commands";
+    EXPECT_EQ(ReadFileBytes(folder + "console.txt"), "two\r\nthree\r\n") << "the replacing write keeps only its text";
+}
+
+TEST(E2ERunner, OutputToAFileIsTheSameAsToAPipe)
+{
+    std::string folder = Folder("to-file");
+    RunnerRun piped = RunRunner(folder, "intro.kvs");
+    RunnerRun filed = RunRunner(folder, "intro.kvs", "", true);
+    EXPECT_EQ(filed.exitCode, 0u) << filed.err;
+    EXPECT_EQ(filed.out, piped.out);
+}
+
+TEST(E2ERunner, ThePauseBoxIsAnsweredAsTheOptionSays)
+{
+    struct Case {
+        const char* answer;
+        DWORD exitCode;
+        const char* out;
+        int boxes;
+    } cases[] = {
+        // "stop" arms the box; "bad" then replies "Not ready!", which the box matches.
+        // No: the box is disarmed, the rest runs without it.
+        {"", 0, "d3: Not ready!\r\nd4: Not ready!\r\n", 1},
+        {"--answer no", 0, "d3: Not ready!\r\nd4: Not ready!\r\n", 1},
+        // Yes: the box stays armed and asks again at the typed line.
+        {"--answer yes", 0, "d3: Not ready!\r\nd4: Not ready!\r\n", 2},
+        {"--answer cancel", 3, "d3: Not ready!\r\n", 1},
+    };
+    // After Cancel nothing more is sent, not even standard input.
+    for (const Case& c : cases) {
+        std::string folder = Folder("pause");
+        Script(folder, "pause.kvs", "stop\r\nstop\r\nbad\r\n", "debug.dll");
+        RunnerRun run = RunRunner(folder, std::string(c.answer) + " pause.kvs", "bad\n");
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.answer << "\n" << run.err;
+        EXPECT_EQ(run.out, c.out) << c.answer;
+        int boxes = 0;
+        for (size_t at = run.err.find("Need this box again?"); at != std::string::npos;
+             at = run.err.find("Need this box again?", at + 1))
+            ++boxes;
+        EXPECT_EQ(boxes, c.boxes) << c.answer << "\n" << run.err;
+        EXPECT_EQ(run.err.find("Not ready!: Need this box again?\r\n"), 0u) << c.answer << "\n" << run.err;
+    }
+}
+
+TEST(E2ERunner, BadFilesGetTheirBoxTextAndExitCodeOne)
+{
+    std::string folder = Folder("bad-files");
+    CreateDirectoryA((folder + "folder.kvs").c_str(), nullptr);
+    WriteFileBytes(folder + "text.dll", "This is not a library.\r\n");
+    std::string debug = ReadFileBytes(folder + "debug.dll");
+    ASSERT_GT(debug.size(), 4096u);
+    WriteFileBytes(folder + "truncated.dll", debug.substr(0, debug.size() / 3));
+    // The same library marked as made for x64: PE machine 0x8664, PE32+ magic.
+    std::string wide = debug;
+    const uint32_t header = *reinterpret_cast<const uint32_t*>(wide.data() + 0x3C);
+    wide[header + 4] = '\x64';
+    wide[header + 5] = '\x86';
+    wide[header + 24] = '\x0B';
+    wide[header + 25] = '\x02';
+    WriteFileBytes(folder + "wide.dll", wide);
+    Script(folder, "names-missing.kvs", "say x\r\n", "missing.dll");
+
+    struct Case {
+        const char* file;
+        const char* box;     // the first line of standard error
+        const char* detail;  // a part of what follows, or ""
+    } cases[] = {
+        {"missing.kvs", "Kalvos Error: The script file failed to be opened.", "there is no such file."},
+        {"missing.dll", "Kalvos Error: The DLL file failed to be loaded.", "there is no such file."},
+        {"folder.kvs", "Kalvos Error: The script file failed to be opened.", "this is a folder, not a file."},
+        {"text.dll", "Kalvos Error: The DLL file failed to be loaded.", ""},
+        {"truncated.dll", "Kalvos Error: The DLL file failed to be loaded.", ""},
+        {"wide.dll", "Kalvos Error: The DLL file failed to be loaded.", ""},
+        {"names-missing.kvs", "Kalvos Error: The DLL specified in the script failed to be loaded.", ""},
+    };
+    for (const Case& c : cases) {
+        RunnerRun run = RunRunner(folder, std::string("--timeout 30 --command \"say never\" ") + c.file);
+        EXPECT_EQ(run.exitCode, 1u) << c.file << "\n" << run.err;
+        EXPECT_EQ(run.out, "") << c.file << ": nothing is sent";
+        EXPECT_EQ(run.err.substr(0, run.err.find("\r\n")), c.box) << c.file;
+        EXPECT_NE(run.err.find(c.detail), std::string::npos) << c.file << "\n" << run.err;
+    }
+}
+
+TEST(E2ERunner, BadUsageExitsTwoWithTheUsage)
+{
+    std::string folder = Folder("usage");
+    for (const char* arguments : {"", "--answer maybe intro.kvs", "--timeout 0 intro.kvs", "a.kvs b.kvs",
+                                  "--frobnicate intro.kvs", "intro.kvs --console"}) {
+        RunnerRun run = RunRunner(folder, arguments);
+        EXPECT_EQ(run.exitCode, 2u) << arguments;
+        EXPECT_EQ(run.err.find("kalvos-run: "), 0u) << arguments << "\n" << run.err;
+        EXPECT_NE(run.err.find("Usage: kalvos-run [options] FILE"), std::string::npos) << arguments;
+        EXPECT_EQ(run.out, "") << arguments;
+    }
+    RunnerRun help = RunRunner(folder, "--help");
+    EXPECT_EQ(help.exitCode, 0u);
+    EXPECT_NE(help.out.find("Exit codes: 0 ran to the end"), std::string::npos) << help.out;
+}
+
+TEST(E2ERunner, AHangingCommandIsReportedAndEndsTheRunWithFive)
+{
+    std::string folder = Folder("hang");
+    Script(folder, "hang.kvs", "say before\r\nhang now\r\nsay after\r\n");
+    RunnerRun run = RunRunner(folder, "--timeout 2 hang.kvs");
+    EXPECT_EQ(run.exitCode, 5u) << run.err;
+    EXPECT_EQ(run.out, "d0: runner fixture ready\r\nd1: before\r\n") << "what ran before the hang is printed";
+    EXPECT_NE(run.err.find("no answer within 2 seconds"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("command 2: hang now"), std::string::npos) << "the command is named\n" << run.err;
+
+    RunnerRun typed = RunRunner(folder, "--timeout 2 fx_runner.dll", "say typed\nhang\n");
+    EXPECT_EQ(typed.exitCode, 5u) << typed.err;
+    EXPECT_NE(typed.err.find("command 2: hang"), std::string::npos) << typed.err;
+}
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> bgrx;  // top-down, a zero fourth byte
+    std::uint32_t At(int x, int y) const { return bgrx[static_cast<size_t>(y) * width + x]; }
+};
+
+// The file as the platform's codecs decode it; empty when they cannot.
+Picture DecodePng(const std::string& path)
+{
+    Picture picture;
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    IWICImagingFactory* factory = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                reinterpret_cast<void**>(&factory))))
+        return picture;
+    std::wstring wide(path.begin(), path.end());
+    IWICBitmapDecoder* decoder = nullptr;
+    IWICBitmapFrameDecode* frame = nullptr;
+    IWICFormatConverter* converter = nullptr;
+    UINT width = 0, height = 0;
+    if (SUCCEEDED(factory->CreateDecoderFromFilename(wide.c_str(), nullptr, GENERIC_READ,
+                                                     WICDecodeMetadataCacheOnDemand, &decoder))
+        && SUCCEEDED(decoder->GetFrame(0, &frame)) && SUCCEEDED(factory->CreateFormatConverter(&converter))
+        && SUCCEEDED(converter->Initialize(frame, GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone, nullptr, 0,
+                                           WICBitmapPaletteTypeCustom))
+        && SUCCEEDED(converter->GetSize(&width, &height))) {
+        picture.width = static_cast<int>(width);
+        picture.height = static_cast<int>(height);
+        picture.bgrx.resize(static_cast<size_t>(width) * height);
+        if (FAILED(converter->CopyPixels(nullptr, width * 4, width * height * 4,
+                                         reinterpret_cast<BYTE*>(picture.bgrx.data()))))
+            picture = {};
+        for (std::uint32_t& pixel : picture.bgrx)
+            pixel &= 0x00FFFFFF;
+    }
+    if (converter != nullptr)
+        converter->Release();
+    if (frame != nullptr)
+        frame->Release();
+    if (decoder != nullptr)
+        decoder->Release();
+    factory->Release();
+    return picture;
+}
+
+TEST(E2ERunner, StereoPictureHasRedAndCyanPixels)
+{
+    std::string folder = Folder("stereo");
+    RunnerRun run = RunRunner(folder, "--picture stereo.png stereo.kvs");
+    ASSERT_EQ(run.exitCode, 0u) << run.err;
+    Picture picture = DecodePng(folder + "stereo.png");
+    ASSERT_GT(picture.width, 0) << "no PNG written";
+    int red = 0, cyan = 0;
+    for (std::uint32_t pixel : picture.bgrx) {
+        const int b = pixel & 0xFF, g = (pixel >> 8) & 0xFF, r = (pixel >> 16) & 0xFF;
+        // An edge seen by one eye only: red for the left, cyan for the right.
+        if (r > 100 && g < 60 && b < 60)
+            ++red;
+        if (r < 60 && g > 100 && b > 100)
+            ++cyan;
+    }
+    EXPECT_GT(red, 100) << "left-eye edges";
+    EXPECT_GT(cyan, 100) << "right-eye edges";
+}
+
+TEST(E2ERunner, PicturesAfterEachCommandThatRefreshed)
+{
+    std::string folder = Folder("pictures");
+    Script(folder, "draw.kvs", "draw 40 30\r\nsay no drawing\r\ndraw 20 10\r\n");
+    RunnerRun run = RunRunner(folder, "--pictures shots --picture last.png draw.kvs");
+    ASSERT_EQ(run.exitCode, 0u) << run.err;
+    struct Expected {
+        const char* file;
+        int width, height;
+    } pictures[] = {{"shots\\0001.png", 40, 30}, {"shots\\0002.png", 20, 10}, {"last.png", 20, 10}};
+    for (const Expected& e : pictures) {
+        Picture picture = DecodePng(folder + e.file);
+        ASSERT_EQ(picture.width, e.width) << e.file;
+        ASSERT_EQ(picture.height, e.height) << e.file;
+        EXPECT_EQ(picture.At(0, 0), 0xFF0000u) << e.file << ": red on the left";
+        EXPECT_EQ(picture.At(e.width - 1, e.height - 1), 0x0000FFu) << e.file << ": blue on the right";
+    }
+    EXPECT_EQ(GetFileAttributesA((folder + "shots\\0003.png").c_str()), INVALID_FILE_ATTRIBUTES)
+        << "a command that refreshed nothing gives no picture";
+
+    RunnerRun none = RunRunner(folder, "--picture nothing.png --command \"say x\" fx_runner.dll");
+    EXPECT_EQ(none.exitCode, 1u) << "a picture that cannot be saved is a failed run";
+    EXPECT_NE(none.err.find("nothing.png is not saved"), std::string::npos) << none.err;
+}
+
+}  // namespace
