@@ -54,8 +54,12 @@ contains
     type(PluginBlock) :: block
     type(c_ptr), value :: services
     type(c_ptr) :: reply
+    procedure(SetOutputSize), pointer :: set_output_size
     call c_f_pointer(services, host)
     call kalvos_set_title(block, "RK4")
+    ! Any slot through its interface: room for the table's whole width.
+    call c_f_procpointer(host%SetOutputSize, set_output_size)
+    if (set_output_size(480_c_int, 300_c_int) == 0) continue
     call kalvos_show_console(host)
     call kalvos_console(host, KALVOS_CONSOLE_REPLACE, "rk4.dll is loaded. Type: rk4 STEPS T")
     reply = c_null_ptr
