@@ -31,6 +31,20 @@ cp -r "$sdk/template" "$work/hello"
 [ -f "$work/hello/build/hello.dll" ] || { echo "CMake built no hello.dll"; exit 1; }
 [ -f "$work/hello/build/hello.kvs" ] || { echo "the build did not put hello.kvs beside hello.dll"; exit 1; }
 
+# The same source as C++ through the package: its warnings-as-errors flags
+# pass a correct C++ plug-in.
+mkdir -p "$work/hello_cxx"
+cp "$sdk/template/hello.c" "$work/hello_cxx/hello.cpp"
+cp "$sdk/template/hello.kvs" "$work/hello_cxx/"
+sed -e 's/project(hello C)/project(hello CXX)/' -e 's/hello\.c /hello.cpp /' "$sdk/template/CMakeLists.txt" \
+    >"$work/hello_cxx/CMakeLists.txt"
+"$cmake" -S "$work/hello_cxx" -B "$work/hello_cxx/build" -DCMAKE_TOOLCHAIN_FILE="$sdk/mingw-i686.cmake" \
+    -DKalvos_DIR="$sdk" -DCMAKE_BUILD_TYPE=Release
+"$cmake" --build "$work/hello_cxx/build" --verbose 2>&1 | tee "$work/hello_cxx/build.log"
+grep -q -- "-Werror=missing-declarations" "$work/hello_cxx/build.log" \
+    || { echo "the C++ build ran without -Werror=missing-declarations"; exit 1; }
+[ -f "$work/hello_cxx/build/hello.dll" ] || { echo "CMake built no C++ hello.dll"; exit 1; }
+
 # The README's plain lines.
 mkdir -p "$work/plain_c" "$work/plain_cxx"
 "$cc" -shared -O2 -Wall -I"$sdk/include" -o "$work/plain_c/hello.dll" "$sdk/template/hello.c"

@@ -35,7 +35,14 @@ std::string ProgramFolderWith(const std::string& dll)
 }
 
 // Where each way of building puts hello.dll (build_template.sh).
-const char* BuildFolder(const std::string& build) { return build == "cmake" ? "hello\\build" : build.c_str(); }
+std::string BuildFolder(const std::string& build)
+{
+    if (build == "cmake")
+        return "hello\\build";
+    if (build == "cmake_cxx")
+        return "hello_cxx\\build";
+    return build;
+}
 
 class TemplateLoads : public testing::TestWithParam<std::string> {};
 
@@ -69,7 +76,7 @@ TEST(TemplateLoadsBesideItsScript, FromTheBuildFolder)
     EXPECT_EQ(CloseAndWait(kalvos), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachBuild, TemplateLoads, testing::Values("cmake", "plain_c", "plain_cxx"),
+INSTANTIATE_TEST_SUITE_P(EachBuild, TemplateLoads, testing::Values("cmake", "cmake_cxx", "plain_c", "plain_cxx"),
                          [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace
