@@ -49,7 +49,7 @@ void PrintError(const std::string& text)
 }
 
 // Each status text starts a step of the plug-in: a load entry or a command.
-void NoteStatus(const char*) { WatchStep(StepLabel()); }
+void NoteStatus(const char*) { WatchStep(CurrentStep()); }
 
 void NoTitle(int, const char*, int) {}
 void NoInput(int) {}
@@ -138,7 +138,7 @@ void CommandEnded()
     if (!state.options->picturesFolder.empty() && state.refreshed)
         SaveNextPicture();
     state.refreshed = false;
-    WatchStep(StepLabel());
+    WatchStep(CurrentStep());
 }
 
 const FrontEnd consoleFrontEnd = {
@@ -167,13 +167,17 @@ const ConsoleRecord& CurrentConsoleRecord() { return state.console; }
 
 void PlanCommandLine(const std::string& line) { state.plannedLines.push_back(line); }
 
-std::string StepLabel()
+int CurrentStep() { return IsPluginLoaded() ? CommandNumber() : 0; }
+
+std::string StepLabel(int step)
 {
-    const int number = CommandNumber();
-    if (number == 0 || !IsPluginLoaded())
-        return "loading " + (state.options != nullptr ? state.options->file : std::string());
-    std::string label = "command " + std::to_string(number);
-    if (static_cast<size_t>(number) <= state.plannedLines.size())
-        label += ": " + state.plannedLines[number - 1];
+    const std::string file = state.options != nullptr ? state.options->file : std::string();
+    if (step == 0)
+        return "loading " + file;
+    if (step == kUnloadStep)
+        return "unloading " + file;
+    std::string label = "command " + std::to_string(step);
+    if (static_cast<size_t>(step) <= state.plannedLines.size())
+        label += ": " + state.plannedLines[step - 1];
     return label;
 }

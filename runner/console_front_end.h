@@ -21,5 +21,9 @@ const ConsoleRecord& CurrentConsoleRecord();
 // The lines the run knows it will send, in order: command n is line n - 1.
 // The watchdog names a command by its line.
 void PlanCommandLine(const std::string& line);
-// "command 3: m 80", or "loading Pravix.dll" before the first command.
-std::string StepLabel();
+// The step of the unload at the end of a run.
+inline constexpr int kUnloadStep = -1;
+// The step the host is at: 0 while loading, else the next command's number.
+int CurrentStep();
+// "command 3: m 80" for step 3, or "loading Pravix.dll" for step 0.
+std::string StepLabel(int step);

@@ -153,7 +153,6 @@ void RunCommands(const RunOptions& options, const RunOutcome& outcome)
     if (!IsPluginLoaded() || outcome.errorShown || outcome.cancelled || outcome.faulted)
         return;
     for (const std::string& command : options.commands) {
-        WatchStep(StepLabel());
         if (!SendLine(command))
             return;
     }
@@ -174,10 +173,11 @@ RunExitCode RunFile(const RunOptions& options)
         CreateDirectoryA(options.picturesFolder.c_str(), nullptr);
     InstallConsoleFrontEnd(options);
     RunOutcome& outcome = CurrentRunOutcome();
-    if (IsScriptName(path))
+    // Only a watchdog names lines; a long script need not be read twice without one.
+    if (options.timeoutSeconds > 0 && IsScriptName(path))
         PlanScriptLines(path);
-    StartWatchdog(options.timeoutSeconds, runExitTimedOut);
-    WatchStep(StepLabel());
+    StartWatchdog(options.timeoutSeconds, runExitTimedOut, StepLabel);
+    WatchStep(0);
     OpenCurrentFile(0);
     if (outcome.errorShown)
         ExplainMissingFile(path);
@@ -188,7 +188,7 @@ RunExitCode RunFile(const RunOptions& options)
         SavePicture(options.picture, &outcome);
     if (!options.consoleFile.empty())
         SaveConsoleText(options.consoleFile, &outcome);
-    WatchStep("unloading");
+    WatchStep(kUnloadStep);
     if (!UnloadPlugin())
         ForgetPlugin();
     StopWatchdog();

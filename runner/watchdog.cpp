@@ -18,7 +18,8 @@ struct Watchdog {
     bool watching;
     bool stopping;
     DWORD stepStart;  // tick count; unsigned differences survive the wrap
-    std::string label;
+    int step;
+    StepNamer name;
 };
 
 Watchdog* watchdog;
@@ -52,21 +53,21 @@ DWORD WINAPI WatchSteps(void*)
         const bool stopping = watchdog->stopping;
         const bool watching = watchdog->watching;
         const DWORD elapsed = GetTickCount() - watchdog->stepStart;
-        std::string label = watchdog->label;
+        const int step = watchdog->step;
         LeaveCriticalSection(&watchdog->lock);
         if (stopping)
             return 0;
         DWORD wait = INFINITE;
         if (watching) {
             if (elapsed >= watchdog->limitMs)
-                EndTheRun(label);
+                EndTheRun(watchdog->name(step));
             wait = static_cast<DWORD>(watchdog->limitMs - elapsed);
         }
         WaitForSingleObject(watchdog->changed, wait);
     }
 }
 
-void Update(bool watching, const std::string* label)
+void Update(bool watching, const int* step)
 {
     if (watchdog == nullptr)
         return;
@@ -74,8 +75,8 @@ void Update(bool watching, const std::string* label)
     const bool wasWatching = watchdog->watching;
     watchdog->watching = watching;
     watchdog->stepStart = GetTickCount();
-    if (label != nullptr)
-        watchdog->label = *label;
+    if (step != nullptr)
+        watchdog->step = *step;
     LeaveCriticalSection(&watchdog->lock);
     // A clock that runs on only restarts: the thread finds the later start
     // when it wakes, so a step costs no wake-up.
@@ -85,7 +86,7 @@ void Update(bool watching, const std::string* label)
 
 }  // namespace
 
-void StartWatchdog(int seconds, int exitCode)
+void StartWatchdog(int seconds, int exitCode, StepNamer name)
 {
     if (seconds <= 0 || watchdog != nullptr)
         return;
@@ -94,11 +95,12 @@ void StartWatchdog(int seconds, int exitCode)
     watchdog->changed = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     watchdog->limitMs = static_cast<DWORD>(seconds) * 1000;
     watchdog->exitCode = exitCode;
+    watchdog->name = name;
     watchdog->stepStart = GetTickCount();
     watchdog->thread = CreateThread(nullptr, 0, WatchSteps, nullptr, 0, nullptr);
 }
 
-void WatchStep(const std::string& label) { Update(true, &label); }
+void WatchStep(int step) { Update(true, &step); }
 
 void PauseWatchdog() { Update(false, nullptr); }
 

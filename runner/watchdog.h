@@ -4,10 +4,15 @@
 
 #include <string>
 
+// Names step number n in the report; called on the watchdog's thread while
+// the run's thread is stuck in the plug-in.
+using StepNamer = std::string (*)(int step);
+
 // seconds 0 starts nothing, and every other call does nothing.
-void StartWatchdog(int seconds, int exitCode);
-// A step starts: the clock runs anew, and a timeout names this step.
-void WatchStep(const std::string& label);
+void StartWatchdog(int seconds, int exitCode, StepNamer name);
+// Step n starts (0 loads, then the command numbers): the clock runs anew.
+// Cheap when no watchdog runs: it is called for every command.
+void WatchStep(int step);
 // The run waits for its own input: no clock runs until the next step.
 void PauseWatchdog();
 void StopWatchdog();
