@@ -77,12 +77,28 @@ LRESULT CALLBACK StatusBarProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     return CallWindowProcA(statusBarPrevious, window, message, wParam, lParam);
 }
 
+bool IsDialogClass(const char* className)
+{
+    constexpr WORD kDialogAtom = 0x8002;  // #32770, the class of boxes and common dialogs
+    if (IS_INTRESOURCE(className))
+        return LOWORD(reinterpret_cast<ULONG_PTR>(className)) == kDialogAtom;
+    return lstrcmpiA(className, "#32770") == 0;
+}
+
 // Boxes, dialogs and other top-level windows, the host's and the plug-in's,
-// open over the latest text.
+// open over the latest text. A box or dialog during a start-up script shows
+// the main window first, so that it has its owner in sight.
 LRESULT CALLBACK WatchNewWindows(int code, WPARAM wParam, LPARAM lParam)
 {
-    if (code == HCBT_CREATEWND && !(reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs->style & WS_CHILD))
+    const CREATESTRUCTA* created = code == HCBT_CREATEWND ? reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs : nullptr;
+    if (created != nullptr && !(created->style & WS_CHILD)) {
         ShowHeldText();
+        HWND window = statusBar != nullptr ? GetParent(statusBar) : nullptr;
+        if (window != nullptr && !IsWindowVisible(window) && IsDialogClass(created->lpszClass)) {
+            ShowWindow(window, SW_SHOW);
+            UpdateWindow(window);
+        }
+    }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
