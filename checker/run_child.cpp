@@ -127,6 +127,7 @@ int AnswerNo(const char* text, const char* caption)
 void NoHold(int) {}
 void NoRunEnded() {}
 void NoCommandEnded() {}
+void NoFault() {}
 
 const FrontEnd checkerFrontEnd = {
     .setStatusText = TraceStatus,
@@ -145,6 +146,8 @@ const FrontEnd checkerFrontEnd = {
     .runEnded = NoRunEnded,
     .showReply = TraceReply,
     .commandEnded = NoCommandEnded,
+    .showOwnedBox = NoteBox,
+    .pluginFaulted = NoFault,
 };
 
 TestResult Pass(std::string detail = {}) { return {currentTest, Outcome::Pass, std::move(detail)}; }

@@ -20,10 +20,12 @@ int NoAnswer(const char*, const char*) { return IDCANCEL; }
 void NoHold(int) {}
 void NoRunEnded() {}
 void NoCommandEnded() {}
+void NoFault() {}
 
 const FrontEnd windowlessFrontEnd = {
     NoText, NoTitle,  NoInput,      NoSession, NoConsole, NoClear,    NoSwap, NoRefresh,
     NoLock, NoUnlock, OwnerlessBox, NoAnswer,  NoHold,    NoRunEnded, NoText, NoCommandEnded,
+    OwnerlessBox, NoFault,
 };
 
 const FrontEnd* frontEnd = &windowlessFrontEnd;

@@ -42,6 +42,11 @@ struct FrontEnd {
     void (*showReply)(const char* text);
     // A command has returned, its reply shown and its pause box answered.
     void (*commandEnded)();
+    // A box owned by the main window; returns the button's id.
+    int (*showOwnedBox)(const char* text, const char* caption, UINT type);
+    // A plug-in's fault has been contained and its box answered: of the held
+    // commands only Exit stays, and the plug-in's session can still be saved.
+    void (*pluginFaulted)();
 };
 
 // Null restores the front end without a window.

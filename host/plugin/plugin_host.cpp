@@ -3,10 +3,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "host/base/front_end.h"
 #include "host/base/resource_text.h"
+#include "host/base/text_helpers.h"
 #include "host/plugin/command_words.h"
+#include "host/plugin/crash_report.h"
+#include "host/plugin/fault_guard.h"
+#include "host/plugin/fault_text.h"
 #include "host/plugin/number_text.h"
 #include "host/resources/resource.h"
 #include "host/services/pause_box.h"
@@ -19,6 +25,16 @@ static const char* lastReply;
 static PluginBlock pluginBlock;
 
 static int runDepth;
+
+// The session of the plug-in loaded last: its full path and the lines sent to
+// it, kept after a fault for the report and Save Commands as Script.
+static char sessionPath[kTextSize];
+static std::vector<std::string> sessionLines;
+constexpr std::size_t kSessionLineLimit = 1000;
+
+// Why the last LoadPlugin failed.
+static DWORD loadError;
+static FaultRecord loadFault;
 
 PluginRun::PluginRun() { ++runDepth; }
 
@@ -42,6 +58,12 @@ HMODULE PluginModule() { return pluginModule; }
 
 PluginBlock* CurrentPluginBlock() { return &pluginBlock; }
 
+const char* SessionPluginPath() { return sessionPath; }
+
+DWORD LastLoadError() { return loadError; }
+
+const FaultRecord& LastLoadFault() { return loadFault; }
+
 void ForgetPlugin()
 {
     if (pluginModule != nullptr)
@@ -55,6 +77,17 @@ template <typename Entry> static Entry FindEntry(const char* name)
     return reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(pluginModule, name)));
 }
 
+// Runs call, a lambda, under the fault guard; false when it faulted.
+template <typename Call> static bool CallGuarded(Call& call, FaultRecord* fault)
+{
+    return GuardedCall([](void* context) { (*static_cast<Call*>(context))(); }, &call, fault);
+}
+
+template <typename Call> static bool CallLoaderGuarded(Call& call, FaultRecord* fault, FaultRecord* seen)
+{
+    return GuardedLoaderCall([](void* context) { (*static_cast<Call*>(context))(); }, &call, fault, seen);
+}
+
 static void ShowStatus(UINT textId) { ShowStatusResText(textId); }
 
 // The input box follows the plug-in, and so does the record of typed lines.
@@ -64,56 +97,206 @@ static void StartOrEndSession(int loaded)
     CurrentFrontEnd().pluginSession(loaded);
 }
 
-// The current generation gets KalvosH_Load alone; the older one the graphics
-// group and KalvosH_Start, each when present.
-static void CallLoadEntries(int reserved)
+static std::string ResText(UINT id)
 {
+    char text[kTextSize] = "";
+    LoadResText(AppInstance(), id, text, kTextSize);
+    return text;
+}
+
+static FaultFormats LoadFaultFormats()
+{
+    return {ResText(IDS_FAULT_PLACE),   ResText(IDS_FAULT_COMMAND),   ResText(IDS_FAULT_EXCEPTION),
+            ResText(IDS_FAULT_ADDRESS), ResText(IDS_FAULT_NO_MODULE), ResText(IDS_FAULT_AFTER),
+            ResText(IDS_FAULT_REPORT),  ResText(IDS_FAULT_NO_REPORT)};
+}
+
+std::string DescribeFault(const char* dll, const char* entry, const char* commandLine, const FaultRecord& fault)
+{
+    unsigned nameId = FaultNameId(fault.code);
+    FaultFacts facts = {dll,        entry,        commandLine,  ResText(nameId != 0 ? nameId : IDS_FAULT_UNKNOWN),
+                        fault.code, fault.module, fault.offset, fault.address};
+    return ComposeFaultFacts(LoadFaultFormats(), facts);
+}
+
+// A path with a folder, absolute or relative, lets the library's own folder
+// be searched for the DLLs it needs; a bare name keeps the platform's search.
+static HMODULE LoadPluginLibrary(const char* path)
+{
+    bool hasFolder =
+        strchr(path, '\\') != nullptr || strchr(path, '/') != nullptr || (path[0] != '\0' && path[1] == ':');
+    return hasFolder ? LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH) : LoadLibraryA(path);
+}
+
+// After a fault the plug-in is never called again. Its services are reset as
+// at an unload, and the library is released when no call of it is left on the
+// stack: a release runs its DllMain, which is guarded too, and a later Reload
+// then gets a fresh copy, not the one whose state the fault left behind.
+// released: the fault happened in the release itself.
+static void ContainPluginFault(const char* entry, const char* commandLine, const FaultRecord& fault,
+                               bool released = false)
+{
+    char path[kTextSize] = "";
+    lstrcpynA(path, sessionPath, kTextSize);
+    std::string dll = FileNamePart(path);
+    HMODULE faulted = pluginModule;
+    pluginModule = nullptr;
+    commandEntry = nullptr;
+
+    FaultRecord resetFault;
+    auto reset = [] {
+        ResetServices();
+        pluginBlock.title = nullptr;
+        StartOrEndSession(0);
+        CurrentFrontEnd().updateTitle(0, nullptr, 0);
+    };
+    CallGuarded(reset, &resetFault);
+
+    if (!released && GuardDepth() == 0) {
+        FaultRecord releaseFault;
+        FaultRecord seen;
+        auto release = [&] { released = FreeLibrary(faulted) != FALSE; };
+        if (!CallLoaderGuarded(release, &releaseFault, &seen))
+            released = false;
+    }
+
+    std::string facts = DescribeFault(dll.c_str(), entry, commandLine, fault);
+    std::string report = ComposeCrashReport(CrashReportHeading(), facts, ResText(IDS_REPORT_LINES), sessionLines);
+    bool written = WriteCrashReport(report);
+    std::string after = ResText(IDS_FAULT_AFTER);
+    if (!released)
+        after += "\r\n" + ResText(IDS_FAULT_LEFT_MAPPED);
+    std::string box = ComposeFaultBox(LoadFaultFormats(), facts, after, CrashReportPath(), written);
+    std::string caption = ResText(IDS_FAULT_CAPTION);
+    FaultRecord boxFault;
+    auto show = [&] { CurrentFrontEnd().showOwnedBox(box.c_str(), caption.c_str(), MB_OK | MB_ICONERROR); };
+    CallGuarded(show, &boxFault);
+    CurrentFrontEnd().pluginFaulted();
+}
+
+// True when the DLL exports something that a load or a typed line can call.
+static bool HasEntryPoints()
+{
+    return FindEntry<FARPROC>("KalvosH_Load") != nullptr || FindEntry<FARPROC>("KalvosH_Start") != nullptr
+           || FindEntry<FARPROC>("KalvosH_Command") != nullptr;
+}
+
+// The current generation gets KalvosH_Load alone; the older one the graphics
+// group and KalvosH_Start, each when present. False after a fault.
+static bool CallLoadEntries(int reserved)
+{
+    FaultRecord fault;
     if (auto load = FindEntry<KalvosH_LoadProc>("KalvosH_Load")) {
         ShowStatus(IDS_LOAD_CALLED);
-        ShowReply(load(reserved, &pluginBlock, &hostServiceTable));
-        return;
+        const char* reply = nullptr;
+        auto call = [&] { reply = load(reserved, &pluginBlock, &hostServiceTable); };
+        if (!CallGuarded(call, &fault)) {
+            ContainPluginFault("KalvosH_Load", nullptr, fault);
+            return false;
+        }
+        ShowReply(reply);
+        return true;
     }
     if (auto group = FindEntry<KalvosH_FunctionGroup_GraphicsProc>("KalvosH_FunctionGroup_Graphics")) {
         ShowStatus(IDS_GROUP_RAN);
-        group(&graphicsFunctionGroup);
+        auto call = [&] { group(&graphicsFunctionGroup); };
+        if (!CallGuarded(call, &fault)) {
+            ContainPluginFault("KalvosH_FunctionGroup_Graphics", nullptr, fault);
+            return false;
+        }
     }
     if (auto start = FindEntry<KalvosH_StartProc>("KalvosH_Start")) {
         ShowStatus(IDS_LOAD_CALLED);
-        ShowReply(start(reserved, &pluginBlock));
+        const char* reply = nullptr;
+        auto call = [&] { reply = start(reserved, &pluginBlock); };
+        if (!CallGuarded(call, &fault)) {
+            ContainPluginFault("KalvosH_Start", nullptr, fault);
+            return false;
+        }
+        ShowReply(reply);
     }
+    return true;
 }
 
 int LoadPlugin(const char* path, int reserved)
 {
     PluginRun run;
-    HMODULE module = LoadLibraryA(path);
+    HMODULE module = nullptr;
+    FaultRecord fault;
+    auto load = [&] {
+        module = LoadPluginLibrary(path);
+        loadError = module == nullptr ? GetLastError() : 0;
+    };
+    if (!CallLoaderGuarded(load, &fault, &loadFault)) {
+        // The loader let a fault in DllMain through: the library's state is unknown.
+        loadFault = fault;
+        loadError = ERROR_DLL_INIT_FAILED;
+        return 0;
+    }
     if (module == nullptr)
         return 0;
     ShowStatus(IDS_DLL_LOADED);
     pluginModule = module;
     commandEntry = nullptr;
     commandNumber = 0;
-    CallLoadEntries(reserved);
+    if (GetModuleFileNameA(module, sessionPath, kTextSize) >= static_cast<DWORD>(kTextSize))
+        sessionPath[0] = '\0';
+    sessionLines.clear();
+    if (!CallLoadEntries(reserved))
+        return 1;  // the fault has let the plug-in go
     StartOrEndSession(1);
+    if (!HasEntryPoints())
+        ShowStatus(IDS_NO_ENTRY_POINTS);
     return 1;
 }
 
-// True when the plug-in agrees to go; its refusal stays in the status bar.
-static bool AskPluginToUnload()
+// Releases the library; a fault in its DllMain is named like any other.
+static bool ReleasePluginLibrary()
 {
+    char path[kTextSize] = "";
+    GetModuleFileNameA(pluginModule, path, kTextSize);
+    BOOL freed = FALSE;
+    FaultRecord fault;
+    FaultRecord seen;
+    auto release = [&] { freed = FreeLibrary(pluginModule); };
+    bool returned = CallLoaderGuarded(release, &fault, &seen);
+    const FaultRecord& met = returned ? seen : fault;
+    if (met.code != 0 && path[0] != '\0' && lstrcmpiA(met.module, FileNamePart(path)) == 0) {
+        // The library is gone or past use either way: go on as after a release.
+        ContainPluginFault(ResText(IDS_FAULT_DLLMAIN).c_str(), nullptr, met, true);
+        return true;
+    }
+    return freed != FALSE;
+}
+
+// 1 agrees, 0 refuses (its refusal stays in the status bar), -1 faulted.
+static int AskPluginToUnload()
+{
+    FaultRecord fault;
     if (auto unload = FindEntry<KalvosH_UnloadProc>("KalvosH_Unload")) {
         ShowStatus(IDS_UNLOAD_CALLED);
-        const char* reply = unload();
+        const char* reply = nullptr;
+        auto call = [&] { reply = unload(); };
+        if (!CallGuarded(call, &fault)) {
+            ContainPluginFault("KalvosH_Unload", nullptr, fault);
+            return -1;
+        }
         if (reply == nullptr)
-            return true;
+            return 1;
         ShowReply(reply);
-        return false;
+        return 0;
     }
     if (auto end = FindEntry<KalvosH_EndProc>("KalvosH_End")) {
         ShowStatus(IDS_UNLOAD_CALLED);
-        return end() != 0;
+        int agreed = 0;
+        auto call = [&] { agreed = end(); };
+        if (!CallGuarded(call, &fault)) {
+            ContainPluginFault("KalvosH_End", nullptr, fault);
+            return -1;
+        }
+        return agreed != 0 ? 1 : 0;
     }
-    return true;
+    return 1;
 }
 
 int UnloadPlugin()
@@ -121,28 +304,44 @@ int UnloadPlugin()
     PluginRun run;
     if (!IsPluginLoaded())
         return 1;
-    if (!AskPluginToUnload())
+    int agreed = AskPluginToUnload();
+    if (agreed < 0)
+        return 1;
+    if (agreed == 0)
         return 0;
-    if (!FreeLibrary(pluginModule) && ShowResBox(IDS_WARNING_CAPTION, IDS_UNLOAD_FAILED, MB_YESNO) != IDNO)
+    if (!ReleasePluginLibrary() && ShowResBox(IDS_WARNING_CAPTION, IDS_UNLOAD_FAILED, MB_YESNO) != IDNO)
         return 0;
+    if (!IsPluginLoaded())
+        return 1;  // its DllMain faulted, and the fault has reset everything
     ResetServices();
     pluginBlock.title = nullptr;
     StartOrEndSession(0);
     CurrentFrontEnd().updateTitle(0, nullptr, 0);
     pluginModule = nullptr;
     commandEntry = nullptr;
+    sessionPath[0] = '\0';
+    sessionLines.clear();
     return 1;
 }
 
 constexpr int kShortLineWords = 32;
+
+static void RecordSessionLine(const char* line)
+{
+    if (sessionLines.size() >= kSessionLineLimit)
+        sessionLines.erase(sessionLines.begin());
+    sessionLines.emplace_back(line);
+}
 
 int SendCommand(char* line)
 {
     PluginRun run;
     if (commandEntry == nullptr) {
         commandEntry = FindEntry<KalvosH_CommandProc>("KalvosH_Command");
-        if (commandEntry == nullptr)
+        if (commandEntry == nullptr) {
+            ShowStatus(IDS_LINE_DROPPED);
             return 0;
+        }
         commandNumber = 1;
     }
     int count = CountCommandWords(line);
@@ -154,13 +353,23 @@ int SendCommand(char* line)
     char** words = count <= kShortLineWords ? shortLineWords : static_cast<char**>(malloc(count * sizeof(char*)));
     if (words == nullptr)
         return 0;
+    RecordSessionLine(line);
     SplitCommandWords(line, words);
     ShowCommandStatus();
-    const char* reply = commandEntry(count, words);
-    lastReply = reply;
-    ShowReply(reply);
+    const char* reply = nullptr;
+    FaultRecord fault;
+    auto call = [&] { reply = commandEntry(count, words); };
+    bool returned = CallGuarded(call, &fault);
     if (words != shortLineWords)
         free(words);
+    if (!returned) {
+        lastReply = nullptr;
+        std::string commandLine = sessionLines.back();
+        ContainPluginFault("KalvosH_Command", commandLine.c_str(), fault);
+        return 0;
+    }
+    lastReply = reply;
+    ShowReply(reply);
     ++commandNumber;
     const int goOn = AskPauseBox(reply);
     CurrentFrontEnd().commandEnded();

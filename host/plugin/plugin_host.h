@@ -2,6 +2,9 @@
 #pragma once
 #include <windows.h>
 
+#include <string>
+
+#include "host/plugin/fault_guard.h"
 #include "sdk/kalvos_plugin.h"
 
 int LoadPlugin(const char* path, int reserved);
@@ -21,6 +24,17 @@ const char* PluginTitle();
 HMODULE PluginModule();
 // The block handed to the plug-in at load; host static data.
 PluginBlock* CurrentPluginBlock();
+// Full path of the plug-in loaded last; kept after a fault, so its session
+// can still be saved, until the next load or a normal unload.
+const char* SessionPluginPath();
+
+// Why the last LoadPlugin failed: the loader's error code, and a fault seen in
+// a DLL's initialisation (code 0 when there was none).
+DWORD LastLoadError();
+const FaultRecord& LastLoadFault();
+// The fault's lines (DLL and entry point, command line, exception, address).
+std::string DescribeFault(const char* dll, const char* entry, const char* commandLine, const FaultRecord& fault);
+
 // Lets the library go without asking it or resetting the services, for a
 // host that is torn down around a plug-in that refuses to go.
 void ForgetPlugin();

@@ -8,6 +8,7 @@
 #include "host/base/front_end.h"
 #include "host/base/resource_text.h"
 #include "host/base/text_helpers.h"
+#include "host/plugin/load_failure.h"
 #include "host/plugin/plugin_host.h"
 #include "host/resources/resource.h"
 #include "host/script/current_file.h"
@@ -31,10 +32,12 @@ static void OpenLibrary(const char* path, int reserved)
     if (!UnloadPlugin())
         return;
     if (LoadPlugin(path, reserved)) {
-        UpdateMainTitle(1, path, 0);
+        // A fault in its load entry point has already let it go.
+        if (IsPluginLoaded())
+            UpdateMainTitle(1, path, 0);
         return;
     }
-    ShowScriptError(IDS_DLL_LOAD_FAILED);
+    ShowLoadFailureBox(IDS_DLL_LOAD_FAILED, path);
     UpdateMainTitle(0, nullptr, 0);
 }
 
@@ -75,15 +78,22 @@ static bool IsRelativePath(const char* path)
 
 // The name goes to the platform as written; only when that fails is a
 // relative name tried in the script's own folder, so that a library beside
-// its script loads wherever Kalvos was started from.
-static int LoadScriptLibrary(const char* libraryLine, int reserved)
+// its script loads wherever Kalvos was started from. A file that is there
+// but failed is not looked for elsewhere. tried: the path that failed last.
+static int LoadScriptLibrary(const char* libraryLine, int reserved, char* tried)
 {
+    lstrcpynA(tried, libraryLine, kTextSize);
     if (LoadPlugin(libraryLine, reserved))
         return 1;
     char besideScript[kTextSize];
-    if (!IsRelativePath(libraryLine) || !JoinPath(besideScript, sizeof besideScript, CurrentFolder(), libraryLine))
+    if (!IsRelativePath(libraryLine) || GetFileAttributesA(libraryLine) != INVALID_FILE_ATTRIBUTES
+        || !JoinPath(besideScript, sizeof besideScript, CurrentFolder(), libraryLine))
         return 0;
-    return LoadPlugin(besideScript, reserved);
+    if (LoadPlugin(besideScript, reserved))
+        return 1;
+    if (GetFileAttributesA(besideScript) != INVALID_FILE_ATTRIBUTES)
+        lstrcpynA(tried, besideScript, kTextSize);
+    return 0;
 }
 
 static void RunScriptText(char* script, const char* path, int reserved)
@@ -100,11 +110,15 @@ static void RunScriptText(char* script, const char* path, int reserved)
     }
     if (!UnloadPlugin())
         return;
-    if (!LoadScriptLibrary(libraryLine, reserved)) {
-        ShowScriptError(IDS_SCRIPT_DLL_FAILED);
+    char tried[kTextSize];
+    if (!LoadScriptLibrary(libraryLine, reserved, tried)) {
+        ShowLoadFailureBox(IDS_SCRIPT_DLL_FAILED, tried);
         UpdateMainTitle(0, nullptr, 0);
         return;
     }
+    // A fault in its load entry point has let it go, and ends the script.
+    if (!IsPluginLoaded())
+        return;
     UpdateMainTitle(1, path, 1);
     SendScriptCommands(cursor);
 }

@@ -115,4 +115,11 @@ void EndHostDialog()
 
 void ForgetHeldCommands() { heldCommands.clear(); }
 
+void DropHeldCommandsAfterFault()
+{
+    heldCommands.erase(std::remove_if(heldCommands.begin(), heldCommands.end(),
+                                      [](int commandId) { return commandId != IDM_EXIT; }),
+                       heldCommands.end());
+}
+
 bool HoldIfUnloadsOrOpens(int commandId) { return UnloadsOrOpens(commandId) && HoldWhileRunning(commandId); }

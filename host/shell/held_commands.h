@@ -27,3 +27,5 @@ void PostHeldCommands();
 void RunHeldCommands(HWND window);
 // A window that is gone carries nothing out.
 void ForgetHeldCommands();
+// After a plug-in's fault only Exit (and closing the window) is still wanted.
+void DropHeldCommandsAfterFault();

@@ -134,6 +134,13 @@ static void OpenStartupFile(const char* commandLine)
     OpenCurrentFile(0);
 }
 
+// A faulted plug-in is gone, but its session can still be saved as a script.
+static void AfterPluginFault()
+{
+    DropHeldCommandsAfterFault();
+    KeepSessionAfterFault();
+}
+
 // Private to the main window; WM_APP + 1 is WM_RUN_HELD_COMMANDS.
 constexpr UINT WM_CREATE_TOOLTIPS = WM_APP + 2;
 
@@ -406,10 +413,12 @@ int AskPause(const char* text, const char* caption) { return MessageBoxA(mainWin
 
 void NoCommandEnded() {}
 
+int ShowOwnedBox(const char* text, const char* caption, UINT type) { return MessageBoxA(mainWindow, text, caption, type); }
+
 const FrontEnd mainWindowFrontEnd = {
     SetStatusText,  UpdateMainTitle,  EnableInputBox, TrackPluginSession, WriteConsoleText, ClearConsole,
     ShowCanvas,     RefreshOutput,    LockOutputSize, UnlockOutputSize,   ShowOwnerlessBox, AskPause,
-    HoldStatusText, PostHeldCommands, SetStatusText,  NoCommandEnded,
+    HoldStatusText, PostHeldCommands, SetStatusText,  NoCommandEnded,     ShowOwnedBox,     AfterPluginFault,
 };
 
 }  // namespace

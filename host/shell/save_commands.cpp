@@ -17,12 +17,23 @@
 // Every line typed since the present plug-in was loaded, repeats included:
 // each one is a step of the session.
 static std::vector<std::string> typedLines;
+static bool sessionSaveable;
+
+static void EnableSaveItem(bool enable)
+{
+    sessionSaveable = enable;
+    EnableMenuItem(GetMenu(mainWindow), IDM_SAVE_SCRIPT, MF_BYCOMMAND | (enable ? MF_ENABLED : MF_GRAYED));
+}
 
 void TrackPluginSession(int loaded)
 {
-    typedLines.clear();
-    EnableMenuItem(GetMenu(mainWindow), IDM_SAVE_SCRIPT, MF_BYCOMMAND | (loaded ? MF_ENABLED : MF_GRAYED));
+    // A fault unloads too, but keeps the lines; only a new load starts afresh.
+    if (loaded || !sessionSaveable)
+        typedLines.clear();
+    EnableSaveItem(loaded != 0);
 }
+
+void KeepSessionAfterFault() { EnableSaveItem(SessionPluginPath()[0] != '\0'); }
 
 void RecordTypedLine(const char* line) { typedLines.emplace_back(line); }
 
@@ -76,12 +87,9 @@ static void BuildDateComment(char* comment, int size)
 
 void SaveCommandsAsScript(HWND owner)
 {
-    if (!IsPluginLoaded())
-        return;
     // The library's full path, so the script works from any folder.
-    char pluginPath[kTextSize] = "";
-    DWORD length = GetModuleFileNameA(PluginModule(), pluginPath, kTextSize);
-    if (length == 0 || length >= static_cast<DWORD>(kTextSize))
+    const char* pluginPath = SessionPluginPath();
+    if (!sessionSaveable || pluginPath[0] == '\0')
         return;
     char path[kTextSize];
     if (!AskScriptPath(owner, path))

@@ -6,6 +6,8 @@
 // A plug-in was loaded (the record starts empty and the item is enabled) or
 // unloaded (the item is greyed).
 void TrackPluginSession(int loaded);
+// The plug-in faulted and is gone: its lines can still be saved, until the next load.
+void KeepSessionAfterFault();
 
 // A line that Enter sent to the present plug-in.
 void RecordTypedLine(const char* line);

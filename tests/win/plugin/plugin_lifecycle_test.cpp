@@ -24,6 +24,9 @@ const std::string kLoadCalled = "The Load handler is called.";
 const std::string kGroupRan = "The FunctionGroup_Graphics handler ran.";
 const std::string kUnloadCalled = "The Unload handler is called.";
 const std::string kNoDll = "No DLL is loaded.";
+const std::string kNoEntries = "The DLL exports neither KalvosH_Load nor KalvosH_Command (nor the older "
+                               "KalvosH_Start): typed lines will be dropped.";
+const std::string kDropped = "The line is dropped: the DLL exports no KalvosH_Command.";
 
 void Unload()
 {
@@ -77,15 +80,16 @@ TEST_F(PluginLifecycle, EachGenerationGetsItsEntryPointsInOrder)
          {CommandStatusText(1), "d1: r"},
          {kNoDll},
          "Load 0\nCommand 2 [reply] [r]\n"},
-        {"fx_group_only.dll", {kLoaded, kGroupRan}, {}, {kNoDll}, "Group\n"},
-        {"fx_none.dll", {kLoaded}, {}, {kNoDll}, ""},
+        // Nothing can take a typed line: the load says so, and so does each dropped line.
+        {"fx_group_only.dll", {kLoaded, kGroupRan, kNoEntries}, {kDropped}, {kNoDll}, "Group\n"},
+        {"fx_none.dll", {kLoaded, kNoEntries}, {kDropped}, {kNoDll}, ""},
         // The unload lookup does not depend on the generation that loaded.
         {"fx_load_end.dll",
          {kLoaded, kLoadCalled},
          {CommandStatusText(1), "d1: r"},
          {kUnloadCalled, kNoDll},
          "Load 0\nCommand 2 [reply] [r]\nEnd\n"},
-        {"fx_no_command.dll", {kLoaded, kLoadCalled}, {}, {kNoDll}, "Load 0\n"},
+        {"fx_no_command.dll", {kLoaded, kLoadCalled}, {kDropped}, {kNoDll}, "Load 0\n"},
     };
     BoxAnswerer boxes;
     for (const GenerationCase& c : cases) {

@@ -41,9 +41,11 @@ TEST(RelativeLibrary, IsTriedInTheScriptsFolderOnlyWhenTheNameAsWrittenFails)
         {"plain name beside the script", "beside_script.dll", "beside_script.dll", ""},
         {"relative folder", "plugins\\in_folder.dll", "plugins\\in_folder.dll", ""},
         {"dot folder", ".\\dotted.dll", "dotted.dll", ""},
-        {"absent everywhere", "nowhere_at_all.dll", "", "The DLL specified in the script failed to be loaded."},
+        {"absent everywhere", "nowhere_at_all.dll", "",
+         "The DLL specified in the script failed to be loaded.\r\n\r\nThe file nowhere_at_all.dll was not found."},
         {"absolute path is not retried", "Z:\\no\\such\\folder\\beside_script.dll", "beside_script.dll",
-         "The DLL specified in the script failed to be loaded."},
+         "The DLL specified in the script failed to be loaded.\r\n\r\nThe file Z:\\no\\such\\folder\\beside_script.dll "
+         "was not found."},
     };
     const std::string folder = FolderForThisTest("relative-");
     CreateDirectoryA((folder + "plugins").c_str(), nullptr);

@@ -94,7 +94,7 @@ struct ErrorCase {
     const char* what;
     const char* fileName;  // "" for no current file at all
     std::string content;   // not written when fileName is missing.kvs
-    const char* box;
+    std::string box;
     const char* loadedAfter;  // fx_current.dll was loaded before
     const char* log;          // what the plug-ins saw after the load of fx_current
 };
@@ -113,7 +113,8 @@ TEST_F(ScriptErrors, EachErrorShowsItsBoxAndLeavesTheStatedPlugin)
 {
     const std::string older = FixturePath("fx_older.dll");
     const ErrorCase cases[] = {
-        {"not a library", "not_a_library.dll", "just text", "The DLL file failed to be loaded.", "none", "Unload\n"},
+        {"not a library", "not_a_library.dll", "just text",
+         "The DLL file failed to be loaded.\r\n\r\nIt is not a DLL, or the file is truncated.", "none", "Unload\n"},
         {"unreadable", "missing.kvs", "", "The script file failed to be opened.", "fx_current.dll", ""},
         {"nothing chosen", "", "", "The script file failed to be opened.", "fx_current.dll", ""},
         {"too large", "huge.kvs", "", "The memory allocation to read the script failed.", "fx_current.dll", ""},
@@ -127,9 +128,13 @@ TEST_F(ScriptErrors, EachErrorShowsItsBoxAndLeavesTheStatedPlugin)
         {"wrong extension", "wrong.kvs", "Pravix.dl_\r\n",
          "The DLL specified in the script has the wrong file extension.", "fx_current.dll", ""},
         {"library missing", "gone.kvs", "Z:\\no\\such\\library.dll\r\n",
-         "The DLL specified in the script failed to be loaded.", "none", "Unload\n"},
+         "The DLL specified in the script failed to be loaded.\r\n\r\nThe file Z:\\no\\such\\library.dll was not "
+         "found.",
+         "none", "Unload\n"},
         {"byte-order mark", "bom.kvs", "\xEF\xBB\xBF" + older + "\r\n",
-         "The DLL specified in the script failed to be loaded.", "none", "Unload\n"},
+         "The DLL specified in the script failed to be loaded.\r\n\r\nThe file \xEF\xBB\xBF" + older
+             + " was not found.",
+         "none", "Unload\n"},
         {"break line in lower case", "lower.kvs", older + "\r\nkalvos script commands\r\nquiet\r\n",
          "The break line in the script is wrong.", "fx_older.dll", "Unload\nGroup\nStart 0\n"},
         {"break line commented out", "commented.kvs", older + "\r\n " + kBreakLine + "\r\nquiet\r\n",
@@ -248,14 +253,15 @@ TEST_F(ScriptLines, TitleNamesTheScriptAndThePluginTitle)
     CurrentPluginBlock()->reserved1 = 0;
 }
 
-TEST_F(ScriptLines, PluginWithoutCommandEntryEndsTheScriptSilently)
+TEST_F(ScriptLines, PluginWithoutCommandEntryEndsTheScriptSayingWhy)
 {
     BoxAnswerer boxes;
     StatusRecorder status;
     OpenAsCurrentFile(WriteScript("no_command.kvs", ScriptOf(FixturePath("fx_no_command.dll"), {"reply x", "quiet"})));
     EXPECT_EQ(LoadedPlugin(), "fx_no_command.dll");
     EXPECT_EQ(FixtureLog(), "Load 0\n");
-    EXPECT_EQ(status.Texts(), (Texts{"A DLL is loaded.", "The Load handler is called."}));
+    EXPECT_EQ(status.Texts(), (Texts{"A DLL is loaded.", "The Load handler is called.",
+                                     "The line is dropped: the DLL exports no KalvosH_Command."}));
     EXPECT_EQ(CommandNumber(), 0);
     EXPECT_TRUE(boxes.Seen().empty()) << DescribeBoxes(boxes.Seen());
 }

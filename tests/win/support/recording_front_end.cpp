@@ -63,6 +63,8 @@ int RecordPause(const char* text, const char* caption)
     return recorder != nullptr ? recorder->pauseAnswer : IDCANCEL;
 }
 
+void RecordFault() { Note("fault"); }
+
 // Holding changes when the window shows a text, not which texts it is given.
 void IgnoreHold(int) {}
 
@@ -73,7 +75,7 @@ void IgnoreCommandEnded() {}
 const FrontEnd recordingTable = {
     RecordStatus, RecordTitle,    RecordInput,  RecordSession,      RecordConsole, RecordClear,
     RecordSwap,   NoRefresh,      RecordLock,   RecordUnlock,       RecordBox,     RecordPause,
-    IgnoreHold,   IgnoreRunEnded, RecordStatus, IgnoreCommandEnded,
+    IgnoreHold,   IgnoreRunEnded, RecordStatus, IgnoreCommandEnded, RecordBox,     RecordFault,
 };
 
 }  // namespace

@@ -1,0 +1,15 @@
+// The crash report file beside "conf": what faulted, where, and the lines
+// sent since the load. Written anew at each fault.
+#pragma once
+#include <string>
+
+// Null or "" puts it beside the program, where "conf" is; tests give each
+// run its own file.
+void SetCrashReportPath(const char* path);
+// The report's path; the minidump of a host fault goes beside it.
+std::string CrashReportPath();
+
+// The report's first line with the local date and time.
+std::string CrashReportHeading();
+
+bool WriteCrashReport(const std::string& text);

@@ -1,0 +1,189 @@
+#include "host/plugin/fault_guard.h"
+
+#include <malloc.h>
+
+#include <cstring>
+
+#include "host/base/text_helpers.h"
+#include "host/plugin/fault_text.h"
+
+namespace {
+
+// One guarded call: where to come back to, and what to put back.
+struct Guard {
+    Guard* outer;
+    void* jump[5];      // __builtin_setjmp's buffer
+    DWORD resumeStack;  // stack pointer for the way back, just below the call
+    void* chainHead;    // the frame chain's head at the call
+    WORD x87Control;
+    DWORD sseControl;
+    FaultRecord* fault;
+    FaultRecord* seen;  // first contained exception seen during a loader call
+    DWORD thread;
+};
+
+// An i386 exception registration record; the dispatcher finds the guard through it.
+struct GuardFrame {
+    GuardFrame* next;
+    void* handler;
+    Guard* guard;
+};
+
+constexpr DWORD kUnwinding = 0x2 | 0x4;  // EXCEPTION_UNWINDING, EXCEPTION_EXIT_UNWIND
+constexpr DWORD kDirectionFlag = 0x400;
+
+Guard* innermost;
+Guard* resuming;
+int depth;
+
+void* ChainHead()
+{
+    void* head;
+    asm volatile("movl %%fs:0, %0" : "=r"(head));
+    return head;
+}
+
+void SetChainHead(void* head) { asm volatile("movl %0, %%fs:0" : : "r"(head) : "memory"); }
+
+bool HasSse()
+{
+    static const bool present = IsProcessorFeaturePresent(PF_XMMI_INSTRUCTIONS_AVAILABLE) != FALSE;
+    return present;
+}
+
+void SaveFloatControl(Guard* guard)
+{
+    asm volatile("fnstcw %0" : "=m"(guard->x87Control));
+    if (HasSse())
+        asm volatile("stmxcsr %0" : "=m"(guard->sseControl));
+}
+
+// Pending x87 exceptions are cleared first, so that nothing is raised here.
+void RestoreFloatControl(const Guard* guard)
+{
+    asm volatile("fnclex\n\tfldcw %0" : : "m"(guard->x87Control));
+    if (HasSse()) {
+        DWORD control = guard->sseControl & ~0x3Fu;  // also clear the sticky flags
+        asm volatile("ldmxcsr %0" : : "m"(control));
+    }
+}
+
+void RecordException(const EXCEPTION_RECORD* record, FaultRecord* fault)
+{
+    fault->code = record->ExceptionCode;
+    fault->address = reinterpret_cast<DWORD>(record->ExceptionAddress);
+    if (record->ExceptionCode == EXCEPTION_ACCESS_VIOLATION && record->NumberParameters >= 2) {
+        fault->accessWrite = static_cast<int>(record->ExceptionInformation[0]);
+        fault->accessAddress = static_cast<DWORD>(record->ExceptionInformation[1]);
+    }
+    DescribeFaultAddress(fault);
+}
+
+// Runs on the abandoned stack below the call: leaves the frames of the
+// plug-in out of the chain and goes back to the recovery point.
+[[noreturn]] void ResumeAtGuard()
+{
+    Guard* guard = resuming;
+    SetChainHead(guard->chainHead);
+    __builtin_longjmp(guard->jump, 1);
+}
+
+extern "C" EXCEPTION_DISPOSITION __cdecl GuardFrameHandler(EXCEPTION_RECORD* record, void* establisher,
+                                                           CONTEXT* context, void*)
+{
+    if ((record->ExceptionFlags & kUnwinding) != 0 || (record->ExceptionFlags & EXCEPTION_NONCONTINUABLE) != 0
+        || !IsContainedFault(record->ExceptionCode))
+        return ExceptionContinueSearch;
+    Guard* guard = static_cast<GuardFrame*>(establisher)->guard;
+    RecordException(record, guard->fault);
+    resuming = guard;
+    context->Esp = guard->resumeStack;
+    context->Eip = reinterpret_cast<DWORD>(&ResumeAtGuard);
+    context->EFlags &= ~kDirectionFlag;
+    if ((context->ContextFlags & CONTEXT_FLOATING_POINT) == CONTEXT_FLOATING_POINT) {
+        context->FloatSave.StatusWord &= ~0x80FFu;
+        context->FloatSave.ControlWord = guard->x87Control;
+    }
+    return ExceptionContinueExecution;
+}
+
+// Looks on only: during a loader call it notes what the loader may swallow.
+LONG CALLBACK ObserveFirstChance(EXCEPTION_POINTERS* pointers)
+{
+    Guard* guard = innermost;
+    if (guard != nullptr && guard->seen != nullptr && guard->seen->code == 0 && guard->thread == GetCurrentThreadId()
+        && IsContainedFault(pointers->ExceptionRecord->ExceptionCode))
+        RecordException(pointers->ExceptionRecord, guard->seen);
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
+__attribute__((noinline)) bool RunGuarded(void (*call)(void*), void* context, FaultRecord* fault, FaultRecord* seen)
+{
+    Guard guard = {};
+    guard.outer = innermost;
+    guard.fault = fault;
+    guard.seen = seen;
+    guard.thread = GetCurrentThreadId();
+    memset(fault, 0, sizeof *fault);
+    if (seen != nullptr)
+        memset(seen, 0, sizeof *seen);
+    SaveFloatControl(&guard);
+    PVOID observer = seen != nullptr ? AddVectoredExceptionHandler(1, ObserveFirstChance) : nullptr;
+    GuardFrame frame = {static_cast<GuardFrame*>(ChainHead()), reinterpret_cast<void*>(&GuardFrameHandler), &guard};
+    guard.chainHead = frame.next;
+    bool returned = false;
+    if (__builtin_setjmp(guard.jump) == 0) {
+        DWORD stack;
+        asm volatile("movl %%esp, %0" : "=r"(stack));
+        // Below everything of this frame, aligned as at a function's entry.
+        guard.resumeStack = ((stack - 64) & ~15u) - 4;
+        innermost = &guard;
+        ++depth;
+        SetChainHead(&frame);
+        call(context);
+        SetChainHead(frame.next);
+        returned = true;
+    } else {
+        RestoreFloatControl(&guard);
+        if (guard.fault->code == EXCEPTION_STACK_OVERFLOW)
+            _resetstkoflw();
+    }
+    --depth;
+    innermost = guard.outer;
+    if (observer != nullptr)
+        RemoveVectoredExceptionHandler(observer);
+    return returned;
+}
+
+}  // namespace
+
+bool IsContainedFault(DWORD code) { return FaultNameId(code) != 0; }
+
+bool GuardedCall(void (*call)(void*), void* context, FaultRecord* fault)
+{
+    return RunGuarded(call, context, fault, nullptr);
+}
+
+bool GuardedLoaderCall(void (*call)(void*), void* context, FaultRecord* fault, FaultRecord* seen)
+{
+    return RunGuarded(call, context, fault, seen);
+}
+
+int GuardDepth() { return depth; }
+
+void DescribeFaultAddress(FaultRecord* record)
+{
+    record->module[0] = '\0';
+    record->offset = 0;
+    // The allocation that holds the address starts at its module's base.
+    MEMORY_BASIC_INFORMATION region;
+    if (VirtualQuery(reinterpret_cast<void*>(record->address), &region, sizeof region) == 0
+        || region.AllocationBase == nullptr || region.Type != MEM_IMAGE)
+        return;
+    char path[kTextSize];
+    DWORD length = GetModuleFileNameA(static_cast<HMODULE>(region.AllocationBase), path, kTextSize);
+    if (length == 0 || length >= static_cast<DWORD>(kTextSize))
+        return;
+    lstrcpynA(record->module, FileNamePart(path), kTextSize);
+    record->offset = record->address - reinterpret_cast<DWORD>(region.AllocationBase);
+}

@@ -1,0 +1,58 @@
+// Contains the structured exceptions that a plug-in's bug raises, so that an
+// access violation in a plug-in ends its call, not the host.
+//
+// Mechanism: each guarded call registers an i386 exception frame on the
+// thread's frame chain (fs:[0]) and saves a recovery point (__builtin_setjmp)
+// just before it calls into the plug-in. When an exception of a contained kind
+// reaches that frame, the handler records it and sends the thread back to the
+// recovery point; the thread's frame chain is reset to the head it had at the
+// call. Why a frame rather than a vectored handler: the frame sees only what
+// no inner handler wanted, so a plug-in's own __try, and the platform's own
+// guarded routines that a service calls (Wine's string routines catch a bad
+// pointer themselves), keep working as before. gcc has no __try, so the frame
+// is built by hand.
+//
+// Also: the x87 and SSE control words are put back (a plug-in may have
+// unmasked float exceptions), a stack overflow gets its guard page back
+// (_resetstkoflw), so the next overflow is caught too.
+//
+// What it cannot contain: a C++ exception that a mingw plug-in lets escape is
+// not a structured exception there; its own runtime ends the process with
+// std::terminate before any frame of ours is asked. Exceptions on other
+// threads, and kinds not listed in IsContainedFault, reach the top-level
+// filter. Code of the plug-in's that the call abandoned never finishes: its
+// locks and half-written state stay as they were.
+#pragma once
+#include <windows.h>
+
+#include "host/base/text_size.h"
+
+struct FaultRecord {
+    DWORD code;              // the exception code, 0 when nothing faulted
+    DWORD address;           // where it happened
+    char module[kTextSize];  // file name of the module holding address, "" when none
+    DWORD offset;            // address minus the module's base
+    DWORD accessAddress;     // for an access violation: the address it tried to reach
+    int accessWrite;         // for an access violation: 1 write, 0 read, 8 execute
+};
+
+// The kinds a guarded call contains: access violation, integer divide by zero
+// and overflow, illegal and privileged instruction, stack overflow,
+// breakpoint, the float exceptions, and a few more of a plug-in's bugs.
+bool IsContainedFault(DWORD code);
+
+// Calls call(context) under the guard. Returns true when it returned, false
+// when it faulted; then *fault says how. Guarded calls may nest.
+bool GuardedCall(void (*call)(void* context), void* context, FaultRecord* fault);
+
+// The same, for a call that the platform's loader makes into a DLL's own
+// initialisation: the loader catches a fault there itself, so the first
+// contained exception seen on this thread during the call is recorded as well
+// (code 0 in *seen when there was none), whether or not anyone handled it.
+bool GuardedLoaderCall(void (*call)(void* context), void* context, FaultRecord* fault, FaultRecord* seen);
+
+// Number of guarded calls on the stack.
+int GuardDepth();
+
+// Fills the module fields of record from its address.
+void DescribeFaultAddress(FaultRecord* record);

@@ -1,0 +1,53 @@
+// The texts that name a plug-in's fault: the exception's name, the place as
+// module+offset, the box text and the crash report. Portable: the formats
+// come from the string table through the caller.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// String id of the exception's name; 0 for a code that the guard does not contain.
+unsigned FaultNameId(std::uint32_t code);
+
+// "acc_crash.dll+0x1052", the form addr2line is given (offset from the image
+// base); false when it does not fit.
+bool FormatModuleOffset(char* out, std::size_t size, const char* module, std::uint32_t offset);
+
+// The string table's formats, each with the printf conversions named.
+struct FaultFormats {
+    std::string place;      // %s DLL, %s entry point
+    std::string command;    // %s command line
+    std::string exception;  // %s name, %08lX code
+    std::string address;    // %s module+offset
+    std::string noModule;   // %08lX address
+    std::string after;      // what the host did
+    std::string report;     // %s crash report path
+    std::string noReport;   // %s crash report path
+};
+
+struct FaultFacts {
+    std::string dll;          // file name
+    std::string entry;        // entry point, or "DllMain"
+    const char* commandLine;  // null when the call was no command
+    std::string name;         // of the exception
+    std::uint32_t code;
+    std::string module;    // "" when the address lies in no module
+    std::uint32_t offset;  // from the module's base
+    std::uint32_t address;
+};
+
+// The lines that name the fault: place, command line, exception, address.
+std::string ComposeFaultFacts(const FaultFormats& formats, const FaultFacts& facts);
+
+// The box: the facts, a blank line, what the host did and where the report is.
+std::string ComposeFaultBox(const FaultFormats& formats, const std::string& factsText, const std::string& after,
+                            const std::string& reportPath, bool reportWritten);
+
+// The crash report: heading line, blank line, the facts, and the lines sent
+// since the load under their heading, one a line. Lines end in CR LF.
+std::string ComposeCrashReport(const std::string& heading, const std::string& factsText,
+                               const std::string& linesHeading, const std::vector<std::string>& lines);
+
+// printf into a std::string.
+std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));

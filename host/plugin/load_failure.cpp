@@ -1,0 +1,101 @@
+#include "host/plugin/load_failure.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "host/base/front_end.h"
+#include "host/base/resource_text.h"
+#include "host/base/text_helpers.h"
+#include "host/plugin/fault_text.h"
+#include "host/plugin/load_cause.h"
+#include "host/plugin/plugin_host.h"
+#include "host/resources/resource.h"
+
+namespace {
+
+std::string ResText(UINT id)
+{
+    char text[kTextSize] = "";
+    LoadResText(AppInstance(), id, text, kTextSize);
+    return text;
+}
+
+bool FileExists(const char* path)
+{
+    DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// Where the loader looks for an imported DLL: the plug-in's own folder
+// (loaded with its folder), then the platform's search, Kalvos's folder first.
+bool IsDllFound(const char* dll, void* context)
+{
+    const char* folder = static_cast<const char*>(context);
+    char beside[2 * kTextSize];
+    if (folder[0] != '\0' && JoinPath(beside, sizeof beside, folder, dll) && FileExists(beside))
+        return true;
+    if (GetModuleHandleA(dll) != nullptr)
+        return true;
+    char found[MAX_PATH];
+    return SearchPathA(nullptr, dll, nullptr, MAX_PATH, found, nullptr) != 0;
+}
+
+}  // namespace
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+
+std::string DescribeLoadFailure(const char* path)
+{
+    const FaultRecord& fault = LastLoadFault();
+    if (fault.code != 0 && LastLoadError() != ERROR_MOD_NOT_FOUND && LastLoadError() != ERROR_BAD_EXE_FORMAT) {
+        unsigned nameId = FaultNameId(fault.code);
+        char place[2 * kTextSize];
+        if (fault.module[0] == '\0' || !FormatModuleOffset(place, sizeof place, fault.module, fault.offset))
+            snprintf(place, sizeof place, "0x%08lX", static_cast<unsigned long>(fault.address));
+        return FormatText(ResText(IDS_CAUSE_INIT_FAULTED).c_str(),
+                          ResText(nameId != 0 ? nameId : IDS_FAULT_UNKNOWN).c_str(),
+                          static_cast<unsigned long>(fault.code), place);
+    }
+    char folder[kTextSize] = "";
+    if (strchr(path, '\\') != nullptr || strchr(path, '/') != nullptr) {
+        lstrcpynA(folder, path, kTextSize);
+        const char* name = FileNamePart(folder);
+        folder[name - folder] = '\0';
+    }
+    char* bytes = nullptr;
+    int size = 0;
+    bool fileFound = ReadWholeFile(&bytes, path, &size, 0) == readWholeFileDone;
+    LoadCauseFacts facts = ClassifyLoadFailure(reinterpret_cast<unsigned char*>(bytes), fileFound ? size : 0, fileFound,
+                                               LastLoadError(), IsDllFound, folder);
+    free(bytes);
+    switch (facts.cause) {
+    case LoadCause::noFile:
+        return FormatText(ResText(IDS_CAUSE_NO_FILE).c_str(), path);
+    case LoadCause::notDll:
+        return ResText(IDS_CAUSE_NOT_DLL);
+    case LoadCause::wide64:
+        return ResText(IDS_CAUSE_64_BIT);
+    case LoadCause::otherMachine:
+        return FormatText(ResText(IDS_CAUSE_OTHER_MACHINE).c_str(), facts.detail.c_str());
+    case LoadCause::missingDll:
+        return FormatText(ResText(IDS_CAUSE_MISSING_DLL).c_str(), facts.detail.c_str());
+    case LoadCause::initFailed:
+        return ResText(IDS_CAUSE_INIT_FAILED);
+    case LoadCause::unknown:
+        break;
+    }
+    return FormatText(ResText(IDS_CAUSE_UNKNOWN).c_str(), static_cast<unsigned long>(LastLoadError()));
+}
+
+#pragma GCC diagnostic pop
+
+void ShowLoadFailureBox(UINT textId, const char* path)
+{
+    std::string text = ResText(textId);
+    std::string cause = DescribeLoadFailure(path);
+    if (!cause.empty())
+        text += "\r\n\r\n" + cause;
+    std::string caption = ResText(IDS_ERROR_CAPTION);
+    CurrentFrontEnd().showBox(text.c_str(), caption.c_str(), MB_OK);
+}

@@ -1,0 +1,14 @@
+// Says why the last LoadPlugin of a path failed, for the load-failure boxes.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+// One sentence naming the cause: a missing DLL, a 64-bit DLL, not a DLL or
+// a truncated file, an initialisation that failed or faulted; "" when
+// nothing explains it.
+std::string DescribeLoadFailure(const char* path);
+
+// Error box textId (caption "Kalvos Error", OK, no owner), with the cause of
+// path's failure after a blank line.
+void ShowLoadFailureBox(UINT textId, const char* path);

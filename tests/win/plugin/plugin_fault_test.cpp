@@ -1,0 +1,224 @@
+// A plug-in's bug ends its call, not the host: each kind of fault, in each
+// entry point, gives the fault box and the crash report, leaves the host
+// without a plug-in, and a Reload loads a fresh copy that can fault again.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/plugin/crash_report.h"
+#include "host/plugin/plugin_host.h"
+#include "host/resources/resource.h"
+#include "host/script/script_runner.h"
+#include "host/shell/main_window.h"
+#include "tests/win/support/box_answerer.h"
+#include "tests/win/support/host_session.h"
+#include "tests/win/support/resource_counts.h"
+
+namespace {
+
+const std::string kCaption = "Kalvos Plug-in Fault";
+const std::string kBreakLine = "Kalvos Script Commands\r\n";
+
+bool InputEnabled() { return IsWindowEnabled(GetDlgItem(mainWindow, IDC_INPUT)) != FALSE; }
+
+std::string ThisProgramName()
+{
+    char path[MAX_PATH] = "";
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    const char* name = strrchr(path, '\\');
+    return name != nullptr ? name + 1 : path;
+}
+
+class PluginFault : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetEnvironmentVariableA("KALVOS_FIXTURE_FAULT", nullptr);
+        folder = FolderForThisTest("fault-");
+        report = folder + "crash.txt";
+        SetCrashReportPath(report.c_str());
+        ASSERT_NE(StartTestHost("Z:\\no\\such\\file.kvs"), nullptr);
+    }
+    void TearDown() override
+    {
+        CloseTestHost();
+        SetCrashReportPath(nullptr);
+        SetEnvironmentVariableA("KALVOS_FIXTURE_FAULT", nullptr);
+    }
+
+    // After a fault: no plug-in, the base title, "No DLL is loaded.", input off.
+    static void ExpectNoPlugin()
+    {
+        EXPECT_FALSE(IsPluginLoaded());
+        EXPECT_EQ(WindowTitle(), "Kalvos");
+        EXPECT_EQ(StatusText(), "No DLL is loaded.");
+        EXPECT_FALSE(InputEnabled());
+    }
+
+    std::string folder;
+    std::string report;
+};
+
+struct CommandFaultCase {
+    const char* kind;
+    const char* exception;  // name and code as the box shows them
+    const char* module;     // null: this test program, where the services are
+};
+
+TEST_F(PluginFault, EveryKindInACommandIsNamedWithItsPlaceAndTheHostGoesOn)
+{
+    const CommandFaultCase cases[] = {
+        {"av", "access violation (0xC0000005)", "fx_fault.dll"},
+        {"div", "integer divide by zero (0xC0000094)", "fx_fault.dll"},
+        {"overflow", "integer overflow (0xC0000095)", "fx_fault.dll"},
+        {"ill", "illegal instruction (0xC000001D)", "fx_fault.dll"},
+        {"priv", "privileged instruction (0xC0000096)", "fx_fault.dll"},
+        {"stack", "stack overflow (0xC00000FD)", "fx_fault.dll"},
+        // A second overflow is caught as well: the guard page came back.
+        {"stack", "stack overflow (0xC00000FD)", "fx_fault.dll"},
+        {"break", "breakpoint (0x80000003)", "fx_fault.dll"},
+        {"float", "float divide by zero (0xC000008E)", "fx_fault.dll"},
+        // A wild pointer handed to a service faults in the host's code.
+        {"service", "access violation (0xC0000005)", nullptr},
+    };
+    const std::string dll = FixturePath("fx_fault.dll");
+    for (const CommandFaultCase& c : cases) {
+        SCOPED_TRACE(c.kind);
+        UseFixtureLog(folder + "log.txt");
+        BoxAnswerer boxes({IDOK});
+        OpenAsCurrentFile(dll);
+        ASSERT_TRUE(IsPluginLoaded());
+        EXPECT_EQ(StatusText(), "d0: load 1") << "a fresh copy after the last fault";
+        TypeCommand("quiet");
+        TypeCommand((std::string("fault ") + c.kind).c_str());
+
+        ASSERT_EQ(boxes.Seen().size(), 1u) << DescribeBoxes(boxes.Seen());
+        const SeenBox& box = boxes.Seen()[0];
+        EXPECT_EQ(box.caption, kCaption);
+        const std::string module = c.module != nullptr ? c.module : ThisProgramName();
+        const std::string facts = std::string("The plug-in fx_fault.dll faulted in KalvosH_Command.\r\n")
+                                  + "Command line: fault " + c.kind + "\r\nException: " + c.exception
+                                  + "\r\nAddress: " + module + "+0x";
+        EXPECT_EQ(box.text.substr(0, facts.size()), facts) << box.text;
+        EXPECT_NE(box.text.find("Crash report: " + report), std::string::npos) << box.text;
+        ExpectNoPlugin();
+        EXPECT_EQ(GetModuleHandleA(dll.c_str()), nullptr) << "the faulted copy was not released";
+
+        const std::string written = ReadFileBytes(report);
+        EXPECT_NE(written.find(facts), std::string::npos) << written;
+        EXPECT_NE(written.find("Lines sent since the load:\r\nquiet\r\nfault " + std::string(c.kind) + "\r\n"),
+                  std::string::npos)
+            << written;
+
+        // Never called again: not even asked to unload.
+        SendMessageA(mainWindow, WM_COMMAND, IDM_UNLOAD, 0);
+        PumpMessages();
+        EXPECT_EQ(FixtureLog(), "Load\nCommand quiet\nCommand fault\n");
+    }
+}
+
+TEST_F(PluginFault, AJumpToNowhereIsInNoModule)
+{
+    BoxAnswerer boxes({IDOK});
+    OpenAsCurrentFile(FixturePath("fx_fault.dll"));
+    TypeCommand("fault jump");
+    ASSERT_EQ(boxes.Seen().size(), 1u) << DescribeBoxes(boxes.Seen());
+    EXPECT_NE(boxes.Seen()[0].text.find("\r\nAddress: 0x00000000, in no module\r\n"), std::string::npos)
+        << boxes.Seen()[0].text;
+    ExpectNoPlugin();
+}
+
+struct EntryFaultCase {
+    const char* fixture;
+    const char* entry;
+    const char* logBeforeReload;
+};
+
+TEST_F(PluginFault, LoadAndUnloadEntryPointsOfBothGenerationsAreGuarded)
+{
+    const EntryFaultCase cases[] = {
+        {"fx_fault_load.dll", "KalvosH_Load", "Load\n"},
+        {"fx_fault_start.dll", "KalvosH_Start", "Start\n"},
+        {"fx_fault_unload.dll", "KalvosH_Unload", "Load\nUnload\n"},
+    };
+    for (const EntryFaultCase& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        UseFixtureLog(folder + "log.txt");
+        BoxAnswerer boxes({IDOK});
+        OpenAsCurrentFile(FixturePath(c.fixture));
+        if (IsPluginLoaded())
+            SendMessageA(mainWindow, WM_COMMAND, IDM_UNLOAD, 0);
+        PumpMessages();
+        ASSERT_EQ(boxes.Seen().size(), 1u) << DescribeBoxes(boxes.Seen());
+        const std::string head = std::string("The plug-in ") + c.fixture + " faulted in " + c.entry
+                                 + ".\r\nException: access violation (0xC0000005)\r\nAddress: " + c.fixture + "+0x";
+        EXPECT_EQ(boxes.Seen()[0].text.substr(0, head.size()), head) << boxes.Seen()[0].text;
+        ExpectNoPlugin();
+        EXPECT_EQ(FixtureLog(), c.logBeforeReload);
+    }
+}
+
+TEST_F(PluginFault, AScriptStopsAtTheFaultingLineAndHeldReloadsAreDropped)
+{
+    const std::string script = folder + "fault.kvs";
+    WriteFileBytes(script, FixturePath("fx_fault.dll") + "\r\n" + kBreakLine + "one\r\nfault av\r\nthree\r\n");
+    UseFixtureLog(folder + "log.txt");
+    BoxAnswerer boxes({IDOK});
+    // Arrives while the script runs: held, then dropped after the fault.
+    PostMessageA(mainWindow, WM_COMMAND, IDM_RELOAD, 0);
+    OpenAsCurrentFile(script);
+    PumpMessages();
+    EXPECT_EQ(FixtureLog(), "Load\nCommand one\nCommand fault\n");
+    ASSERT_EQ(boxes.Seen().size(), 1u) << DescribeBoxes(boxes.Seen());
+    ExpectNoPlugin();
+}
+
+TEST_F(PluginFault, ReloadAfterAFaultLoadsAFreshCopyThatCanFaultAgain)
+{
+    UseFixtureLog(folder + "log.txt");
+    BoxAnswerer boxes({IDOK, IDOK});
+    OpenAsCurrentFile(FixturePath("fx_fault.dll"));
+    TypeCommand("fault av");
+    ReloadCurrentFile();
+    EXPECT_TRUE(IsPluginLoaded());
+    EXPECT_EQ(StatusText(), "d0: load 1");
+    EXPECT_TRUE(InputEnabled());
+    TypeCommand("quiet");
+    EXPECT_EQ(StatusText(), "d1: fine");
+    TypeCommand("fault div");
+    EXPECT_EQ(boxes.Seen().size(), 2u) << DescribeBoxes(boxes.Seen());
+    ExpectNoPlugin();
+    EXPECT_EQ(FixtureLog(), "Load\nCommand fault\nLoad\nCommand quiet\nCommand fault\n");
+}
+
+TEST_F(PluginFault, ThousandFaultsInARowLeaveHandlesGdiAndMemoryFlat)
+{
+    const std::string dll = FixturePath("fx_fault.dll");
+    BoxAnswerer boxes(std::vector<int>(1100, IDOK));
+    auto faultOnce = [&](const char* kind) {
+        OpenAsCurrentFile(dll);
+        std::string line = std::string("fault ") + kind;
+        TypeCommand(line.c_str());
+    };
+    const char* kinds[] = {"av", "div", "stack", "float", "service"};
+    for (int i = 0; i < 50; ++i)
+        faultOnce(kinds[i % 5]);
+    DWORD handles = 0;
+    GetProcessHandleCount(GetCurrentProcess(), &handles);
+    const int gdi = CountGdiObjects();
+    const std::size_t bytes = PrivateBytes();
+    for (int i = 0; i < 1000; ++i)
+        faultOnce(kinds[i % 5]);
+    DWORD handlesAfter = 0;
+    GetProcessHandleCount(GetCurrentProcess(), &handlesAfter);
+    EXPECT_EQ(boxes.Seen().size(), 1050u);
+    EXPECT_LE(handlesAfter, handles + 10);
+    EXPECT_LE(CountGdiObjects(), gdi + 10);
+    EXPECT_LE(PrivateBytes(), bytes + 4 * 1024 * 1024);
+    ExpectNoPlugin();
+}
+
+}  // namespace
