@@ -653,6 +653,8 @@ void RunChild(const std::string& name, const RunOptions& options)
 {
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
     SetUnhandledExceptionFilter(ReportFault);
+    // A plug-in's fault ends the child, and ReportFault tells the driver.
+    SetFaultGuardActive(false);
     SetAppInstance(GetModuleHandleA(nullptr));
     const TestResult result = RunTestHere(name, options, PrintLine);
     PrintLine(ResultLine(result));

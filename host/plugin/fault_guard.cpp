@@ -35,6 +35,7 @@ constexpr DWORD kDirectionFlag = 0x400;
 Guard* innermost;
 Guard* resuming;
 int depth;
+bool guardActive = true;
 
 void* ChainHead()
 {
@@ -92,7 +93,7 @@ extern "C" EXCEPTION_DISPOSITION __cdecl GuardFrameHandler(EXCEPTION_RECORD* rec
                                                            CONTEXT* context, void*)
 {
     if ((record->ExceptionFlags & kUnwinding) != 0 || (record->ExceptionFlags & EXCEPTION_NONCONTINUABLE) != 0
-        || !IsContainedFault(record->ExceptionCode))
+        || !IsContainedFault(record->ExceptionCode) || !guardActive)
         return ExceptionContinueSearch;
     Guard* guard = static_cast<GuardFrame*>(establisher)->guard;
     RecordException(record, guard->fault);
@@ -168,6 +169,8 @@ bool GuardedLoaderCall(void (*call)(void*), void* context, FaultRecord* fault, F
 {
     return RunGuarded(call, context, fault, seen);
 }
+
+void SetFaultGuardActive(bool active) { guardActive = active; }
 
 int GuardDepth() { return depth; }
 

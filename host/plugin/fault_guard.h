@@ -51,6 +51,10 @@ bool GuardedCall(void (*call)(void* context), void* context, FaultRecord* fault)
 // (code 0 in *seen when there was none), whether or not anyone handled it.
 bool GuardedLoaderCall(void (*call)(void* context), void* context, FaultRecord* fault, FaultRecord* seen);
 
+// Off: contained kinds go on past the guard to the top-level filter, for a
+// process that reports a plug-in's fault itself and ends. On at start.
+void SetFaultGuardActive(bool active);
+
 // Number of guarded calls on the stack.
 int GuardDepth();
 
