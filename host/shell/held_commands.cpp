@@ -118,7 +118,7 @@ void ForgetHeldCommands() { heldCommands.clear(); }
 void DropHeldCommandsAfterFault()
 {
     heldCommands.erase(std::remove_if(heldCommands.begin(), heldCommands.end(),
-                                      [](int commandId) { return commandId != IDM_EXIT; }),
+                                      [](const HeldCommand& held) { return held.commandId != IDM_EXIT; }),
                        heldCommands.end());
 }
 
