@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <io.h>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -22,6 +23,9 @@
 namespace {
 
 RunOutput output;
+// The child's lines to the checker go here, not through the runtime's
+// stdout, which a plug-in may print to as well.
+HANDLE protocol = INVALID_HANDLE_VALUE;
 std::string currentTest;
 std::string currentStep;
 
@@ -76,8 +80,9 @@ LONG WINAPI ReportFault(EXCEPTION_POINTERS* info)
     if (!currentStep.empty())
         what += ", during " + currentStep;
     TestResult result{currentTest, Outcome::Fail, what};
-    std::fprintf(stdout, "%s\n", ResultLine(result).c_str());
-    std::fflush(stdout);
+    const std::string line = ResultLine(result) + "\n";
+    DWORD written = 0;
+    WriteFile(protocol, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
     TerminateProcess(GetCurrentProcess(), record.ExceptionCode);
     return EXCEPTION_EXECUTE_HANDLER;
 }
@@ -384,6 +389,8 @@ TestResult ScriptTest(const RunOptions& options)
     std::vector<ResourceCounts> afterPass;
     std::vector<int> passNumbers;
     std::string slow;
+    std::size_t slowest = 0;
+    double slowestSeconds = -1;
     HeldReply held;
     for (int pass = 1; pass <= kScriptPasses; ++pass) {
         for (std::size_t i = 0; i < commands.size(); ++i) {
@@ -403,6 +410,10 @@ TestResult ScriptTest(const RunOptions& options)
             const ResourceCounts after = CountResources();
             growth[i].push_back({after.gdiObjects - before.gdiObjects, after.userObjects - before.userObjects,
                                  after.kernelHandles - before.kernelHandles, 0});
+            if (pass == 1 && seconds > slowestSeconds) {
+                slowest = i;
+                slowestSeconds = seconds;
+            }
             if (seconds > kSlowSeconds && pass == 1) {
                 char text[48];
                 std::snprintf(text, sizeof text, " took %.1f s", seconds);
@@ -436,8 +447,15 @@ TestResult ScriptTest(const RunOptions& options)
         leaks += (leaks.empty() ? "" : "; ") + memory;
     if (!leaks.empty())
         return Fail(leaks);
-    return Pass(slow.empty() ? std::to_string(commands.size()) + " lines, " + std::to_string(kScriptPasses) + " passes"
-                             : slow);
+    if (!slow.empty())
+        return Pass(slow);
+    std::string detail = std::to_string(commands.size()) + " lines, " + std::to_string(kScriptPasses) + " passes";
+    if (!commands.empty()) {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, " %.3f s", slowestSeconds);
+        detail += ", slowest " + CommandName(slowest, commands[slowest]) + seconds;
+    }
+    return Pass(detail);
 }
 
 constexpr int kWordRepeats = 100;
@@ -643,8 +661,9 @@ namespace {
 
 void PrintLine(const std::string& line)
 {
-    std::fprintf(stdout, "%s\n", line.c_str());
-    std::fflush(stdout);
+    const std::string text = line + "\n";
+    DWORD written = 0;
+    WriteFile(protocol, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
 }  // namespace
@@ -656,6 +675,14 @@ void RunChild(const std::string& name, const RunOptions& options)
     // A plug-in's fault ends the child, and ReportFault tells the driver.
     SetFaultGuardActive(false);
     SetAppInstance(GetModuleHandleA(nullptr));
+    // What the plug-in prints goes with its standard error, where the
+    // checker reads it when the child ends.
+    // A copy: the runtime closes the handle it moves stdout from.
+    DuplicateHandle(GetCurrentProcess(), GetStdHandle(STD_OUTPUT_HANDLE), GetCurrentProcess(), &protocol, 0, FALSE,
+                    DUPLICATE_SAME_ACCESS);
+    std::fflush(stdout);
+    _dup2(_fileno(stderr), _fileno(stdout));
+    SetStdHandle(STD_OUTPUT_HANDLE, GetStdHandle(STD_ERROR_HANDLE));
     const TestResult result = RunTestHere(name, options, PrintLine);
     PrintLine(ResultLine(result));
     // The plug-in is gone; nothing of it may run at the process's end.

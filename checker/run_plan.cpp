@@ -296,6 +296,8 @@ std::string DescribeChildEnd(unsigned long exitCode, const std::string& lastStep
     std::string what;
     if (errorText.find("terminate called") != std::string::npos)
         what = "a C++ exception escaped the plug-in";
+    else if (exitCode == 3)
+        what = "the test process was aborted (exit code 3, as abort() ends it)";
     else
         what = FaultName(exitCode);
     if (what.empty()) {

@@ -12,7 +12,7 @@ report=$(printf '%s\n' "$report" | tr -d '\r')
 printf "%s\n" "$report"
 failed=0
 [ "$code" -eq 0 ] || { echo "FAIL: ctest in the template's build folder exited with $code"; failed=1; }
-for text in "hello_validate.xml" "PASS script (3 lines, 4 passes)" "PASS load-unload (50 cycles)" \
+for text in "hello_validate.xml" "PASS script (3 lines, 4 passes, slowest command " "PASS load-unload (50 cycles)" \
     "the plug-in passed" "100% tests passed"; do
     case "$report" in
         *"$text"*) ;;

@@ -177,6 +177,8 @@ TEST(RunPlan, ChildEndNamesTheFault)
          "a C++ exception escaped the plug-in during the line \"w1\" (1 of 100); it wrote: terminate called after "
          "throwing an instance of 'std::runtime_error' |   what():  no"},
         {7, "", "", "the test process ended with exit code 7 (0x00000007)"},
+        {3, "command 1 \"x\"", "",
+         "the test process was aborted (exit code 3, as abort() ends it) during command 1 \"x\""},
         {0xE06D7363UL, "KalvosH_Load", "", "a C++ exception (Visual C++) during KalvosH_Load"},
     };
     for (const Case& c : cases)
