@@ -10,6 +10,7 @@
 #include "host/base/resource_text.h"
 #include "host/plugin/plugin_host.h"
 #include "host/resources/resource.h"
+#include "host/services/opengl_view.h"
 #include "host/services/picture_file.h"
 #include "runner/watchdog.h"
 
@@ -22,6 +23,8 @@ struct ConsoleFrontEndState {
     std::vector<std::string> plannedLines;
     bool refreshed;  // since the last picture of --pictures
     int pictureCount;
+    bool viewRefusalTold;
+    int refusedBefore;  // views refused before this run
 };
 
 ConsoleFrontEndState state;
@@ -133,8 +136,20 @@ void SaveNextPicture()
     state.outcome.outputFailed = true;
 }
 
+// Said once a run: every later view fails for the same reason.
+void TellOfRefusedView()
+{
+    if (state.viewRefusalTold || RefusedOpenGLContexts() == state.refusedBefore)
+        return;
+    state.viewRefusalTold = true;
+    char text[kTextSize] = "";
+    LoadResText(AppInstance(), IDS_RUN_NO_VIEW, text, kTextSize);
+    PrintError(text);
+}
+
 void CommandEnded()
 {
+    TellOfRefusedView();
     if (!state.options->picturesFolder.empty() && state.refreshed)
         SaveNextPicture();
     state.refreshed = false;
@@ -152,6 +167,7 @@ void InstallConsoleFrontEnd(const RunOptions& options)
 {
     state = ConsoleFrontEndState{};
     state.options = &options;
+    state.refusedBefore = RefusedOpenGLContexts();
     SetFrontEnd(&consoleFrontEnd);
 }
 
@@ -160,6 +176,8 @@ void RemoveConsoleFrontEnd()
     SetFrontEnd(nullptr);
     state.options = nullptr;
 }
+
+void EndConsoleRunStep() { TellOfRefusedView(); }
 
 RunOutcome& CurrentRunOutcome() { return state.outcome; }
 

@@ -15,6 +15,9 @@
 void InstallConsoleFrontEnd(const RunOptions& options);
 void RemoveConsoleFrontEnd();
 
+// After the opening and at the end: what the commands' ends also tell.
+void EndConsoleRunStep();
+
 RunOutcome& CurrentRunOutcome();
 const ConsoleRecord& CurrentConsoleRecord();
 

@@ -179,6 +179,7 @@ RunExitCode RunFile(const RunOptions& options)
     StartWatchdog(options.timeoutSeconds, runExitTimedOut, StepLabel);
     WatchStep(0);
     OpenCurrentFile(0);
+    EndConsoleRunStep();
     if (outcome.errorShown)
         ExplainMissingFile(path);
     RunCommands(options, outcome);

@@ -259,11 +259,17 @@ void SetHostPixelFormat(HDC dc)
         ApplyPixelFormat(dc, PFD_DRAW_TO_BITMAP | PFD_SUPPORT_OPENGL | PFD_SUPPORT_GDI);
 }
 
+static int refusedContexts;
+
+int RefusedOpenGLContexts() { return refusedContexts; }
+
 void PrepareOpenGL(CanvasBitmap* canvas)
 {
     // Without OpenGL there is no context, as when creating one fails.
-    if (!LoadOpenGL())
+    if (!LoadOpenGL()) {
+        ++refusedContexts;
         return;
+    }
     HWND output = GetOutputWindow();
     HDC windowDc = GetDC(output);
     SetHostPixelFormat(windowDc);
@@ -276,6 +282,8 @@ void PrepareOpenGL(CanvasBitmap* canvas)
     if (rightEyeCanvas != nullptr)
         SetHostPixelFormat(rightEyeCanvas->dc);
     openGLState.context = gl.wglCreateContext(canvas->dc);
+    if (openGLState.context == nullptr)
+        ++refusedContexts;
 }
 
 void ReleaseOpenGLContext()

@@ -22,6 +22,9 @@ void SetHostPixelFormat(HDC dc);
 // Creates the rendering context for the canvas (SelectCanvas with OpenGL).
 void PrepareOpenGL(CanvasBitmap* canvas);
 void ReleaseOpenGLContext();
+// How many times a canvas was chosen with OpenGL and got no context; a front
+// end without a display tells why.
+int RefusedOpenGLContexts();
 // Unload: forgets the view and drops a recorded display list.
 void ForgetView();
 
