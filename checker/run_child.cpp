@@ -15,6 +15,8 @@
 #include "host/base/front_end.h"
 #include "host/base/resource_text.h"
 #include "host/base/text_size.h"
+#include "host/plugin/crash_report.h"
+#include "host/plugin/load_failure.h"
 #include "host/plugin/plugin_host.h"
 #include "host/resources/resource.h"
 #include "host/script/script_lines.h"
@@ -91,7 +93,8 @@ LONG WINAPI ReportFault(EXCEPTION_POINTERS* info)
 // answered No (go on without the box), other boxes are noted as findings,
 // and the texts go to the trace.
 bool tracing;
-std::string boxesShown;
+std::string firstBox;
+int boxCount;
 
 void Trace(const std::string& text)
 {
@@ -118,9 +121,14 @@ int NoLock(int, int) { return 1; }
 void NoUnlock() {}
 int NoteBox(const char* text, const char* caption, UINT type)
 {
-    const std::string box = Text(caption) + ": " + Text(text);
+    std::string shown = text != nullptr ? text : "";
+    for (std::size_t end; (end = shown.find("\r\n")) != std::string::npos;)
+        shown.replace(end, 2, " ");
+    const std::string box = Text(caption) + ": " + QuoteText(shown, 300);
     Trace("box " + box);
-    boxesShown += (boxesShown.empty() ? "" : "; ") + box + (currentStep.empty() ? "" : " during " + currentStep);
+    // The first box tells what went wrong; the rest only how often.
+    if (boxCount++ == 0)
+        firstBox = box + (currentStep.empty() ? "" : " during " + currentStep);
     // No goes on as if the library had been let go.
     return (type & MB_TYPEMASK) == MB_YESNO || (type & MB_TYPEMASK) == MB_YESNOCANCEL ? IDNO : IDOK;
 }
@@ -176,7 +184,9 @@ bool Load(const RunOptions& options, const std::string& when, std::string& why)
     SetLastError(0);
     if (LoadPlugin(options.plugin.c_str(), 0))
         return true;
-    why = "the DLL cannot be loaded" + when + " (" + SystemMessage(GetLastError()) + ")";
+    const DWORD error = GetLastError();
+    const std::string cause = DescribeLoadFailure(options.plugin.c_str());
+    why = "the DLL cannot be loaded" + when + ": " + (cause.empty() ? SystemMessage(error) : cause);
     return false;
 }
 
@@ -624,8 +634,13 @@ TestResult RunTestHere(const std::string& name, const RunOptions& options, RunOu
     currentTest = name;
     currentStep.clear();
     tracing = options.trace;
-    boxesShown.clear();
+    firstBox.clear();
+    boxCount = 0;
     SetFrontEnd(&checkerFrontEnd);
+    // A fault's report goes to the temporary folder, not beside the program.
+    char folder[MAX_PATH] = "";
+    if (GetTempPathA(MAX_PATH, folder) != 0)
+        SetCrashReportPath((std::string(folder) + "kalvos-check-crash.txt").c_str());
     if (options.trace)
         StartServiceTrace(runOutput);
     const double start = Seconds();
@@ -646,8 +661,10 @@ TestResult RunTestHere(const std::string& name, const RunOptions& options, RunOu
         result = Fail("no such test");
     // A box of the host (a fault, a library that cannot be let go) is a
     // finding even where the test went on.
-    if (result.outcome != Outcome::Fail && !boxesShown.empty())
-        result = Fail("the host showed the box " + boxesShown);
+    if (result.outcome != Outcome::Fail && boxCount > 0) {
+        result = Fail("the host showed the box " + firstBox
+                      + (boxCount > 1 ? " (and " + std::to_string(boxCount - 1) + " more)" : ""));
+    }
     // A plug-in that would not go must not stay for the next test.
     if (IsPluginLoaded())
         ForgetPlugin();

@@ -231,7 +231,7 @@ std::string QuoteText(const std::string& text, std::size_t limit)
             quoted += "...";
             break;
         }
-        if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
+        if (c >= 0x20 && c < 0x7F && c != '"') {
             quoted += static_cast<char>(c);
             continue;
         }

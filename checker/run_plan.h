@@ -65,6 +65,6 @@ std::string FaultName(unsigned long code);
 // was doing, and the tail of its standard error.
 std::string DescribeChildEnd(unsigned long exitCode, const std::string& lastStep, const std::string& errorText);
 
-// A text for a message: quoted, bytes outside printable ASCII as \xNN, cut
-// after limit characters.
+// A text for a message: quoted, its quotes and the bytes outside printable
+// ASCII as \xNN, cut after limit characters.
 std::string QuoteText(const std::string& text, std::size_t limit = 60);

@@ -129,7 +129,7 @@ TEST(RunPlan, QuoteTextShowsOddBytesAndCuts)
     const Case cases[] = {
         {"m 80", 60, "\"m 80\""},
         {"", 60, "\"\""},
-        {"a\"b\\c", 60, "\"a\\x22b\\x5Cc\""},
+        {"a\"b\\c", 60, "\"a\\x22b\\c\""},
         {"\x80\xFF", 60, "\"\\x80\\xFF\""},
         {"abcdef", 3, "\"abc...\""},
         {"abc", 3, "\"abc\""},
