@@ -6,6 +6,7 @@
 #include "host/base/resource_text.h"
 #include "host/resources/resource.h"
 #include "host/shell/about_texts.h"
+#include "host/shell/main_keys.h"
 #include "host/shell/main_window.h"
 
 // A copy of the standard dialog class that carries the program's icon.
@@ -38,6 +39,8 @@ int RunMessageLoop()
 {
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        if (TranslateMainWindowKey(&message))
+            continue;
         if (mainWindow != nullptr && IsDialogMessageA(mainWindow, &message))
             continue;
         TranslateMessage(&message);

@@ -19,6 +19,7 @@
 #include "host/services/console.h"
 #include "host/services/output_area.h"
 #include "host/shell/about_texts.h"
+#include "host/shell/console_window.h"
 #include "host/settings/hot_key.h"
 #include "host/settings/settings.h"
 #include "host/shell/held_commands.h"
@@ -30,6 +31,7 @@
 #include "host/shell/save_commands.h"
 #include "host/shell/status_bar.h"
 #include "host/shell/tooltips.h"
+#include "host/shell/view_menu.h"
 
 struct MainWindowState {
     WindowSize laidOut;          // outer size the controls were last laid out for
@@ -70,8 +72,8 @@ static void CreateConsole(HWND window)
     RectToSize(&rect);
     POINT topLeft = {rect.left, rect.top};
     ScreenToClient(window, &topLeft);
-    CreateWindowExA(WS_EX_CLIENTEDGE, "edit", "", kConsoleStyle, topLeft.x, topLeft.y, rect.right, rect.bottom, window,
-                    reinterpret_cast<HMENU>(IDC_CONSOLE), AppInstance(), nullptr);
+    AttachConsole(CreateWindowExA(WS_EX_CLIENTEDGE, "edit", "", kConsoleStyle, topLeft.x, topLeft.y, rect.right,
+                                  rect.bottom, window, reinterpret_cast<HMENU>(IDC_CONSOLE), AppInstance(), nullptr));
 }
 
 static void InstallInputBox(HWND window)
@@ -248,6 +250,8 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_INITDIALOG: {
         InitMainWindow(window, reinterpret_cast<const char*>(lParam));
         INT_PTR result = DialogFallback(window, message, wParam, lParam);
+        // After the fallback, which gives every control the window's font.
+        ApplyConsoleFont(window);
         // A long start-up script showed the window before its controls got their font.
         if (IsWindowVisible(window))
             RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
@@ -271,6 +275,13 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
         PaintOutputArea(item->hDC, &item->rcItem, IsPluginLoaded());
         return TRUE;
     }
+    case WM_INITMENUPOPUP:
+        UpdateResultsMenu(GetMenu(window), reinterpret_cast<HMENU>(wParam));
+        break;
+    case WM_CONTEXTMENU:
+        if (ShowPictureMenu(window, lParam))
+            return TRUE;
+        break;
     case WM_MENUSELECT:
         ShowMenuHelp(window, wParam, lParam);
         return TRUE;
@@ -300,6 +311,7 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
         SetFrontEnd(nullptr);
         SetOutputWindow(nullptr);
         SetConsoleControl(nullptr);
+        AttachConsole(nullptr);
         AttachStatusBar(nullptr);
         mainWindow = nullptr;
         break;
@@ -341,17 +353,19 @@ void EnableInputBox(int enable)
         SetFocus(input);
 }
 
-int WriteConsoleText(int mode, const char* text)
+// The run's last console lines reach the control before anything else
+// the loop does.
+void EndRun()
 {
-    return BaseWriteEditText(HostBaseLibrary(), mainWindow, IDC_CONSOLE, mode, text);
+    FlushConsoleWindow();
+    PostHeldCommands();
 }
-
-void ClearConsole() { SetWindowTextA(GetDlgItem(mainWindow, IDC_CONSOLE), ""); }
 
 void ShowCanvas(int showCanvas)
 {
     ShowWindow(GetDlgItem(mainWindow, IDC_OUTPUT), showCanvas != 0 ? SW_SHOW : SW_HIDE);
     ShowWindow(GetDlgItem(mainWindow, IDC_CONSOLE), showCanvas != 0 ? SW_HIDE : SW_SHOW);
+    CheckShownView(showCanvas != 0);
 }
 
 // Without the window there is nothing to mark; a null window would have
@@ -413,12 +427,15 @@ int AskPause(const char* text, const char* caption) { return MessageBoxA(mainWin
 
 void NoCommandEnded() {}
 
-int ShowOwnedBox(const char* text, const char* caption, UINT type) { return MessageBoxA(mainWindow, text, caption, type); }
+int ShowOwnedBox(const char* text, const char* caption, UINT type)
+{
+    return MessageBoxA(mainWindow, text, caption, type);
+}
 
 const FrontEnd mainWindowFrontEnd = {
-    SetStatusText,  UpdateMainTitle,  EnableInputBox, TrackPluginSession, WriteConsoleText, ClearConsole,
-    ShowCanvas,     RefreshOutput,    LockOutputSize, UnlockOutputSize,   ShowOwnerlessBox, AskPause,
-    HoldStatusText, PostHeldCommands, SetStatusText,  NoCommandEnded,     ShowOwnedBox,     AfterPluginFault,
+    SetStatusText,  UpdateMainTitle, EnableInputBox, TrackPluginSession, WriteConsoleWindow, ClearConsoleWindow,
+    ShowCanvas,     RefreshOutput,   LockOutputSize, UnlockOutputSize,   ShowOwnerlessBox,   AskPause,
+    HoldStatusText, EndRun,          SetStatusText,  NoCommandEnded,     ShowOwnedBox,       AfterPluginFault,
 };
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "host/shell/recent_files_menu.h"
 #include "host/shell/reload_hot_key.h"
 #include "host/shell/save_commands.h"
+#include "host/shell/view_menu.h"
 
 // The Edit command builds the editor's parameters and path in buffers this large.
 constexpr int kEditBufferSize = 300;
@@ -156,7 +157,7 @@ BOOL CarryOutCommand(HWND window, int commandId)
         OpenManual();
         return TRUE;
     }
-    return FALSE;
+    return HandleResultsCommand(window, commandId);
 }
 
 BOOL HandleMainCommand(HWND window, int commandId)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every benchmark: the anaglyph kernels natively and under
 # Wine, then the output area's paints and OpenGL frames, script replay,
-# start-up and peak memory under Wine. Benchmarks
+# start-up, peak memory and console appends under Wine. Benchmarks
 # print figures, each beside its floor from the same run; nothing passes or
 # fails. Configures a build folder that does not exist yet from its preset.
 #   bash tests/bench/run.sh [NATIVE_BUILD_DIR [WINDOWS_BUILD_DIR]]
@@ -33,7 +33,7 @@ source tools/wine-env.sh
 trap kalvos_wine_stop EXIT
 kalvos_wine_start "$windows" virtual
 cd "$windows"
-for bench in anaglyph_bench paint_bench command_bench startup_bench runner_bench; do
+for bench in anaglyph_bench paint_bench command_bench startup_bench runner_bench console_bench; do
   echo
   echo "== ${bench%_bench}, under Wine"
   wine "tests/bench/$bench.exe"

@@ -38,8 +38,15 @@ Texts FileMenuTexts()
     return texts;
 }
 
-const Texts plainFileMenu = {"&Load...", "&Reload",    "&Edit...", "&Save Commands as Script...",
-                             "-",        "&Unload...", "e&Xit"};
+const Texts plainFileMenu = {"&Load...\tCtrl+O",
+                             "&Reload\tF5",
+                             "&Edit...",
+                             "&Save Commands as Script...\tCtrl+S",
+                             "Save &Picture As...\tCtrl+Shift+S",
+                             "Save &Console As...",
+                             "-",
+                             "&Unload...",
+                             "e&Xit"};
 
 Texts FileMenuWith(const Texts& recent)
 {

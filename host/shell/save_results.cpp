@@ -1,0 +1,155 @@
+#include "host/shell/save_results.h"
+
+#include <cstdio>
+#include <string>
+
+#include "host/base/file_replace.h"
+#include "host/base/resource_text.h"
+#include "host/base/text_helpers.h"
+#include "host/resources/resource.h"
+#include "host/script/current_file.h"
+#include "host/services/picture.h"
+#include "host/services/picture_file.h"
+#include "host/shell/browse_for_file.h"
+#include "host/shell/main_window.h"
+
+namespace {
+
+constexpr int kPngFilter = 1;
+constexpr int kBmpFilter = 2;
+
+// The filter index last chosen in each dialog, for this run.
+int pictureFilterIndex = kPngFilter;
+int consoleFilterIndex = 1;
+
+int AskSavePath(HWND owner, char* path, UINT titleId, UINT firstFilterId, UINT lastFilterId, UINT extensionId,
+                int* filterIndex)
+{
+    char filter[kFilterSize];
+    char extension[kTextSize] = "";
+    char title[kTextSize] = "";
+    BuildResFilter(filter, firstFilterId, lastFilterId);
+    LoadResText(AppInstance(), extensionId, extension, kTextSize);
+    LoadResText(AppInstance(), titleId, title, kTextSize);
+    path[0] = '\0';
+
+    OPENFILENAMEA request = {};
+    request.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
+    request.hwndOwner = owner;
+    request.lpstrFilter = filter;
+    request.nFilterIndex = static_cast<DWORD>(*filterIndex);
+    request.lpstrFile = path;
+    request.nMaxFile = kTextSize;
+    request.lpstrInitialDir = CurrentFolder();
+    request.lpstrTitle = title;
+    // The dialog itself asks before an existing file is replaced.
+    request.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+    request.lpstrDefExt = extension;
+    if (!SaveFileDialog(&request))
+        return 0;
+    *filterIndex = static_cast<int>(request.nFilterIndex);
+    return 1;
+}
+
+// The system's words for a failure, after the file's name.
+std::string Reason(const char* path, DWORD code)
+{
+    std::string detail = path;
+    char text[kTextSize] = "";
+    if (code != 0
+        && FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                          sizeof text, nullptr)
+               > 0)
+        detail += std::string("\r\n") + text;
+    return detail;
+}
+
+void SayWhyNot(UINT textId, const std::string& detail)
+{
+    ResMessageBoxWithDetail(nullptr, AppInstance(), IDS_ERROR_CAPTION, textId, detail.c_str(), MB_OK);
+}
+
+// A name without a type gets the chosen one's; one of another type is
+// refused, so that a picture never carries a name that misleads.
+bool PictureFormatOfName(char* path, int filterIndex, PictureFormat* format)
+{
+    const char* extension = nullptr;
+    if (!GetExtension(path, &extension)) {
+        const char* added = filterIndex == kBmpFilter ? ".bmp" : ".png";
+        if (lstrlenA(path) + lstrlenA(added) >= kTextSize)
+            return false;
+        lstrcatA(path, added);
+        *format = filterIndex == kBmpFilter ? pictureFormatBmp : pictureFormatPng;
+        return true;
+    }
+    if (lstrcmpiA(extension, "png") != 0 && lstrcmpiA(extension, "bmp") != 0)
+        return false;
+    *format = PictureFormatOfPath(path);
+    return true;
+}
+
+}  // namespace
+
+bool CanSavePicture()
+{
+    PictureSize size = {};
+    return ShownPictureSize(&size);
+}
+
+void SavePictureAs(HWND owner)
+{
+    if (!CanSavePicture())
+        return;
+    char path[kTextSize];
+    if (!AskSavePath(owner, path, IDS_SAVE_PICTURE_TITLE, IDS_PICTURE_FILTER_FIRST, IDS_PICTURE_FILTER_LAST,
+                     IDS_PICTURE_EXTENSION, &pictureFilterIndex))
+        return;
+    PictureFormat format = pictureFormatPng;
+    if (!PictureFormatOfName(path, pictureFilterIndex, &format)) {
+        SayWhyNot(IDS_PICTURE_TYPE, path);
+        return;
+    }
+    PictureSize size = {};
+    ShownPictureSize(&size);
+    HRESULT failure = S_OK;
+    switch (SaveShownPicture(path, format, &failure)) {
+    case pictureSaved:
+        return;
+    case pictureNotShown:
+        SayWhyNot(IDS_PICTURE_NOT_SHOWN, path);
+        return;
+    case pictureNoCodec:
+        SayWhyNot(IDS_PICTURE_NO_CODEC, Reason(path, static_cast<DWORD>(failure)));
+        return;
+    case pictureNoMemory: {
+        char pixels[64];
+        snprintf(pixels, sizeof pixels, "%d x %d", size.width, size.height);
+        SayWhyNot(IDS_PICTURE_NO_MEMORY, std::string(path) + "\r\n" + pixels);
+        return;
+    }
+    case pictureNotWritten:
+        SayWhyNot(IDS_PICTURE_SAVE_FAILED, Reason(path, static_cast<DWORD>(failure)));
+        return;
+    }
+}
+
+int WriteConsoleFile(const char* path)
+{
+    HWND console = GetDlgItem(mainWindow, IDC_CONSOLE);
+    const int length = GetWindowTextLengthA(console);
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    const int read = GetWindowTextA(console, text.data(), length + 1);
+    text.resize(static_cast<size_t>(read));
+    return ReplaceWholeFile(path, static_cast<int>(text.size()), text.data());
+}
+
+void SaveConsoleAs(HWND owner)
+{
+    char path[kTextSize];
+    if (!AskSavePath(owner, path, IDS_SAVE_CONSOLE_TITLE, IDS_CONSOLE_FILTER_FIRST, IDS_CONSOLE_FILTER_LAST,
+                     IDS_CONSOLE_EXTENSION, &consoleFilterIndex))
+        return;
+    SetLastError(0);
+    if (!WriteConsoleFile(path))
+        SayWhyNot(IDS_CONSOLE_SAVE_FAILED, Reason(path, GetLastError()));
+}

@@ -1,0 +1,301 @@
+// Results that leave the window, in the real main window: the View items and
+// their check, the keys, Save Picture As and Save Console As through the
+// real Save dialog answered as a user would, and the fixed-pitch console.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/plugin/plugin_host.h"
+#include "host/resources/resource.h"
+#include "host/services/service_tables.h"
+#include "host/shell/main_keys.h"
+#include "host/shell/main_window.h"
+#include "tests/win/support/box_answerer.h"
+#include "tests/win/support/host_session.h"
+
+namespace {
+
+HWND Control(int id) { return GetDlgItem(mainWindow, id); }
+
+// The state of a menu bar item as the user finds it when its drop-down opens.
+UINT ItemState(UINT id)
+{
+    HMENU bar = GetMenu(mainWindow);
+    SendMessageA(mainWindow, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(GetSubMenu(bar, 0)), 0);
+    return GetMenuState(bar, id, MF_BYCOMMAND);
+}
+
+bool Checked(UINT id) { return (ItemState(id) & MF_CHECKED) != 0; }
+bool Greyed(UINT id) { return (ItemState(id) & MF_GRAYED) != 0; }
+
+bool PictureShown() { return IsWindowVisible(Control(IDC_OUTPUT)) && !IsWindowVisible(Control(IDC_CONSOLE)); }
+bool ConsoleShown() { return !IsWindowVisible(Control(IDC_OUTPUT)) && IsWindowVisible(Control(IDC_CONSOLE)); }
+
+std::vector<SeenBox> Command(UINT id, std::vector<int> answers = {}, const std::string& name = "")
+{
+    BoxAnswerer answer(std::move(answers), name);
+    SendMessageA(mainWindow, WM_COMMAND, id, 0);
+    PumpMessages();
+    return answer.Seen();
+}
+
+// A key pressed on window with the given modifiers held, as the message loop
+// meets it; true when the main window took it as one of its keys.
+bool PressKey(HWND window, WPARAM key, bool control, bool shift)
+{
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = control ? 0x80 : 0;
+    keys[VK_SHIFT] = shift ? 0x80 : 0;
+    keys[VK_MENU] = 0;
+    SetKeyboardState(keys);
+    MSG message = {window, WM_KEYDOWN, key, 1, GetMessageTime(), {}};
+    const bool taken = TranslateMainWindowKey(&message);
+    keys[VK_CONTROL] = 0;
+    keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
+    PumpMessages();
+    return taken;
+}
+
+bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+class Results : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = FolderForThisTest("results-");
+        ASSERT_NE(StartTestHost("Z:\\no\\such\\file.kvs"), nullptr);
+    }
+    void TearDown() override { CloseTestHost(); }
+    std::string folder;
+};
+
+}  // namespace
+
+// The radio pair shows either one, and its check follows whatever showed
+// one last: the View items, or a plug-in through slot 50.
+TEST_F(Results, ViewItemsSwapPictureAndConsoleAndTheCheckFollowsSlot50)
+{
+    EXPECT_TRUE(PictureShown());
+    EXPECT_TRUE(Checked(IDM_VIEW_PICTURE));
+    OpenAsCurrentFile(FixturePath("fx_console_writer.dll"));  // slot 50 with 0 at load
+    EXPECT_TRUE(ConsoleShown());
+    EXPECT_TRUE(Checked(IDM_VIEW_CONSOLE));
+    EXPECT_FALSE(Checked(IDM_VIEW_PICTURE));
+
+    struct Step {
+        const char* what;
+        UINT command;  // 0: slot 50 instead
+        int slot50;
+        bool picture;
+    };
+    const Step steps[] = {
+        {"View > Picture", IDM_VIEW_PICTURE, 0, true},
+        {"View > Picture again", IDM_VIEW_PICTURE, 0, true},
+        {"View > Console", IDM_VIEW_CONSOLE, 0, false},
+        {"slot 50 with 1", 0, 1, true},
+        {"slot 50 with 0", 0, 0, false},
+    };
+    for (const Step& step : steps) {
+        if (step.command != 0)
+            Command(step.command);
+        else
+            hostServiceTable.ShowCanvasOrConsole(step.slot50);
+        EXPECT_EQ(PictureShown(), step.picture) << step.what;
+        EXPECT_EQ(ConsoleShown(), !step.picture) << step.what;
+        // The check is right before the drop-down is opened again.
+        const UINT pictureState = GetMenuState(GetMenu(mainWindow), IDM_VIEW_PICTURE, MF_BYCOMMAND);
+        EXPECT_EQ((pictureState & MF_CHECKED) != 0, step.picture) << step.what;
+        EXPECT_EQ(Checked(IDM_VIEW_CONSOLE), !step.picture) << step.what;
+    }
+    // Unloading does not change which one shows.
+    UnloadPlugin();
+    EXPECT_TRUE(ConsoleShown());
+}
+
+TEST_F(Results, PictureItemsAreGreyedWithoutAPicture)
+{
+    EXPECT_TRUE(Greyed(IDM_SAVE_PICTURE));
+    EXPECT_TRUE(Greyed(IDM_COPY_PICTURE));
+    EXPECT_FALSE(Greyed(IDM_SAVE_CONSOLE));
+    EXPECT_TRUE(Command(IDM_SAVE_PICTURE).empty()) << "no dialog opens";
+    OpenAsCurrentFile(FixturePath("fx_stereo.dll"));
+    EXPECT_FALSE(Greyed(IDM_SAVE_PICTURE));
+    EXPECT_FALSE(Greyed(IDM_COPY_PICTURE));
+    UnloadPlugin();
+    EXPECT_TRUE(Greyed(IDM_SAVE_PICTURE));
+}
+
+// Keys of the main window, and the keys that edit controls keep.
+TEST_F(Results, KeysCarryOutTheirCommandsAndLeaveEditKeysAlone)
+{
+    OpenAsCurrentFile(FixturePath("fx_console_writer.dll"));
+    HWND input = Control(IDC_INPUT);
+    HWND console = Control(IDC_CONSOLE);
+    struct Key {
+        const char* what;
+        HWND window;
+        WPARAM key;
+        bool control;
+        bool shift;
+        bool taken;
+    };
+    const Key editKeys[] = {
+        {"Ctrl+C in the console", console, 'C', true, false, false},
+        {"Ctrl+C in the input box", input, 'C', true, false, false},
+        {"Ctrl+V in the input box", input, 'V', true, false, false},
+        {"Ctrl+X in the input box", input, 'X', true, false, false},
+        {"Ctrl+Z in the input box", input, 'Z', true, false, false},
+        {"a plain letter", input, 'S', false, false, false},
+        {"Enter", input, VK_RETURN, false, false, false},
+        {"Escape", input, VK_ESCAPE, false, false, false},
+    };
+    for (const Key& key : editKeys)
+        EXPECT_EQ(PressKey(key.window, key.key, key.control, key.shift), key.taken) << key.what;
+
+    EXPECT_TRUE(PressKey(input, '1', true, false));
+    EXPECT_TRUE(PictureShown()) << "Ctrl+1";
+    EXPECT_TRUE(PressKey(input, '2', true, false));
+    EXPECT_TRUE(ConsoleShown()) << "Ctrl+2";
+
+    // Ctrl+A selects all in both edits.
+    SetWindowTextA(input, "a b c");
+    SendMessageA(input, EM_SETSEL, 1, 1);
+    EXPECT_TRUE(PressKey(input, 'A', true, false));
+    DWORD start = 9, end = 9;
+    SendMessageA(input, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 5u);
+    TypeCommand("lines 3 x");
+    EXPECT_TRUE(PressKey(console, 'A', true, false));
+    SendMessageA(console, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(end - start, static_cast<DWORD>(GetWindowTextLengthA(console)));
+
+    // F5 reloads: the unload empties the console, the load comes again.
+    ASSERT_GT(GetWindowTextLengthA(console), 0);
+    EXPECT_TRUE(PressKey(input, VK_F5, false, false));
+    EXPECT_TRUE(IsPluginLoaded());
+    EXPECT_EQ(GetWindowTextLengthA(console), 0) << "F5 reloaded";
+
+    // Ctrl+Shift+S opens Save Picture As only with a picture.
+    BoxAnswerer none;
+    PressKey(input, 'S', true, true);
+    EXPECT_TRUE(none.Seen().empty()) << DescribeBoxes(none.Seen());
+}
+
+TEST_F(Results, SaveConsoleWritesTheWholeTextWithCrLf)
+{
+    OpenAsCurrentFile(FixturePath("fx_console_writer.dll"));
+    TypeCommand("lines 40000 row");
+    TypeCommand("blank");
+    TypeCommand("lines 1 end");
+    std::string expected;
+    for (int i = 1; i <= 40000; ++i)
+        expected += "row" + std::to_string(i) + "\r\n";
+    expected += "\r\nend1";
+
+    struct Case {
+        const char* what;
+        std::string name;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"with its extension", folder + "console.txt", folder + "console.txt"},
+        {"the default extension", folder + "plain", folder + "plain.txt"},
+    };
+    for (const Case& c : cases) {
+        std::vector<SeenBox> seen = Command(IDM_SAVE_CONSOLE, {IDOK}, c.name);
+        ASSERT_EQ(seen.size(), 1u) << c.what << DescribeBoxes(seen);
+        EXPECT_EQ(seen[0].caption, "Save Console As") << c.what;
+        EXPECT_TRUE(ReadFileBytes(c.file) == expected) << c.what << ": " << ReadFileBytes(c.file).size() << " bytes";
+    }
+    // An existing file: the dialog asks, Yes replaces it.
+    WriteFileBytes(folder + "old.txt", "old");
+    std::vector<SeenBox> seen = Command(IDM_SAVE_CONSOLE, {IDOK, IDYES}, folder + "old.txt");
+    ASSERT_EQ(seen.size(), 2u) << DescribeBoxes(seen);
+    EXPECT_TRUE(ReadFileBytes(folder + "old.txt") == expected);
+}
+
+TEST_F(Results, SaveConsoleToAFolderThatCannotBeWrittenSaysSoAndKeepsTheFile)
+{
+    OpenAsCurrentFile(FixturePath("fx_console_writer.dll"));
+    TypeCommand("lines 3 row");
+    WriteFileBytes(folder + "kept.txt", "kept");
+    // The sibling's name is taken by a folder, so the new text cannot be written.
+    const std::string sibling = folder + "kept.txt~";
+    ASSERT_TRUE(CreateDirectoryA(sibling.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    std::vector<SeenBox> seen = Command(IDM_SAVE_CONSOLE, {IDOK, IDYES, IDOK}, folder + "kept.txt");
+    ASSERT_EQ(seen.size(), 3u) << DescribeBoxes(seen);
+    EXPECT_EQ(seen[2].caption, "Kalvos Error");
+    EXPECT_EQ(seen[2].text.rfind("The console text failed to be saved.\r\n\r\n" + folder + "kept.txt", 0), 0u)
+        << seen[2].text;
+    EXPECT_EQ(ReadFileBytes(folder + "kept.txt"), "kept");
+    RemoveDirectoryA(sibling.c_str());
+}
+
+TEST_F(Results, SavePictureNamesTheFileTypeAndRefusesOthers)
+{
+    OpenAsCurrentFile(FixturePath("fx_stereo.dll"));
+    struct Case {
+        const char* what;
+        std::string name;
+        std::string file;  // "" when nothing is written
+        const char* magic;
+        size_t boxes;
+    };
+    const Case cases[] = {
+        {"png", folder + "a.png", folder + "a.png", "\x89PNG", 1},
+        {"bmp", folder + "b.BMP", folder + "b.BMP", "BM", 1},
+        {"no extension gets png", folder + "c", folder + "c.png", "\x89PNG", 1},
+        {"another type is refused", folder + "d.jpg", "", "", 2},
+    };
+    for (const Case& c : cases) {
+        std::vector<SeenBox> seen = Command(IDM_SAVE_PICTURE, {IDOK, IDOK}, c.name);
+        ASSERT_EQ(seen.size(), c.boxes) << c.what << DescribeBoxes(seen);
+        EXPECT_EQ(seen[0].caption, "Save Picture As") << c.what;
+        if (c.file.empty()) {
+            EXPECT_EQ(seen[1].text.rfind("A picture is saved as PNG (.png) or BMP (.bmp) only.", 0), 0u) << c.what;
+            EXPECT_FALSE(FileExists(c.name)) << c.what;
+            continue;
+        }
+        EXPECT_EQ(ReadFileBytes(c.file).rfind(c.magic, 0), 0u) << c.what;
+    }
+}
+
+// Columns line up: every character of the console's font is as wide as any other.
+TEST_F(Results, MonospacedConsoleIsKeptAndUsesAFixedPitchFont)
+{
+    auto widths = [] {
+        HWND console = Control(IDC_CONSOLE);
+        HDC dc = GetDC(console);
+        HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(console, WM_GETFONT, 0, 0)));
+        SIZE narrow = {}, wide = {};
+        GetTextExtentPoint32A(dc, "iiiiiiiiii", 10, &narrow);
+        GetTextExtentPoint32A(dc, "WWWWWWWWWW", 10, &wide);
+        SelectObject(dc, previous);
+        ReleaseDC(console, dc);
+        return std::make_pair(narrow.cx, wide.cx);
+    };
+    EXPECT_FALSE(Checked(IDM_MONOSPACED_CONSOLE)) << "off by default";
+    EXPECT_NE(widths().first, widths().second);
+    Command(IDM_MONOSPACED_CONSOLE);
+    EXPECT_TRUE(Checked(IDM_MONOSPACED_CONSOLE));
+    EXPECT_EQ(widths().first, widths().second);
+    Command(IDM_MONOSPACED_CONSOLE);
+    EXPECT_FALSE(Checked(IDM_MONOSPACED_CONSOLE));
+    EXPECT_NE(widths().first, widths().second);
+}
+
+TEST_F(Results, MonospacedConsoleSurvivesARestart)
+{
+    CloseTestHost();
+    const std::string conf = folder + "conf";
+    ASSERT_NE(StartTestHostWithConf("Z:\\no\\such\\file.kvs", conf), nullptr);
+    Command(IDM_MONOSPACED_CONSOLE);
+    CloseTestHost();
+    ASSERT_NE(StartTestHostWithConf("Z:\\no\\such\\file.kvs", conf), nullptr);
+    EXPECT_TRUE(Checked(IDM_MONOSPACED_CONSOLE));
+}
