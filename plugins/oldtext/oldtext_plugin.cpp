@@ -16,6 +16,16 @@ BrushSpec background = {nullptr, RGB(16, 40, 64)};
 FontSpec font;
 
 constexpr int kMargin = 8;
+constexpr int kConsoleId = 22;
+
+// The older interface has no call that shows the output area, so the
+// plug-in brings it to the front itself: a plug-in before may have left
+// the host's text console there.
+void ShowOutputArea(HWND output)
+{
+    ShowWindow(GetDlgItem(GetParent(output), kConsoleId), SW_HIDE);
+    ShowWindow(output, SW_SHOW);
+}
 
 void SetUpFont()
 {
@@ -44,6 +54,7 @@ void SetUpArea()
     area.line = RECT{kMargin, kMargin, client.right - kMargin, kMargin};
     area.format = DT_LEFT | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS;
     graphics->ShowSurface(&area.surface);
+    ShowOutputArea(output);
 }
 
 }  // namespace
@@ -55,11 +66,13 @@ KALVOS_EXPORT const char* KALVOS_CALL KalvosH_Start(int reserved, PluginBlock* b
     block->title = "Old Text";
     SetUpFont();
     SetUpArea();
-    return "Type a line: it is printed in the output area.";
+    return "Type a line: it is printed in the output area. Type help for more.";
 }
 
 KALVOS_EXPORT const char* KALVOS_CALL KalvosH_Command(int count, char** words)
 {
+    if (count == 1 && std::strcmp(words[0], "help") == 0)
+        return "Every line typed is printed in the output area; the area scrolls up when it is full.";
     // The host split the line at its spaces; one space between words rebuilds it.
     char line[KALVOS_TEXT_SIZE] = "";
     for (int i = 0; i < count; ++i) {

@@ -168,11 +168,61 @@ void MakeObjects()
     services->SelectChannel3(kFont);  // the font goes into the canvas when it is selected
 }
 
-// "ff0000" as red, green, blue.
-COLORREF ParseColor(const char* text)
+constexpr const char* kHelp =
+    "a ANGLE turns, t ANGLE tilts, p PIXELS parallax (0 flat), z DEPTH at the screen, c RRGGBB RRGGBB eye "
+    "colours, fit, help.";
+
+struct NumberCommand {
+    const char* name;
+    const char* usage;
+};
+
+constexpr NumberCommand kNumberCommands[] = {
+    {"a", "a needs one number: the cube's turn in degrees."},
+    {"t", "t needs one number: the cube's tilt in degrees."},
+    {"p", "p needs one number: the parallax in pixels."},
+    {"z", "z needs one number: the distance that shows at the screen."},
+};
+
+const NumberCommand* FindNumberCommand(const char* name)
 {
-    unsigned long rgb = std::strtoul(text, nullptr, 16);
-    return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    for (const NumberCommand& command : kNumberCommands)
+        if (std::strcmp(command.name, name) == 0)
+            return &command;
+    return nullptr;
+}
+
+char reply[KALVOS_TEXT_SIZE];
+
+// The word itself is named, so a typo shows where it is.
+const char* NotA(const char* what, const char* word)
+{
+    std::snprintf(reply, sizeof reply, "Not a %s: %.200s", what, word);
+    return reply;
+}
+
+const char* Unknown(const char* word)
+{
+    std::snprintf(reply, sizeof reply, "Unknown command: %.200s. Type help for the commands.", word);
+    return reply;
+}
+
+// The whole word must be the number: "12x" is no number.
+bool ReadNumber(const char* word, double* value)
+{
+    char* end = nullptr;
+    *value = std::strtod(word, &end);
+    return end != word && *end == '\0';
+}
+
+// "ff0000" as red, green, blue: exactly six hex digits.
+bool ReadColor(const char* word, COLORREF* color)
+{
+    if (std::strlen(word) != 6 || std::strspn(word, "0123456789abcdefABCDEF") != 6)
+        return false;
+    unsigned long rgb = std::strtoul(word, nullptr, 16);
+    *color = RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    return true;
 }
 
 const char* DescribeSettings()
@@ -196,26 +246,47 @@ KALVOS_EXPORT const char* KALVOS_CALL KalvosH_Load(int reserved, PluginBlock* bl
     MakeObjects();
     services->SelectCanvas(leftEye, 1);
     services->SelectRightEyeCanvas(rightEye);
+    // A plug-in before may have left the console in front of the picture.
+    services->ShowCanvasOrConsole(1);
     services->FitOutputToCanvas();
     DrawPicture();
-    return "Red/cyan glasses on. Commands: a angle, t tilt, p parallax, z screen depth, c left right, fit.";
+    return "Red/cyan glasses on. Type help for the commands.";
 }
 
 KALVOS_EXPORT const char* KALVOS_CALL KalvosH_Command(int count, char** words)
 {
+    if (count == 0)
+        return nullptr;
     const char* command = words[0];
+    if (std::strcmp(command, "help") == 0)
+        return kHelp;
     if (std::strcmp(command, "fit") == 0) {
+        if (count != 1)
+            return "fit takes no number.";
         services->FitOutputToCanvas();
         return nullptr;
     }
-    if (std::strcmp(command, "c") == 0 && count == 3) {
-        services->SetAnaglyphColors(ParseColor(words[1]), ParseColor(words[2]));
+    if (std::strcmp(command, "c") == 0) {
+        COLORREF left = 0;
+        COLORREF right = 0;
+        if (count != 3)
+            return "c needs two colours as six hex digits: c ff0000 00ffff.";
+        if (!ReadColor(words[1], &left))
+            return NotA("colour", words[1]);
+        if (!ReadColor(words[2], &right))
+            return NotA("colour", words[2]);
+        services->SetAnaglyphColors(left, right);
         services->RefreshCanvasRect(nullptr, -1);
         return nullptr;
     }
-    if (count != 2 || std::strlen(command) != 1)
-        return "Commands: a angle, t tilt, p parallax, z screen depth, c ff0000 00ffff, fit.";
-    double value = std::atof(words[1]);
+    const NumberCommand* known = FindNumberCommand(command);
+    if (known == nullptr)
+        return Unknown(command);
+    if (count != 2)
+        return known->usage;
+    double value = 0;
+    if (!ReadNumber(words[1], &value))
+        return NotA("number", words[1]);
     switch (command[0]) {
     case 'a':
         settings.angle = value;
@@ -231,8 +302,6 @@ KALVOS_EXPORT const char* KALVOS_CALL KalvosH_Command(int count, char** words)
             return "The screen depth must be above 0.";
         settings.screenAt = value;
         break;
-    default:
-        return "Unknown command.";
     }
     DrawPicture();
     return DescribeSettings();

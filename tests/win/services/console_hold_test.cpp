@@ -94,9 +94,8 @@ private:
     {
         if (code == HCBT_CREATEWND && active != nullptr) {
             const CREATESTRUCTA* create = reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs;
-            const bool box = IS_INTRESOURCE(create->lpszClass)
-                                 ? reinterpret_cast<UINT_PTR>(create->lpszClass) == 32770
-                                 : std::strcmp(create->lpszClass, "#32770") == 0;
+            const bool box = IS_INTRESOURCE(create->lpszClass) ? reinterpret_cast<UINT_PTR>(create->lpszClass) == 32770
+                                                               : std::strcmp(create->lpszClass, "#32770") == 0;
             if (!(create->style & WS_CHILD) && box)
                 active->seen.push_back(PeekConsole());
         }
@@ -161,8 +160,8 @@ TEST_F(ConsoleHold, EveryBoxAndTheEndFindWhatWasWritten)
         OpenAsCurrentFile(folder + "script.kvs");
         ASSERT_EQ(watch.seen.size(), atBoxes.size()) << DescribeBoxes(boxes.Seen());
         for (size_t i = 0; i < atBoxes.size(); ++i)
-            EXPECT_TRUE(watch.seen[i] == atBoxes[i]) << "box " << i << ": " << watch.seen[i].size() << " characters, "
-                                                     << atBoxes[i].size() << " written";
+            EXPECT_TRUE(watch.seen[i] == atBoxes[i])
+                << "box " << i << ": " << watch.seen[i].size() << " characters, " << atBoxes[i].size() << " written";
         PumpMessages();
         EXPECT_TRUE(PeekConsole() == model.Text())
             << "at the end: " << PeekConsole().size() << " characters, " << model.Text().size() << " written";
