@@ -16,6 +16,7 @@
 #include "host/base/resource_text.h"
 #include "host/base/text_size.h"
 #include "host/plugin/crash_report.h"
+#include "host/plugin/fault_guard.h"
 #include "host/plugin/load_failure.h"
 #include "host/plugin/plugin_host.h"
 #include "host/resources/resource.h"
@@ -65,19 +66,50 @@ std::string AddressText(const void* address)
     return text + " (" + (name != nullptr ? name + 1 : path) + offset + ")";
 }
 
+// The entry point being called and its command line, for a fault's report.
+std::string pluginName;
+const char* currentEntry = "";
+std::string currentLine;
+bool hasLine;
+
+void Calling(const char* entry, const std::string* line = nullptr)
+{
+    currentEntry = entry;
+    hasLine = line != nullptr;
+    currentLine = hasLine ? *line : std::string();
+}
+
+const char* kLoadEntries = "load";
+const char* kUnloadEntries = "unload";
+
+// Which entry point of the generations a load or an unload calls.
+std::string EntryName()
+{
+    HMODULE module = PluginModule();
+    auto has = [module](const char* name) { return module != nullptr && GetProcAddress(module, name) != nullptr; };
+    if (currentEntry == kLoadEntries)
+        return has("KalvosH_Load") ? "KalvosH_Load" : has("KalvosH_Start") ? "KalvosH_Start" : "DllMain";
+    if (currentEntry == kUnloadEntries)
+        return has("KalvosH_Unload") ? "KalvosH_Unload" : has("KalvosH_End") ? "KalvosH_End" : "DllMain";
+    return currentEntry;
+}
+
+// The host's own account of a plug-in's fault (the DLL, entry point, command
+// line, exception and module+offset), on one line, with the step.
 LONG WINAPI ReportFault(EXCEPTION_POINTERS* info)
 {
     const EXCEPTION_RECORD& record = *info->ExceptionRecord;
-    std::string what = FaultName(record.ExceptionCode);
-    if (what.empty()) {
-        char code[40];
-        std::snprintf(code, sizeof code, "exception 0x%08lX", static_cast<unsigned long>(record.ExceptionCode));
-        what = code;
-    }
-    what += " at " + AddressText(record.ExceptionAddress);
+    FaultRecord fault = {};
+    fault.code = record.ExceptionCode;
+    fault.address = static_cast<DWORD>(reinterpret_cast<UINT_PTR>(record.ExceptionAddress));
+    DescribeFaultAddress(&fault);
+    std::string what =
+        DescribeFault(pluginName.c_str(), EntryName().c_str(), hasLine ? currentLine.c_str() : nullptr, fault);
+    for (std::size_t end; (end = what.find("\r\n")) != std::string::npos;)
+        what.replace(end, 2, " ");
     if (record.ExceptionCode == EXCEPTION_ACCESS_VIOLATION && record.NumberParameters >= 2) {
         const char* access = record.ExceptionInformation[0] == 1 ? "writing" : "reading";
-        what += std::string(", ") + access + " " + Hex(reinterpret_cast<void*>(record.ExceptionInformation[1]));
+        what += std::string(" (") + access + " " + Hex(reinterpret_cast<void*>(record.ExceptionInformation[1])) + ")";
     }
     if (!currentStep.empty())
         what += ", during " + currentStep;
@@ -181,6 +213,7 @@ std::string SystemMessage(DWORD error)
 bool Load(const RunOptions& options, const std::string& when, std::string& why)
 {
     Step("the load of the DLL and its load entry point" + when);
+    Calling(kLoadEntries);
     SetLastError(0);
     if (LoadPlugin(options.plugin.c_str(), 0))
         return true;
@@ -197,6 +230,7 @@ bool UnloadWithConsent(const std::string& when, int* refusals = nullptr)
 {
     for (int ask = 1; ask <= kUnloadAsks; ++ask) {
         Step("unload request " + std::to_string(ask) + when);
+        Calling(kUnloadEntries);
         if (UnloadPlugin())
             return true;
         if (refusals != nullptr)
@@ -320,6 +354,7 @@ void Send(const std::string& line)
 {
     std::vector<char> buffer(line.begin(), line.end());
     buffer.push_back('\0');
+    Calling("KalvosH_Command", &line);
     SendCommand(buffer.data());
 }
 
@@ -517,6 +552,7 @@ TestResult UnloadConsentTest(const RunOptions& options)
     int refusals = 0;
     for (int ask = 1; ask <= kUnloadAsks; ++ask) {
         Step("unload request " + std::to_string(ask));
+        Calling(kUnloadEntries);
         if (UnloadPlugin())
             break;
         ++refusals;
@@ -568,21 +604,26 @@ TestResult OlderGenerationTest(const RunOptions& options)
         }
         if (group != nullptr) {
             Step("KalvosH_FunctionGroup_Graphics" + when);
+            Calling("KalvosH_FunctionGroup_Graphics");
             group(&graphicsFunctionGroup);
         }
         if (start != nullptr) {
             Step("KalvosH_Start" + when);
+            Calling("KalvosH_Start");
             start(0, CurrentPluginBlock());
         }
         if (command != nullptr) {
             char word[] = "w1";
             char* words[] = {word};
             Step("KalvosH_Command with \"w1\"" + when);
+            const std::string line = "w1";
+            Calling("KalvosH_Command", &line);
             command(1, words);
         }
         bool agreed = end == nullptr;
         for (int ask = 1; ask <= kUnloadAsks && !agreed; ++ask) {
             Step("KalvosH_End, request " + std::to_string(ask) + when);
+            Calling("KalvosH_End");
             agreed = end() != 0;
             refusals += agreed ? 0 : 1;
         }
@@ -634,6 +675,8 @@ TestResult RunTestHere(const std::string& name, const RunOptions& options, RunOu
     currentTest = name;
     currentStep.clear();
     tracing = options.trace;
+    const std::size_t separator = options.plugin.find_last_of("\\/");
+    pluginName = separator == std::string::npos ? options.plugin : options.plugin.substr(separator + 1);
     firstBox.clear();
     boxCount = 0;
     SetFrontEnd(&checkerFrontEnd);
