@@ -11,7 +11,8 @@ while [ $# -gt 0 ] && [ "$1" != "--" ]; do
     shift
 done
 shift
-report=$($checker "$dll" 2>&1)
+# KALVOS_CHECK_SCRIPT: a script for --run, after the DLL.
+report=$($checker "$dll" ${KALVOS_CHECK_SCRIPT:+"$KALVOS_CHECK_SCRIPT"} 2>&1)
 code=$?
 report=$(printf '%s\n' "$report" | tr -d '\r')
 echo "$report"

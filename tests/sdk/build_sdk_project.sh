@@ -21,3 +21,7 @@ cp -r "$sdk/$from" "$work/$name"
 for file in "$@"; do
     [ -f "$work/$name/build/$file" ] || { echo "the build folder lacks $file"; exit 1; }
 done
+# The project's own tests (kalvos_add_plugin_test), as its author runs them.
+if grep -q add_test "$work/$name/build/CTestTestfile.cmake" 2>/dev/null; then
+    (cd "$work/$name/build" && "$(dirname "$cmake")/ctest" -j 3 --output-on-failure)
+fi

@@ -11,11 +11,12 @@
 !   find it. fix: In Fortran, name it in the procedure's bind attribute:
 !   bind(C, name="KalvosH_Command"), with !GCC$ ATTRIBUTES DLLEXPORT :: on
 !   the procedure.
-! - No value on a by-value argument (integer(c_int) :: count): the count
-!   is read through the number the host passed as if it were an address.
-!   kalvos-check sees nothing wrong (the names and imports are right); the
-!   host's fault box names an access violation in rk4.dll at the first command.
-!   Every int and double argument of an entry point or slot takes value.
+! - No value on a by-value argument (integer(c_int) :: count): the number
+!   the host passed is read as the address of one. kalvos-check rk4.dll sees
+!   nothing wrong (names and imports are right); kalvos-check --run rk4.dll
+!   rk4.kvs runs it: FAIL script: an access violation at ... (rk4.dll+0x...),
+!   reading 0x00000003, during command 1 "rk4 8 3.14159265358979". Every int
+!   and double argument of an entry point or slot takes value.
 ! - The Fortran runtime as DLLs (a link without -static): kalvos-check:
 !   error: imports libgfortran-5.dll, a DLL of the compiler's runtime that
 !   neither the host's folder nor the system has: the host cannot load the
@@ -23,6 +24,10 @@
 !   gfortran's link line; kalvos_add_plugin does it.
 ! - A reply that is not NUL-terminated (c_loc of a Fortran string): the
 !   status bar shows what follows it in memory. Return kalvos_reply(text).
+! The static Fortran runtime keeps a few kernel handles of each load when the
+! DLL is unloaded once it has done Fortran I/O (write to a string included):
+! kalvos-check --run reports it in its load-unload test. It matters only for
+! thousands of reloads in one Kalvos session.
 module rk4_plugin
   use kalvos
   implicit none
