@@ -160,11 +160,14 @@ TEST(Examples, StereoRectsShowEachPanelAtItsDepth)
     // The front panel: left eye at 198..298, right eye at 182..282. Where
     // only the left eye has it the anaglyph is red, where only the right eye
     // has it cyan, and where both have it near white.
-    Picture picture = WaitForPicture(window, [](const Picture& p) { return Red(p.At(290, 140)) > 200; });
+    auto isRed = [](std::uint32_t pixel) { return Red(pixel) > 200 && Green(pixel) < 60 && Blue(pixel) < 60; };
+    auto isCyan = [](std::uint32_t pixel) { return Red(pixel) < 60 && Green(pixel) > 200 && Blue(pixel) > 200; };
+    Picture picture = WaitForPicture(
+        window, [&](const Picture& p) { return p.width == 320 && isRed(p.At(290, 140)) && isCyan(p.At(190, 140)); });
     ASSERT_EQ(picture.width, 320);
     const std::uint32_t leftOnly = picture.At(290, 140), rightOnly = picture.At(190, 140), both = picture.At(240, 140);
-    EXPECT_TRUE(Red(leftOnly) > 200 && Green(leftOnly) < 60 && Blue(leftOnly) < 60) << Hex(leftOnly);
-    EXPECT_TRUE(Red(rightOnly) < 60 && Green(rightOnly) > 200 && Blue(rightOnly) > 200) << Hex(rightOnly);
+    EXPECT_TRUE(isRed(leftOnly)) << Hex(leftOnly);
+    EXPECT_TRUE(isCyan(rightOnly)) << Hex(rightOnly);
     EXPECT_TRUE(Red(both) > 200 && Green(both) > 200 && Blue(both) > 200) << Hex(both);
     // The panel at the screen's depth: both eyes in the same place, no colour fringe.
     const std::uint32_t flatEdge = picture.At(111, 100);
