@@ -156,9 +156,28 @@ void CommandEnded()
     WatchStep(CurrentStep());
 }
 
+void NoteFault() { state.outcome.faulted = true; }
+
 const FrontEnd consoleFrontEnd = {
-    NoteStatus,     NoTitle,          NoInput, NoInput,  WriteConsoleText, ClearConsole, NoSwap,     RefreshOutput,
-    LockOutputSize, UnlockOutputSize, ShowBox, AskPause, NoHold,           NoRunEnded,   PrintReply, CommandEnded,
+    .setStatusText = NoteStatus,
+    .updateTitle = NoTitle,
+    .enableInput = NoInput,
+    .pluginSession = NoInput,
+    .writeConsole = WriteConsoleText,
+    .clearConsole = ClearConsole,
+    .showCanvas = NoSwap,
+    .refreshOutput = RefreshOutput,
+    .lockOutputSize = LockOutputSize,
+    .unlockOutputSize = UnlockOutputSize,
+    .showBox = ShowBox,
+    .askPause = AskPause,
+    .holdStatusText = NoHold,
+    .runEnded = NoRunEnded,
+    .showReply = PrintReply,
+    .commandEnded = CommandEnded,
+    // No window owns a box here: the fault box goes to standard error as every box does.
+    .showOwnedBox = ShowBox,
+    .pluginFaulted = NoteFault,
 };
 
 }  // namespace

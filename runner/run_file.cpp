@@ -59,7 +59,7 @@ void PlanScriptLines(const char* path)
     free(script);
 }
 
-// After the specified box, what the runner knows of the file: missing, or a folder.
+// After a script's box, what the runner knows of the file: missing, or a folder.
 void ExplainMissingFile(const char* path)
 {
     const DWORD attributes = GetFileAttributesA(path);
@@ -180,7 +180,8 @@ RunExitCode RunFile(const RunOptions& options)
     WatchStep(0);
     OpenCurrentFile(0);
     EndConsoleRunStep();
-    if (outcome.errorShown)
+    // A library's box names its cause itself; a script's box does not.
+    if (outcome.errorShown && IsScriptName(path))
         ExplainMissingFile(path);
     RunCommands(options, outcome);
     PauseWatchdog();

@@ -215,12 +215,14 @@ TEST(E2ERunner, BadFilesGetTheirBoxTextAndExitCodeOne)
         const char* detail;  // a part of what follows, or ""
     } cases[] = {
         {"missing.kvs", "Kalvos Error: The script file failed to be opened.", "there is no such file."},
-        {"missing.dll", "Kalvos Error: The DLL file failed to be loaded.", "there is no such file."},
+        {"missing.dll", "Kalvos Error: The DLL file failed to be loaded.", "missing.dll was not found."},
         {"folder.kvs", "Kalvos Error: The script file failed to be opened.", "this is a folder, not a file."},
-        {"text.dll", "Kalvos Error: The DLL file failed to be loaded.", ""},
-        {"truncated.dll", "Kalvos Error: The DLL file failed to be loaded.", ""},
-        {"wide.dll", "Kalvos Error: The DLL file failed to be loaded.", ""},
-        {"names-missing.kvs", "Kalvos Error: The DLL specified in the script failed to be loaded.", ""},
+        {"text.dll", "Kalvos Error: The DLL file failed to be loaded.", "It is not a DLL, or the file is truncated."},
+        {"truncated.dll", "Kalvos Error: The DLL file failed to be loaded.",
+         "It is not a DLL, or the file is truncated."},
+        {"wide.dll", "Kalvos Error: The DLL file failed to be loaded.", "It is a 64-bit DLL"},
+        {"names-missing.kvs", "Kalvos Error: The DLL specified in the script failed to be loaded.",
+         "missing.dll was not found."},
     };
     for (const Case& c : cases) {
         RunnerRun run = RunRunner(folder, std::string("--timeout 30 --command \"say never\" ") + c.file);
@@ -260,6 +262,17 @@ TEST(E2ERunner, AHangingCommandIsReportedAndEndsTheRunWithFive)
     RunnerRun typed = RunRunner(folder, "--timeout 2 fx_runner.dll", "say typed\nhang\n");
     EXPECT_EQ(typed.exitCode, 5u) << typed.err;
     EXPECT_NE(typed.err.find("command 2: hang"), std::string::npos) << typed.err;
+}
+
+TEST(E2ERunner, APluginFaultEndsTheRunWithFourAndItsReport)
+{
+    std::string folder = Folder("fault");
+    Script(folder, "fault.kvs", "say before\r\nfault here\r\nsay after\r\n");
+    RunnerRun run = RunRunner(folder, "fault.kvs", "say typed\n");
+    EXPECT_EQ(run.exitCode, 4u) << run.err;
+    EXPECT_EQ(run.out, "d0: runner fixture ready\r\nd1: before\r\n") << "nothing is sent after the fault";
+    EXPECT_NE(run.err.find("fx_runner.dll"), std::string::npos) << "the report names the DLL\n" << run.err;
+    EXPECT_NE(run.err.find("fault here"), std::string::npos) << "and the command line\n" << run.err;
 }
 
 struct Picture {
