@@ -35,7 +35,7 @@ struct Plot {
     std::string file = "data";
     PlotTable table;
     bool loaded = false;
-    int xColumn = 0;                 // 0-based
+    int xColumn = 0;                  // 0-based
     std::vector<int> yColumns = {1};  // 0-based
     AxisChoice x;
     AxisChoice y;
@@ -73,13 +73,15 @@ double Scaled(double value, bool log) { return log ? std::log10(value) : value; 
 
 int ToX(const Frame& f, double value)
 {
-    const double t = (Scaled(value, f.xLog) - Scaled(f.xLow, f.xLog)) / (Scaled(f.xHigh, f.xLog) - Scaled(f.xLow, f.xLog));
+    const double t =
+        (Scaled(value, f.xLog) - Scaled(f.xLow, f.xLog)) / (Scaled(f.xHigh, f.xLog) - Scaled(f.xLow, f.xLog));
     return f.area.left + static_cast<int>(std::lround(t * (f.area.right - 1 - f.area.left)));
 }
 
 int ToY(const Frame& f, double value)
 {
-    const double t = (Scaled(value, f.yLog) - Scaled(f.yLow, f.yLog)) / (Scaled(f.yHigh, f.yLog) - Scaled(f.yLow, f.yLog));
+    const double t =
+        (Scaled(value, f.yLog) - Scaled(f.yLow, f.yLog)) / (Scaled(f.yHigh, f.yLog) - Scaled(f.yLow, f.yLog));
     return f.area.bottom - 1 - static_cast<int>(std::lround(t * (f.area.bottom - 1 - f.area.top)));
 }
 

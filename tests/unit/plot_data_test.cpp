@@ -59,7 +59,7 @@ TEST(PlotTable, WholeWordsAreNumbers)
         bool number;
         double value;
     } cases[] = {{"12", true, 12}, {"-0.5", true, -0.5}, {"1e3", true, 1000}, {"12x", false, 0},
-                 {"", false, 0},   {"x", false, 0},     {" 1", true, 1},     {"nan", false, 0}};
+                 {"", false, 0},   {"x", false, 0},      {" 1", true, 1},     {"nan", false, 0}};
     for (const auto& c : cases) {
         double value = -99;
         EXPECT_EQ(ReadNumberWord(c.word, &value), c.number) << "'" << c.word << "'";
@@ -100,8 +100,12 @@ TEST(PlotAxis, RangesWidenToTicksAndEqualEndsSpread)
         bool log;
         double wantLow, wantHigh;
     } cases[] = {
-        {0, 7.9, false, 0, 8},        {-0.93, 0.99, false, -1, 1}, {3, 3, false, 2.7, 3.3},
-        {0, 0, false, -1, 1},         {2, 300, true, 1, 1000},     {5, 5, true, 0.1, 100},
+        {0, 7.9, false, 0, 8},
+        {-0.93, 0.99, false, -1, 1},
+        {3, 3, false, 2.7, 3.3},
+        {0, 0, false, -1, 1},
+        {2, 300, true, 1, 1000},
+        {5, 5, true, 0.1, 100},
         {0.0012, 0.0031, false, 0.001, 0.0035},
     };
     for (const auto& c : cases) {
@@ -117,8 +121,8 @@ TEST(PlotAxis, LabelsShowTheDecimalsTheStepNeeds)
     const struct {
         double value, step;
         const char* label;
-    } cases[] = {{2, 2, "2"},          {0.5, 0.5, "0.5"},   {-0.6, 0.4, "-0.6"}, {0.0025, 0.0005, "0.0025"},
-                 {1e6, 2e5, "1e+06"}, {0, 0.2, "0.0"},     {100, 100, "100"}};
+    } cases[] = {{2, 2, "2"},         {0.5, 0.5, "0.5"}, {-0.6, 0.4, "-0.6"}, {0.0025, 0.0005, "0.0025"},
+                 {1e6, 2e5, "1e+06"}, {0, 0.2, "0.0"},   {100, 100, "100"}};
     for (const auto& c : cases)
         EXPECT_EQ(TickLabel(c.value, c.step), c.label) << c.value << " step " << c.step;
 }
