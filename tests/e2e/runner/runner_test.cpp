@@ -361,9 +361,19 @@ TEST(E2ERunner, PicturesAfterEachCommandThatRefreshed)
     EXPECT_EQ(GetFileAttributesA((folder + "shots\\0003.png").c_str()), INVALID_FILE_ATTRIBUTES)
         << "a command that refreshed nothing gives no picture";
 
-    RunnerRun none = RunRunner(folder, "--picture nothing.png --command \"say x\" fx_runner.dll");
-    EXPECT_EQ(none.exitCode, 1u) << "a picture that cannot be saved is a failed run";
-    EXPECT_NE(none.err.find("nothing.png is not saved"), std::string::npos) << none.err;
+    struct Failed {
+        const char* arguments;
+        const char* message;
+    } failures[] = {
+        {"--picture nothing.png --command \"say x\" fx_runner.dll", "nothing.png is not saved"},
+        {"--picture no-folder\\p.png draw.kvs", "The picture no-folder\\p.png could not be saved."},
+        {"--console no-folder\\c.txt draw.kvs", "could not be saved to no-folder\\c.txt"},
+    };
+    for (const Failed& f : failures) {
+        RunnerRun failed = RunRunner(folder, f.arguments);
+        EXPECT_EQ(failed.exitCode, 1u) << f.arguments << ": an output not saved is a failed run";
+        EXPECT_NE(failed.err.find(f.message), std::string::npos) << f.arguments << "\n" << failed.err;
+    }
 }
 
 }  // namespace

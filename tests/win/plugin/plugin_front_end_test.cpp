@@ -76,4 +76,30 @@ TEST_F(PluginFrontEnd, ArmedPauseBoxAsksWithTheRepliesCaption)
     EXPECT_EQ(frontEnd.calls.back(), "pause: step / Go on?") << Lines(frontEnd.calls);
 }
 
+TEST_F(PluginFrontEnd, OutputSizeAndConsoleAreOperationsOfTheFrontEnd)
+{
+    RecordingFrontEnd frontEnd;
+    ASSERT_EQ(LoadPlugin(FixturePath("fx_current.dll").c_str(), 0), 1);
+    frontEnd.calls.clear();
+    EXPECT_EQ(hostServiceTable.SetOutputSize(300, 200), 1) << "the front end's answer";
+    EXPECT_EQ(hostServiceTable.FitOutputToCanvas(), 0) << "no canvas: the front end is not asked";
+    CanvasBitmap* canvas = hostServiceTable.CreateCanvasBitmap(40, 30);
+    ASSERT_NE(canvas, nullptr) << "a canvas needs no window";
+    hostServiceTable.SelectCanvas(canvas, 0);
+    EXPECT_EQ(hostServiceTable.FitOutputToCanvas(), 1);
+    hostServiceTable.ShowCanvasOrConsole(0);
+    EXPECT_EQ(hostServiceTable.WriteConsoleText(1, "line"), 1);
+    EXPECT_EQ(hostServiceTable.GetOutputWindow(), nullptr) << "no window is handed out without one";
+    EXPECT_EQ(hostServiceTable.GetConsoleControl(), nullptr);
+    hostServiceTable.SelectCanvas(nullptr, 0);
+    hostServiceTable.DeleteCanvasBitmap(canvas);
+    const std::vector<std::string> expected = {
+        "lock: 300x200",
+        "lock: 40x30",
+        "show console",
+        "console 1: line",
+    };
+    EXPECT_EQ(frontEnd.calls, expected) << "seen:\n" << Lines(frontEnd.calls);
+}
+
 }  // namespace
