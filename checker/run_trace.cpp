@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "checker/run_replies.h"
 #include "host/services/service_tables.h"
 
 namespace {
@@ -22,24 +23,6 @@ void Emit(const std::string& line)
 {
     if (traceOutput != nullptr)
         traceOutput(TraceLine(line));
-}
-
-bool ReadableText(const char* text)
-{
-    MEMORY_BASIC_INFORMATION region;
-    if (VirtualQuery(text, &region, sizeof region) != sizeof region || region.State != MEM_COMMIT)
-        return false;
-    const DWORD readable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ | PAGE_EXECUTE_READWRITE
-                           | PAGE_EXECUTE_WRITECOPY;
-    if ((region.Protect & readable) == 0 || (region.Protect & (PAGE_GUARD | PAGE_NOACCESS)) != 0)
-        return false;
-    // Only as far as this region: a text that runs on is cut by QuoteText.
-    const char* end = static_cast<const char*>(region.BaseAddress) + region.RegionSize;
-    for (const char* c = text; c < end; ++c) {
-        if (*c == '\0')
-            return true;
-    }
-    return false;
 }
 
 void AppendArg(std::string& line, int value) { line += std::to_string(value); }
@@ -67,7 +50,7 @@ void AppendArg(std::string& line, const void* pointer)
 }
 void AppendArg(std::string& line, const char* text)
 {
-    if (text != nullptr && ReadableText(text))
+    if (text != nullptr && TextLength(text, kReplyLimit) >= 0)
         line += QuoteText(text, 80);
     else
         AppendArg(line, static_cast<const void*>(text));
