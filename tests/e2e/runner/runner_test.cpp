@@ -262,6 +262,12 @@ TEST(E2ERunner, AHangingCommandIsReportedAndEndsTheRunWithFive)
     RunnerRun typed = RunRunner(folder, "--timeout 2 fx_runner.dll", "say typed\nhang\n");
     EXPECT_EQ(typed.exitCode, 5u) << typed.err;
     EXPECT_NE(typed.err.find("command 2: hang"), std::string::npos) << typed.err;
+
+    SetEnvironmentVariableA("KALVOS_RUNNER_HANG_AT_LOAD", "1");
+    RunnerRun load = RunRunner(folder, "--timeout 2 hang.kvs");
+    SetEnvironmentVariableA("KALVOS_RUNNER_HANG_AT_LOAD", nullptr);
+    EXPECT_EQ(load.exitCode, 5u) << load.err;
+    EXPECT_NE(load.err.find("loading hang.kvs"), std::string::npos) << "a load that hangs is named\n" << load.err;
 }
 
 TEST(E2ERunner, APluginFaultEndsTheRunWithFourAndItsReport)
