@@ -66,13 +66,10 @@ std::string FormatText(const char* format, ...)
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 #pragma GCC diagnostic ignored "-Wformat-security"
 
-std::string ComposeFaultFacts(const FaultFormats& formats, const FaultFacts& facts)
+std::string ComposeExceptionLines(const FaultFormats& formats, const FaultFacts& facts)
 {
-    std::string text = FormatText(formats.place.c_str(), facts.dll.c_str(), facts.entry.c_str());
-    if (facts.commandLine != nullptr)
-        text += kLineEnd + FormatText(formats.command.c_str(), facts.commandLine);
-    text +=
-        kLineEnd + FormatText(formats.exception.c_str(), facts.name.c_str(), static_cast<unsigned long>(facts.code));
+    std::string text =
+        FormatText(formats.exception.c_str(), facts.name.c_str(), static_cast<unsigned long>(facts.code));
     text += kLineEnd;
     char place[600];
     if (!facts.module.empty() && FormatModuleOffset(place, sizeof place, facts.module.c_str(), facts.offset))
@@ -80,6 +77,14 @@ std::string ComposeFaultFacts(const FaultFormats& formats, const FaultFacts& fac
     else
         text += FormatText(formats.noModule.c_str(), static_cast<unsigned long>(facts.address));
     return text;
+}
+
+std::string ComposeFaultFacts(const FaultFormats& formats, const FaultFacts& facts)
+{
+    std::string text = FormatText(formats.place.c_str(), facts.dll.c_str(), facts.entry.c_str());
+    if (facts.commandLine != nullptr)
+        text += kLineEnd + FormatText(formats.command.c_str(), facts.commandLine);
+    return text + kLineEnd + ComposeExceptionLines(formats, facts);
 }
 
 std::string ComposeFaultBox(const FaultFormats& formats, const std::string& factsText, const std::string& after,

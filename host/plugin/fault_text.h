@@ -37,6 +37,9 @@ struct FaultFacts {
     std::uint32_t address;
 };
 
+// The exception's lines: its name and code, and its address.
+std::string ComposeExceptionLines(const FaultFormats& formats, const FaultFacts& facts);
+
 // The lines that name the fault: place, command line, exception, address.
 std::string ComposeFaultFacts(const FaultFormats& formats, const FaultFacts& facts);
 

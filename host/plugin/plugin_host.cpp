@@ -111,13 +111,24 @@ static FaultFormats LoadFaultFormats()
             ResText(IDS_FAULT_REPORT),  ResText(IDS_FAULT_NO_REPORT)};
 }
 
-std::string DescribeFault(const char* dll, const char* entry, const char* commandLine, const FaultRecord& fault)
+static FaultFacts FactsOf(const char* dll, const char* entry, const char* commandLine, const FaultRecord& fault)
 {
     unsigned nameId = FaultNameId(fault.code);
-    FaultFacts facts = {dll,        entry,        commandLine,  ResText(nameId != 0 ? nameId : IDS_FAULT_UNKNOWN),
-                        fault.code, fault.module, fault.offset, fault.address};
-    return ComposeFaultFacts(LoadFaultFormats(), facts);
+    return {dll,        entry,        commandLine,  ResText(nameId != 0 ? nameId : IDS_FAULT_UNKNOWN),
+            fault.code, fault.module, fault.offset, fault.address};
 }
+
+std::string DescribeFault(const char* dll, const char* entry, const char* commandLine, const FaultRecord& fault)
+{
+    return ComposeFaultFacts(LoadFaultFormats(), FactsOf(dll, entry, commandLine, fault));
+}
+
+std::string DescribeException(const FaultRecord& fault)
+{
+    return ComposeExceptionLines(LoadFaultFormats(), FactsOf("", "", nullptr, fault));
+}
+
+const std::vector<std::string>& SessionLines() { return sessionLines; }
 
 // A path with a folder, absolute or relative, lets the library's own folder
 // be searched for the DLLs it needs; a bare name keeps the platform's search.

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "host/plugin/fault_guard.h"
 #include "sdk/kalvos_plugin.h"
@@ -34,6 +35,10 @@ DWORD LastLoadError();
 const FaultRecord& LastLoadFault();
 // The fault's lines (DLL and entry point, command line, exception, address).
 std::string DescribeFault(const char* dll, const char* entry, const char* commandLine, const FaultRecord& fault);
+// The exception's lines alone, for a fault outside any plug-in call.
+std::string DescribeException(const FaultRecord& fault);
+// The lines sent to the plug-in loaded last, for a crash report.
+const std::vector<std::string>& SessionLines();
 
 // Lets the library go without asking it or resetting the services, for a
 // host that is torn down around a plug-in that refuses to go.
