@@ -18,6 +18,7 @@
 #include "host/base/text_size.h"
 #include "host/plugin/crash_report.h"
 #include "host/plugin/fault_guard.h"
+#include "host/plugin/fault_text.h"
 #include "host/plugin/load_failure.h"
 #include "host/plugin/plugin_host.h"
 #include "host/resources/resource.h"
@@ -82,6 +83,10 @@ LONG WINAPI ReportFault(EXCEPTION_POINTERS* info)
         DescribeFault(pluginName.c_str(), EntryName().c_str(), hasLine ? currentLine.c_str() : nullptr, fault);
     for (std::size_t end; (end = what.find("\r\n")) != std::string::npos;)
         what.replace(end, 2, " ");
+    // A kind the host does not contain, such as a C++ exception of Visual C++.
+    const std::string kind = FaultName(record.ExceptionCode);
+    if (FaultNameId(record.ExceptionCode) == 0 && !kind.empty())
+        what = kind + " escaped the plug-in: " + what;
     if (record.ExceptionCode == EXCEPTION_ACCESS_VIOLATION && record.NumberParameters >= 2) {
         const char* access = record.ExceptionInformation[0] == 1 ? "writing" : "reading";
         what += std::string(" (") + access + " " + Hex(reinterpret_cast<void*>(record.ExceptionInformation[1])) + ")";
@@ -242,11 +247,17 @@ bool ReadScriptCommands(const std::string& path, std::vector<std::string>& comma
 }
 
 // Sends one line as typed: the host cuts it up in place.
+// Where the latest line lay while it was sent: its words live only then.
+const char* sentLine;
+std::size_t sentSize;
+
 void Send(const std::string& line)
 {
     std::vector<char> buffer(line.begin(), line.end());
     buffer.push_back('\0');
     Calling("KalvosH_Command", &line);
+    sentLine = buffer.data();
+    sentSize = buffer.size();
     SendCommand(buffer.data());
 }
 
@@ -341,7 +352,13 @@ TestResult ScriptTest(const RunOptions& options)
             const double start = Seconds();
             Send(commands[i]);
             const double seconds = Seconds() - start;
-            problem = CheckReply(LastReply(), command, held);
+            const char* reply = LastReply();
+            if (reply != nullptr && reply >= sentLine && reply < sentLine + sentSize) {
+                return Fail("the reply of " + command + " at " + AddressText(reply)
+                            + " points into the command's own words, which live only during the call (copy it into a "
+                              "static buffer)");
+            }
+            problem = CheckReply(reply, command, held);
             if (!problem.empty())
                 return Fail(problem);
             const ResourceCounts after = CountResources();
