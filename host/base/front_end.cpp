@@ -1,5 +1,9 @@
 #include "host/base/front_end.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 #include "host/base/resource_text.h"
 
 namespace {
@@ -37,6 +41,40 @@ void SetFrontEnd(const FrontEnd* replacement) { frontEnd = replacement != nullpt
 const FrontEnd& CurrentFrontEnd() { return *frontEnd; }
 
 void ShowStatusText(const char* text) { frontEnd->setStatusText(text); }
+
+void ShowNumberedStatusText(const char* format, int number)
+{
+    if (frontEnd->setNumberedStatusText != nullptr) {
+        frontEnd->setNumberedStatusText(format, number);
+        return;
+    }
+    char text[kTextSize + 16];
+    std::snprintf(text, sizeof text, format, number);
+    frontEnd->setStatusText(text);
+}
+
+void ShowNumberedReply(const char* prefixFormat, int number, const char* reply)
+{
+    if (frontEnd->showNumberedReply != nullptr) {
+        frontEnd->showNumberedReply(prefixFormat, number, reply);
+        return;
+    }
+    char prefix[32];
+    const int prefixLength = std::snprintf(prefix, sizeof prefix, prefixFormat, number);
+    if (prefixLength < 0 || prefixLength >= static_cast<int>(sizeof prefix))
+        return;
+    const size_t size = prefixLength + std::strlen(reply) + 1;
+    // Only a long reply needs a block of its own.
+    char shortText[2 * kTextSize];
+    char* text = size <= sizeof shortText ? shortText : static_cast<char*>(std::malloc(size));
+    if (text == nullptr)
+        return;
+    std::memcpy(text, prefix, prefixLength);
+    std::memcpy(text + prefixLength, reply, size - prefixLength);
+    frontEnd->showReply(text);
+    if (text != shortText)
+        std::free(text);
+}
 
 void ShowStatusResText(UINT id)
 {

@@ -47,6 +47,13 @@ struct FrontEnd {
     // A plug-in's fault has been contained and its box answered: of the held
     // commands only Exit stays, and the plug-in's session can still be saved.
     void (*pluginFaulted)();
+    // The two texts of every script line, in parts, so that a window holding
+    // its status text formats one only when it shows it: format (which lives
+    // as long as the program) with its one %d for number, then tail (copied
+    // before the call returns). Null: the text is formatted at once and
+    // given to setStatusText or showReply.
+    void (*setNumberedStatusText)(const char* format, int number) = nullptr;
+    void (*showNumberedReply)(const char* prefixFormat, int number, const char* reply) = nullptr;
 };
 
 // Null restores the front end without a window.
@@ -54,6 +61,11 @@ void SetFrontEnd(const FrontEnd* frontEnd);
 const FrontEnd& CurrentFrontEnd();
 
 void ShowStatusText(const char* text);
+// The status text format with its %d filled in by number, formatted where
+// and when the front end shows it.
+void ShowNumberedStatusText(const char* format, int number);
+// A reply behind its prefix, prefixFormat with its %d filled in by number.
+void ShowNumberedReply(const char* prefixFormat, int number, const char* reply);
 // String id of the string table as the status text.
 void ShowStatusResText(UINT id);
 // A box of the front end with caption and text from the string table.

@@ -26,18 +26,6 @@ template <typename Char> Char* FindFileNamePart(Char* path)
     return p;
 }
 
-template <typename Char> void SkipMembers(Char** cursor, const char* set)
-{
-    while (IsInSet(set, **cursor))
-        ++*cursor;
-}
-
-template <typename Char> void SkipNonMembers(Char** cursor, const char* set)
-{
-    while (**cursor != '\0' && !IsInSet(set, **cursor))
-        ++*cursor;
-}
-
 }  // namespace
 
 char* Descramble(const unsigned char* stored, char* out, int n)
@@ -142,21 +130,6 @@ int WriteWholeFile(const char* path, int count, const void* data)
     const bool closed = std::fclose(file) == 0;
     return written == wanted && flushed && closed ? 1 : 0;
 }
-
-int IsInSet(const char* set, char c)
-{
-    if (c == '\0')
-        return 0;
-    return std::strchr(set, c) != nullptr ? 1 : 0;
-}
-
-void SkipSet(char** cursor, const char* set) { SkipMembers(cursor, set); }
-
-void SkipSet(const char** cursor, const char* set) { SkipMembers(cursor, set); }
-
-void SkipToSet(char** cursor, const char* set) { SkipNonMembers(cursor, set); }
-
-void SkipToSet(const char** cursor, const char* set) { SkipNonMembers(cursor, set); }
 
 int ContainsText(const char* text, const char* pattern)
 {

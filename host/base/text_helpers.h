@@ -34,16 +34,34 @@ int ReadWholeFile(char** buffer, const char* path, int* size, int terminate);
 // (not opened, a short write, or a flush or close that failed).
 int WriteWholeFile(const char* path, int count, const void* data);
 
+// The set routines are inline plain loops: scripts ask them of every
+// character of every line, where a call (into the runtime's strchr, say)
+// for each cost more than the rest of the line's work.
+
 // A set is a string whose characters are its members; NUL is never a member.
-int IsInSet(const char* set, char c);
+inline int IsInSet(const char* set, char c)
+{
+    if (c == '\0')
+        return 0;
+    for (; *set != '\0'; ++set)
+        if (*set == c)
+            return 1;
+    return 0;
+}
 
 // Advances the cursor over members of the set.
-void SkipSet(char** cursor, const char* set);
-void SkipSet(const char** cursor, const char* set);
+template <typename Char> inline void SkipSet(Char** cursor, const char* set)
+{
+    while (IsInSet(set, **cursor))
+        ++*cursor;
+}
 
 // Advances the cursor up to the first member of the set or the end of the text.
-void SkipToSet(char** cursor, const char* set);
-void SkipToSet(const char** cursor, const char* set);
+template <typename Char> inline void SkipToSet(Char** cursor, const char* set)
+{
+    while (**cursor != '\0' && !IsInSet(set, **cursor))
+        ++*cursor;
+}
 
 // 1 when pattern occurs in text (case counts). An empty text contains nothing;
 // an empty pattern is in every non-empty text.

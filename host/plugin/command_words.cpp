@@ -22,6 +22,32 @@ int CountCommandWords(const char* line)
     }
 }
 
+int SplitCommandWordsWithin(char* line, char** words, int capacity)
+{
+    int count = 0;
+    char* cursor = line;
+    for (;;) {
+        SkipSet(&cursor, wordSeparators);
+        char* wordStart = cursor;
+        SkipToSet(&cursor, wordSeparators);
+        if (cursor == wordStart)
+            break;
+        if (count < capacity)
+            words[count] = wordStart;
+        ++count;
+    }
+    if (count > capacity)
+        return count;
+    // The line is cut only once its words are known to fit.
+    for (int i = 0; i < count; ++i) {
+        char* end = words[i];
+        SkipToSet(&end, wordSeparators);
+        if (*end == ' ')
+            *end = '\0';
+    }
+    return count;
+}
+
 void SplitCommandWords(char* line, char** words)
 {
     int count = 0;

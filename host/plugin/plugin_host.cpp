@@ -355,17 +355,26 @@ int SendCommand(char* line)
         }
         commandNumber = 1;
     }
-    int count = CountCommandWords(line);
-    if (count == 0)
-        return 0;
-    // Short lines, nearly all of them, need no allocation. Without its word
-    // array the line is not sent.
-    char* shortLineWords[kShortLineWords];
-    char** words = count <= kShortLineWords ? shortLineWords : static_cast<char**>(malloc(count * sizeof(char*)));
-    if (words == nullptr)
+    // A line without words is not sent. The session records the line whole,
+    // before it is cut.
+    const char* firstWord = line;
+    SkipSet(&firstWord, " ");
+    if (*firstWord == '\0')
         return 0;
     RecordSessionLine(line);
-    SplitCommandWords(line, words);
+    // Short lines, nearly all of them, are cut in one pass and need no
+    // allocation. Without its word array the line is not sent.
+    char* shortLineWords[kShortLineWords];
+    char** words = shortLineWords;
+    const int count = SplitCommandWordsWithin(line, words, kShortLineWords);
+    if (count > kShortLineWords) {
+        words = static_cast<char**>(malloc(count * sizeof(char*)));
+        if (words == nullptr) {
+            sessionLines.pop_back();
+            return 0;
+        }
+        SplitCommandWordsWithin(line, words, count);
+    }
     ShowCommandStatus();
     const char* reply = nullptr;
     FaultRecord fault;
@@ -389,21 +398,9 @@ int SendCommand(char* line)
 
 void ShowReply(const char* reply)
 {
-    if (reply == nullptr)
-        return;
-    char prefix[32];
-    int prefixLength = FormatNumberText(prefix, sizeof prefix, "d%d: ", commandNumber);
-    size_t size = prefixLength + strlen(reply) + 1;
-    // Only a long reply needs a block of its own.
-    char shortText[2 * kTextSize];
-    char* text = size <= sizeof shortText ? shortText : static_cast<char*>(malloc(size));
-    if (text == nullptr)
-        return;
-    memcpy(text, prefix, prefixLength);
-    memcpy(text + prefixLength, reply, size - prefixLength);
-    CurrentFrontEnd().showReply(text);
-    if (text != shortText)
-        free(text);
+    // The front end formats the prefix when it shows the text.
+    if (reply != nullptr)
+        ShowNumberedReply("d%d: ", commandNumber, reply);
 }
 
 void ShowCommandStatus()
@@ -413,7 +410,5 @@ void ShowCommandStatus()
     static bool formatRead;
     if (!formatRead)
         formatRead = LoadResText(AppInstance(), IDS_COMMAND_CALLED, format, kTextSize) != nullptr;
-    char text[kTextSize + 16];
-    FormatNumberText(text, sizeof text, format, commandNumber);
-    ShowStatusText(text);
+    ShowNumberedStatusText(format, commandNumber);
 }

@@ -433,9 +433,26 @@ int ShowOwnedBox(const char* text, const char* caption, UINT type)
 }
 
 const FrontEnd mainWindowFrontEnd = {
-    SetStatusText,  UpdateMainTitle, EnableInputBox, TrackPluginSession, WriteConsoleWindow, ClearConsoleWindow,
-    ShowCanvas,     RefreshOutput,   LockOutputSize, UnlockOutputSize,   ShowOwnerlessBox,   AskPause,
-    HoldStatusText, EndRun,          SetStatusText,  NoCommandEnded,     ShowOwnedBox,       AfterPluginFault,
+    SetStatusText,
+    UpdateMainTitle,
+    EnableInputBox,
+    TrackPluginSession,
+    WriteConsoleWindow,
+    ClearConsoleWindow,
+    ShowCanvas,
+    RefreshOutput,
+    LockOutputSize,
+    UnlockOutputSize,
+    ShowOwnerlessBox,
+    AskPause,
+    HoldStatusText,
+    EndRun,
+    SetStatusText,
+    NoCommandEnded,
+    ShowOwnedBox,
+    AfterPluginFault,
+    SetNumberedStatusText,
+    SetNumberedReplyText,
 };
 
 }  // namespace

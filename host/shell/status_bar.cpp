@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/base/resource_text.h"
+#include "host/plugin/number_text.h"
 
 namespace {
 
@@ -14,13 +15,18 @@ constexpr DWORD kProgressMs = 50;
 constexpr DWORD kShowWindowMs = 500;
 
 struct StatusHold {
-    int depth;          // scripts running; the hold ends with the outermost
-    bool pending;       // text holds what the bar should show but does not yet
-    bool showing;       // the bar's text is being set from text
-    std::string text;   // keeps its room, so holding a line allocates nothing
-    DWORD started;      // tick count at the start of the hold
-    DWORD shown;        // tick count when the bar last got the held text
-    HHOOK windowWatch;  // sees every window this thread creates
+    int depth;         // scripts running; the hold ends with the outermost
+    bool pending;      // text holds what the bar should show but does not yet
+    bool showing;      // the bar's text is being set from text
+    std::string text;  // keeps its room, so holding a line allocates nothing
+    // A script line's text is held in parts and formatted only when shown:
+    // format (null: text is the whole text) with number, then text.
+    const char* format;
+    int number;
+    std::string formatted;  // the whole text once formatted, its room kept likewise
+    DWORD started;          // tick count at the start of the hold
+    DWORD shown;            // tick count when the bar last got the held text
+    HHOOK windowWatch;      // sees every window this thread creates
 };
 
 HWND statusBar;
@@ -33,7 +39,15 @@ void ShowHeldText()
         return;
     hold.pending = false;
     hold.showing = true;
-    SetWindowTextA(statusBar, hold.text.c_str());
+    if (hold.format == nullptr) {
+        SetWindowTextA(statusBar, hold.text.c_str());
+    } else {
+        char head[kTextSize + 16];
+        FormatNumberText(head, sizeof head, hold.format, hold.number);
+        hold.formatted.assign(head);
+        hold.formatted.append(hold.text);
+        SetWindowTextA(statusBar, hold.formatted.c_str());
+    }
     hold.showing = false;
 }
 
@@ -49,6 +63,25 @@ void ShowProgress(DWORD now)
         return;
     }
     UpdateWindow(statusBar);
+}
+
+// Holds the parts of a text; false when there is no hold and the text is to
+// be shown at once.
+bool HoldParts(const char* format, int number, const char* tail)
+{
+    if (hold.depth == 0)
+        return false;
+    hold.format = format;
+    hold.number = number;
+    if (*tail == '\0')
+        hold.text.clear();  // most lines have no reply
+    else
+        hold.text.assign(tail);
+    hold.pending = true;
+    DWORD now = GetTickCount();
+    if (now - hold.shown >= kProgressMs)
+        ShowProgress(now);
+    return true;
 }
 
 bool SetsNormalText(UINT message, WPARAM wParam)
@@ -138,11 +171,32 @@ void SetStatusText(const char* text)
         SetWindowTextA(statusBar, text);
         return;
     }
+    hold.format = nullptr;
     hold.text.assign(text != nullptr ? text : "");
     hold.pending = true;
     DWORD now = GetTickCount();
     if (now - hold.shown >= kProgressMs)
         ShowProgress(now);
+}
+
+void SetNumberedStatusText(const char* format, int number)
+{
+    if (statusBar == nullptr || HoldParts(format, number, ""))
+        return;
+    char text[kTextSize + 16];
+    FormatNumberText(text, sizeof text, format, number);
+    SetWindowTextA(statusBar, text);
+}
+
+void SetNumberedReplyText(const char* prefixFormat, int number, const char* reply)
+{
+    if (statusBar == nullptr || HoldParts(prefixFormat, number, reply))
+        return;
+    char prefix[32];
+    FormatNumberText(prefix, sizeof prefix, prefixFormat, number);
+    std::string text(prefix);
+    text.append(reply);
+    SetWindowTextA(statusBar, text.c_str());
 }
 
 void HoldStatusText(int on)

@@ -8,6 +8,10 @@
 void AttachStatusBar(HWND status);
 HWND StatusBar();
 void SetStatusText(const char* text);
+// The same for a text in parts (format with its %d filled in by number, then
+// the reply), which a hold keeps in parts and formats only when it shows it.
+void SetNumberedStatusText(const char* format, int number);
+void SetNumberedReplyText(const char* prefixFormat, int number, const char* reply);
 
 // While a script runs (hold 1) the latest text is kept and shown only where
 // it can be seen: before a window such as a box opens, when the bar paints or

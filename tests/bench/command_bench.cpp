@@ -1,8 +1,11 @@
-// Script replay through the real host: 100,000 lines of "good" (no reply) and
-// of "Good" (a reply each) to debug.dll, beside the floor of as many bare
-// status-bar updates with a cached handle, one per line. Each round runs the
-// three side by side; the figures are the medians of the rounds. Also counts
-// the texts the status bar control itself receives during each script.
+// Script replay through the real host: 100,000 and 1,000,000 lines of "good"
+// (no reply) and of "Good" (a reply each) to debug.dll, beside two floors: a
+// bare replay that reads the same file, splits each line into its words and
+// calls the same DLL's command entry, and as many bare status-bar updates
+// with a cached handle, one per line. Each round runs them side by side; the
+// figures are the medians of the rounds, with the spread of the replay ratio.
+// Also counts the texts the status bar control itself receives during each
+// script.
 #include <windows.h>
 
 #include <algorithm>
@@ -101,21 +104,70 @@ bool RunScript(const std::string& path, ScriptRun* run)
     return false;
 }
 
-// The floor: one update per line, straight to the control.
+// The floor: one update per line, straight to the control; past 100,000
+// lines the time of 100,000 updates scaled to the lines, since each update
+// costs the same and a million take half a minute under Wine.
 double BareUpdates()
 {
     HWND bar = StatusBar();
     const char* texts[2] = {"Kalvos Input 1: The Command handler is called.",
                             "Kalvos Input 2: The Command handler is called."};
+    const int updates = std::min(scriptLines, 100000);
     double start = Seconds();
-    for (int i = 0; i < scriptLines; ++i)
+    for (int i = 0; i < updates; ++i)
         SetWindowTextA(bar, texts[i & 1]);
-    double seconds = Seconds() - start;
+    double seconds = (Seconds() - start) * scriptLines / updates;
     SettleWindow();
     return seconds;
 }
 
+using CommandEntry = const char*(__cdecl*)(int, char**);
+
+// The other floor: the script's lines straight to the plug-in's command
+// entry, with nothing of the host between.
+double BareReplay(const std::string& path, CommandEntry command)
+{
+    const double start = Seconds();
+    std::string text = ReadFileBytes(path);
+    char* cursor = text.data();
+    char* end = cursor + text.size();
+    int lineNumber = 0, sent = 0;
+    char* words[32];
+    while (cursor < end) {
+        char* line = cursor;
+        while (cursor < end && *cursor != '\r' && *cursor != '\n')
+            ++cursor;
+        char* lineEnd = cursor;
+        while (cursor < end && (*cursor == '\r' || *cursor == '\n'))
+            ++cursor;
+        *lineEnd = '\0';
+        if (lineNumber++ < 2)
+            continue;  // the library's path and the marker line
+        int count = 0;
+        for (char* p = line; *p != '\0' && count < 32;) {
+            while (*p == ' ')
+                ++p;
+            if (*p == '\0')
+                break;
+            words[count++] = p;
+            while (*p != '\0' && *p != ' ')
+                ++p;
+            if (*p == ' ')
+                *p++ = '\0';
+        }
+        if (count > 0) {
+            command(count, words);
+            ++sent;
+        }
+    }
+    const double seconds = Seconds() - start;
+    if (sent != scriptLines)
+        fprintf(stderr, "the bare replay sent %d lines\n", sent);
+    return seconds;
+}
+
 struct Figures {
+    std::vector<double> replayRatios;
     std::vector<double> ratios;
     std::vector<double> seconds;
     std::vector<double> controlTexts;
@@ -125,54 +177,84 @@ void Report(const char* word, const Figures& figures)
 {
     double ms = Median(figures.seconds) * 1e3;
     double texts = Median(figures.controlTexts);
-    printf("script of %-5s %7.3f s  %8.2f us a line  ratio to bare %.3f (goal <= 0.05)\n", word,
-           Median(figures.seconds), Median(figures.seconds) / scriptLines * 1e6, Median(figures.ratios));
+    std::vector<double> replay = figures.replayRatios;
+    std::sort(replay.begin(), replay.end());
+    printf("script of %-5s %7.3f s  %8.2f us a line  ratio to bare replay %.2f [%.2f, %.2f] (goal <= 3)\n", word,
+           Median(figures.seconds), Median(figures.seconds) / scriptLines * 1e6, Median(replay), replay.front(),
+           replay.back());
+    printf("  ratio to bare status updates %.3f (goal <= 0.05)\n", Median(figures.ratios));
     printf("  texts the control received: %.0f in %.0f ms, %.2f per 50 ms (goal <= 1, no boxes)\n", texts, ms,
            texts / std::max(1.0, std::ceil(ms / kProgressMs)));
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// One size of script: rounds of the host beside both floors.
+bool MeasureScripts(CommandEntry command)
 {
-    //   command_bench [ROUNDS [LINES]]
-    if (argc > 1)
-        roundCount = std::max(1, atoi(argv[1]));
-    if (argc > 2)
-        scriptLines = std::max(1, atoi(argv[2]));
-    if (StartHost(GetModuleHandleA(nullptr), "Z:\\no\\such\\start.kvs") == nullptr) {
-        fprintf(stderr, "the main window failed to open\n");
-        return 1;
-    }
-    statusBarBelow =
-        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(StatusBar(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountTexts)));
     const char* words[2] = {"good", "Good"};
     std::string scripts[2] = {WriteBenchScript(words[0]), WriteBenchScript(words[1])};
-
     Figures figures[2];
-    std::vector<double> bare;
+    std::vector<double> bare, replays[2];
     for (int round = 0; round < roundCount; ++round) {
         double bareSeconds = BareUpdates();
         bare.push_back(bareSeconds);
         for (int i = 0; i < 2; ++i) {
             ScriptRun run;
             if (!RunScript(scripts[i], &run))
-                return 1;
+                return false;
+            const double replaySeconds = BareReplay(scripts[i], command);
+            replays[i].push_back(replaySeconds);
+            figures[i].replayRatios.push_back(run.seconds / replaySeconds);
             figures[i].ratios.push_back(run.seconds / bareSeconds);
             figures[i].seconds.push_back(run.seconds);
             figures[i].controlTexts.push_back(run.controlTexts);
         }
     }
 
-    printf("script replay, %d lines, medians of %d side-by-side rounds\n", scriptLines, roundCount);
+    printf("script replay, %d lines, medians of %d side-by-side rounds [lowest, highest]\n", scriptLines, roundCount);
     printf("bare status updates     %7.3f s  %8.2f us an update\n", Median(bare), Median(bare) / scriptLines * 1e6);
+    for (int i = 0; i < 2; ++i) {
+        printf("bare replay of %-5s %7.3f s  %8.2f us a line\n", words[i], Median(replays[i]),
+               Median(replays[i]) / scriptLines * 1e6);
+    }
     for (int i = 0; i < 2; ++i)
         Report(words[i], figures[i]);
-
-    UnloadPlugin();
-    DestroyWindow(mainWindow);
-    StopHost();
     for (const std::string& script : scripts)
         DeleteFileA(script.c_str());
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    //   command_bench [ROUNDS [LINES]]: without LINES, 100,000 and 1,000,000
+    if (argc > 1)
+        roundCount = std::max(1, atoi(argv[1]));
+    std::vector<int> sizes = {100000, 1000000};
+    if (argc > 2)
+        sizes = {std::max(1, atoi(argv[2]))};
+    if (StartHost(GetModuleHandleA(nullptr), "Z:\\no\\such\\start.kvs") == nullptr) {
+        fprintf(stderr, "the main window failed to open\n");
+        return 1;
+    }
+    statusBarBelow =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(StatusBar(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountTexts)));
+    HMODULE debug = LoadLibraryA(ProgramPath("debug.dll").c_str());
+    auto command = reinterpret_cast<CommandEntry>(
+        reinterpret_cast<void*>(debug != nullptr ? GetProcAddress(debug, "KalvosH_Command") : nullptr));
+    if (command == nullptr) {
+        fprintf(stderr, "debug.dll has no command entry\n");
+        return 1;
+    }
+    for (int size : sizes) {
+        scriptLines = size;
+        if (!MeasureScripts(command))
+            return 1;
+    }
+
+    UnloadPlugin();
+    FreeLibrary(debug);
+    DestroyWindow(mainWindow);
+    StopHost();
     return 0;
 }

@@ -41,5 +41,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(words[i] >= line.data() && words[i] < line.data() + line.size());
         FUZZ_CHECK(expected[static_cast<std::size_t>(i)] == words[i]);
     }
+
+    // The one-pass split: a capacity one short leaves the line alone, an exact
+    // one cuts it as above, writing no entry past the capacity.
+    std::vector<char> again(text.begin(), text.end());
+    again.push_back('\0');
+    if (count > 0) {
+        std::unique_ptr<char*[]> tooFew(new char*[static_cast<std::size_t>(count) - 1]);
+        FUZZ_CHECK(SplitCommandWordsWithin(again.data(), tooFew.get(), count - 1) == count);
+        FUZZ_CHECK(std::memcmp(again.data(), text.data(), text.size()) == 0);
+    }
+    FUZZ_CHECK(SplitCommandWordsWithin(again.data(), words.get(), count) == count);
+    for (int i = 0; i < count; ++i)
+        FUZZ_CHECK(expected[static_cast<std::size_t>(i)] == words[i]);
     return 0;
 }

@@ -43,6 +43,27 @@ TEST(CommandWords, CountsAndSplitsAtSpacesOnly)
     }
 }
 
+// The one-pass split gives what counting and splitting give, at every
+// capacity from none to more than enough; too small a capacity leaves the
+// line and the words untouched.
+TEST(CommandWords, OnePassSplitAgreesAndLeavesALineWithTooManyWordsAlone)
+{
+    for (const auto& c : wordsCases) {
+        const int wanted = static_cast<int>(c.words.size());
+        for (int capacity = 0; capacity <= wanted + 1; ++capacity) {
+            std::string line = c.line;
+            std::vector<char*> words(static_cast<std::size_t>(capacity) + 1, nullptr);
+            ASSERT_EQ(wanted, SplitCommandWordsWithin(line.data(), words.data(), capacity))
+                << "line \"" << c.line << "\" capacity " << capacity;
+            if (wanted > capacity) {
+                EXPECT_EQ(c.line, line) << "capacity " << capacity;
+                continue;
+            }
+            EXPECT_EQ(c.words, Words(words.begin(), words.begin() + wanted)) << "line \"" << c.line << "\"";
+        }
+    }
+}
+
 TEST(CommandWords, SplitPointsIntoTheLine)
 {
     char line[] = " ab  c ";

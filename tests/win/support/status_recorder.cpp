@@ -14,6 +14,9 @@ StatusRecorder::StatusRecorder() : previous(&CurrentFrontEnd())
     recordingFrontEnd = *previous;
     recordingFrontEnd.setStatusText = Record;
     recordingFrontEnd.showReply = RecordReply;
+    // Texts in parts then come formatted, through the two recorded above.
+    recordingFrontEnd.setNumberedStatusText = nullptr;
+    recordingFrontEnd.showNumberedReply = nullptr;
     SetFrontEnd(&recordingFrontEnd);
 }
 
