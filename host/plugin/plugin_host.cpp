@@ -32,6 +32,21 @@ static char sessionPath[kTextSize];
 static std::vector<std::string> sessionLines;
 constexpr std::size_t kSessionLineLimit = 1000;
 
+// The oldest lines go a limit's worth at a time, so that a long script does
+// not move the whole list at every line; the report takes the last limit.
+static void RecordSessionLine(const char* line)
+{
+    if (sessionLines.size() >= 2 * kSessionLineLimit)
+        sessionLines.erase(sessionLines.begin(), sessionLines.begin() + kSessionLineLimit);
+    sessionLines.emplace_back(line);
+}
+
+static std::vector<std::string> LastSessionLines()
+{
+    const std::size_t kept = sessionLines.size() < kSessionLineLimit ? sessionLines.size() : kSessionLineLimit;
+    return std::vector<std::string>(sessionLines.end() - kept, sessionLines.end());
+}
+
 // Why the last LoadPlugin failed.
 static DWORD loadError;
 static FaultRecord loadFault;
@@ -172,7 +187,7 @@ static void ContainPluginFault(const char* entry, const char* commandLine, const
     }
 
     std::string facts = DescribeFault(dll.c_str(), entry, commandLine, fault);
-    std::string report = ComposeCrashReport(CrashReportHeading(), facts, ResText(IDS_REPORT_LINES), sessionLines);
+    std::string report = ComposeCrashReport(CrashReportHeading(), facts, ResText(IDS_REPORT_LINES), LastSessionLines());
     bool written = WriteCrashReport(report);
     std::string after = ResText(IDS_FAULT_AFTER);
     if (!released)
@@ -336,13 +351,6 @@ int UnloadPlugin()
 }
 
 constexpr int kShortLineWords = 32;
-
-static void RecordSessionLine(const char* line)
-{
-    if (sessionLines.size() >= kSessionLineLimit)
-        sessionLines.erase(sessionLines.begin());
-    sessionLines.emplace_back(line);
-}
 
 int SendCommand(char* line)
 {
