@@ -29,19 +29,6 @@ struct ConsoleFrontEndState {
 
 ConsoleFrontEndState state;
 
-// Texts from the plug-in and the string table use "\r\n"; a console line ends in '\n'.
-std::string Lines(const char* text)
-{
-    std::string lines;
-    for (const char* c = text != nullptr ? text : ""; *c != '\0'; ++c) {
-        if (*c != '\r')
-            lines += *c;
-        else if (c[1] != '\n')
-            lines += '\n';
-    }
-    return lines;
-}
-
 void PrintError(const std::string& text)
 {
     // Replies printed so far come before the box, as on screen.
@@ -90,7 +77,7 @@ void UnlockOutputSize() {}
 
 int ShowBox(const char* text, const char* caption, UINT type)
 {
-    PrintError(Lines(caption) + ": " + Lines(text));
+    PrintError(PlainLineEnds(caption) + ": " + PlainLineEnds(text));
     state.outcome.errorShown = true;
     // The answer that goes on: OK, or No to "stop?" in a Yes/No box.
     switch (type & MB_TYPEMASK) {
@@ -106,7 +93,7 @@ int ShowBox(const char* text, const char* caption, UINT type)
 
 int AskPause(const char* text, const char* caption)
 {
-    PrintError(Lines(caption) + ": " + Lines(text));
+    PrintError(PlainLineEnds(caption) + ": " + PlainLineEnds(text));
     switch (state.options->answer) {
     case PauseAnswer::yes:
         return IDYES;

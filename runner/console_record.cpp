@@ -5,21 +5,28 @@ namespace {
 constexpr int kReplace = 0;
 constexpr int kAppendLine = 1;
 
-// The edit control's line ends ("\r\n") as plain '\n', one line end at the close.
+// One line end at the close, as a console line has.
 std::string AsLines(const char* text)
 {
-    std::string lines;
-    for (const char* c = text; *c != '\0'; ++c) {
-        if (*c == '\r' && c[1] == '\n')
-            continue;
-        lines += *c == '\r' ? '\n' : *c;
-    }
+    std::string lines = PlainLineEnds(text);
     if (lines.empty() || lines.back() != '\n')
         lines += '\n';
     return lines;
 }
 
 }  // namespace
+
+std::string PlainLineEnds(const char* text)
+{
+    std::string lines;
+    for (const char* c = text != nullptr ? text : ""; *c != '\0'; ++c) {
+        if (*c != '\r')
+            lines += *c;
+        else if (c[1] != '\n')
+            lines += '\n';
+    }
+    return lines;
+}
 
 bool ApplyConsoleWrite(ConsoleRecord* record, int mode, const char* text, std::string* printed)
 {

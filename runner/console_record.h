@@ -8,6 +8,10 @@ struct ConsoleRecord {
     std::string text;  // lines end in '\n'
 };
 
+// The edit control's and the string table's line ends ("\r\n", a lone
+// '\r') as a console's '\n'; null is the empty text.
+std::string PlainLineEnds(const char* text);
+
 // Applies one write with the base library's modes (0 replaces the whole
 // text, 1 appends a line). *printed gets what a console shows of it: the new
 // text, ending in a line end. False, with nothing changed, for another mode

@@ -39,6 +39,19 @@ TEST(ConsoleRecord, WritesKeepAndPrintLikeTheWindowsConsole)
     }
 }
 
+TEST(ConsoleRecord, PlainLineEnds)
+{
+    struct Case {
+        const char* text;
+        const char* plain;
+    } cases[] = {
+        {"", ""},       {nullptr, ""},          {"a\r\nb", "a\nb"},   {"a\rb", "a\nb"},
+        {"a\r", "a\n"}, {"a\r\r\nb", "a\n\nb"}, {"a\nb\n", "a\nb\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlainLineEnds(c.text), c.plain) << (c.text != nullptr ? c.text : "(null)");
+}
+
 TEST(RunOutcome, TheGravestEventGivesTheExitCode)
 {
     struct Case {
