@@ -127,6 +127,59 @@ TEST(FortranTemplate, PrintsItsRk4TableInTheHost)
     EXPECT_EQ(CloseAndWait(kalvos), 0u);
 }
 
+TEST(FortranModule, HelpersForFilesThePauseBoxAndReplies)
+{
+    const std::string data = programFolder + "fortran-helpers.dat";
+    DeleteFileA(data.c_str());
+    KalvosProcess kalvos = StartKalvos(programFolder, "\"" + FixturePath("fx_fortran_helpers.dll") + "\"");
+    HWND window = MainWindowOrEnd(kalvos);
+    ASSERT_NE(window, nullptr);
+    EXPECT_NE(WindowText(window).find("Fortran helpers"), std::string::npos) << WindowText(window);
+    EXPECT_EQ(ItemText(window, kConsoleId), "loaded");
+
+    struct Step {
+        const char* line;
+        const char* status;
+    };
+    // Each reply comes from a blank-padded variable: exact texts show the
+    // blanks dropped and the NUL in place.
+    const Step steps[] = {
+        {"write fortran-helpers.dat", "d1: wrote 18 characters"},
+        {"read fortran-helpers.dat", "d2: read 4 numbers, sum 11.25"},
+        {"read no-such.dat", "d3: cannot read no-such.dat"},
+        {"boxtexts", "d4: [] [] []"},
+        {"say   spaced   words ", "d5: spaced words"},
+    };
+    for (const Step& step : steps) {
+        TypeLine(window, step.line);
+        EXPECT_EQ(WaitForStatus(window, step.status), step.status) << step.line;
+    }
+    EXPECT_EQ(ReadFileBytes(data), "1.5 2  3.25  4.50\r\n");
+
+    // The box's texts are the helper's copies, still there at later commands;
+    // the reply of boxtexts holds the match, so it brings the box up itself.
+    TypeLine(window, "pause check");
+    EXPECT_EQ(WaitForStatus(window, "d6: armed"), "d6: armed");
+    const char* const replies[] = {"boxtexts", "say a check here"};
+    const char* const statuses[] = {"d7: [check] [Fortran box] []", "d8: a check here"};
+    const int answers[] = {IDYES, IDNO};
+    for (int i = 0; i < 2; ++i) {
+        TypeLine(window, replies[i]);
+        HWND box = WaitForBox(kalvos);
+        ASSERT_NE(box, nullptr) << replies[i];
+        EXPECT_EQ(WindowText(box), "Fortran box");
+        EXPECT_FALSE(BoxText(box).empty()) << "the host's own text for a null one";
+        EXPECT_EQ(ItemText(window, kStatusBarId), statuses[i]);
+        PressButton(box, answers[i]);
+        EXPECT_EQ(WaitForStatus(window, statuses[i]), statuses[i]);
+    }
+    // No disarmed it.
+    TypeLine(window, "say check");
+    EXPECT_EQ(WaitForStatus(window, "d9: check"), "d9: check");
+    EXPECT_EQ(WaitForBox(kalvos, 300), nullptr);
+    EXPECT_EQ(CloseAndWait(kalvos), 0u);
+}
+
 TEST(Examples, CanvasFillsAndFramesABoxFromTheObjectTable)
 {
     KalvosProcess kalvos = StartScript("examples", "canvas.kvs");

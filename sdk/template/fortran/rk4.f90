@@ -14,9 +14,11 @@
 ! - No value on a by-value argument (integer(c_int) :: count): the number
 !   the host passed is read as the address of one. kalvos-check rk4.dll sees
 !   nothing wrong (names and imports are right); kalvos-check --run rk4.dll
-!   rk4.kvs runs it: FAIL script: an access violation at ... (rk4.dll+0x...),
-!   reading 0x00000003, during command 1 "rk4 8 3.14159265358979". Every int
-!   and double argument of an entry point or slot takes value.
+!   rk4.kvs runs it: FAIL script: The plug-in rk4.dll faulted in
+!   KalvosH_Command. ... Exception: access violation (0xC0000005) Address:
+!   rk4.dll+0x... (reading 0x00000003), during command 1 "rk4 8 ...". In
+!   Kalvos the same fault shows in the fault box. Every int and double
+!   argument of an entry point or slot takes value.
 ! - The Fortran runtime as DLLs (a link without -static): kalvos-check:
 !   error: imports libgfortran-5.dll, a DLL of the compiler's runtime that
 !   neither the host's folder nor the system has: the host cannot load the
