@@ -118,6 +118,18 @@ LONG CALLBACK ObserveFirstChance(EXCEPTION_POINTERS* pointers)
     return EXCEPTION_CONTINUE_SEARCH;
 }
 
+// Every field says "nothing": cheaper than clearing the whole module name
+// at every call, which a script makes at every line.
+void ClearFault(FaultRecord* fault)
+{
+    fault->code = 0;
+    fault->address = 0;
+    fault->module[0] = '\0';
+    fault->offset = 0;
+    fault->accessAddress = 0;
+    fault->accessWrite = 0;
+}
+
 __attribute__((noinline)) bool RunGuarded(void (*call)(void*), void* context, FaultRecord* fault, FaultRecord* seen)
 {
     Guard guard = {};
@@ -125,9 +137,9 @@ __attribute__((noinline)) bool RunGuarded(void (*call)(void*), void* context, Fa
     guard.fault = fault;
     guard.seen = seen;
     guard.thread = GetCurrentThreadId();
-    memset(fault, 0, sizeof *fault);
+    ClearFault(fault);
     if (seen != nullptr)
-        memset(seen, 0, sizeof *seen);
+        ClearFault(seen);
     SaveFloatControl(&guard);
     PVOID observer = seen != nullptr ? AddVectoredExceptionHandler(1, ObserveFirstChance) : nullptr;
     GuardFrame frame = {static_cast<GuardFrame*>(ChainHead()), reinterpret_cast<void*>(&GuardFrameHandler), &guard};
