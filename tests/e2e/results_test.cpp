@@ -1,0 +1,228 @@
+// Results that leave the window, with the real Kalvos.exe and its samples:
+// the stereo sample after the ODE sample, the View items, F5, and the
+// picture and console saved through the real Save dialog.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+#include <wincodec.h>
+
+#include <string>
+
+#include "tests/e2e/support/kalvos_process.h"
+
+namespace {
+
+constexpr int kOutputId = 20;
+constexpr int kInputBoxId = 21;
+constexpr int kConsoleId = 22;
+constexpr int kLoadId = 3100;
+constexpr int kSavePictureId = 3500;
+constexpr int kSaveConsoleId = 3501;
+constexpr int kViewPictureId = 3510;
+constexpr int kViewConsoleId = 3511;
+constexpr int kFileNameBox = 0x47C;
+
+const char kPravixConsole[] = "m = 80,  h =  0.10000,  r = 0.1000,  N = 10\r\n"
+                              "m = 80,  h =  0.10000,  r = 0.0100,  N = 10\r\n"
+                              "File saved.";
+
+bool Shown(HWND window, int id) { return IsWindowVisible(GetDlgItem(window, id)) != FALSE; }
+
+bool WaitUntil(bool (*done)(HWND), HWND window)
+{
+    for (int i = 0; i < 500; ++i) {
+        if (done(window))
+            return true;
+        Sleep(20);
+    }
+    return false;
+}
+
+bool PictureInFront(HWND window) { return Shown(window, kOutputId) && !Shown(window, kConsoleId); }
+bool ConsoleInFront(HWND window) { return !Shown(window, kOutputId) && Shown(window, kConsoleId); }
+
+// A file dialog of the process with its title and file box, answered with path.
+bool AnswerFileDialog(const KalvosProcess& kalvos, const char* title, const std::string& path)
+{
+    HWND dialog = nullptr;
+    for (int i = 0; i < 500 && dialog == nullptr; ++i) {
+        HWND box = WaitForBox(kalvos, 20);
+        if (box != nullptr && WindowText(box) == title && GetDlgItem(box, kFileNameBox) != nullptr)
+            dialog = box;
+        else
+            Sleep(20);
+    }
+    if (dialog == nullptr)
+        return false;
+    SendMessageA(GetDlgItem(dialog, kFileNameBox), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    PressButton(dialog, IDOK);
+    return true;
+}
+
+bool WaitForFile(const std::string& path)
+{
+    for (int i = 0; i < 500; ++i) {
+        if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES
+            && GetFileAttributesA((path + "~").c_str()) == INVALID_FILE_ATTRIBUTES)
+            return true;
+        Sleep(20);
+    }
+    return false;
+}
+
+// File > Load... with the file, as a user picks it in the dialog.
+bool LoadThroughDialog(const KalvosProcess& kalvos, const std::string& path)
+{
+    PostMessageA(kalvos.mainWindow, WM_COMMAND, kLoadId, 0);
+    return AnswerFileDialog(kalvos, "File Browser", path);
+}
+
+struct Picture {
+    UINT width = 0;
+    UINT height = 0;
+    std::vector<std::uint32_t> bgrx;
+};
+
+Picture DecodePicture(const std::string& path)
+{
+    Picture picture;
+    CoInitialize(nullptr);
+    IWICImagingFactory* factory = nullptr;
+    IWICBitmapDecoder* decoder = nullptr;
+    IWICBitmapFrameDecode* frame = nullptr;
+    IWICFormatConverter* converter = nullptr;
+    std::wstring wide(path.begin(), path.end());
+    if (SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                   reinterpret_cast<void**>(&factory)))
+        && SUCCEEDED(factory->CreateDecoderFromFilename(wide.c_str(), nullptr, GENERIC_READ,
+                                                        WICDecodeMetadataCacheOnDemand, &decoder))
+        && SUCCEEDED(decoder->GetFrame(0, &frame)) && SUCCEEDED(factory->CreateFormatConverter(&converter))
+        && SUCCEEDED(converter->Initialize(frame, GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone, nullptr, 0,
+                                           WICBitmapPaletteTypeCustom))
+        && SUCCEEDED(converter->GetSize(&picture.width, &picture.height))) {
+        picture.bgrx.resize(static_cast<size_t>(picture.width) * picture.height);
+        converter->CopyPixels(nullptr, picture.width * 4, picture.width * picture.height * 4,
+                              reinterpret_cast<BYTE*>(picture.bgrx.data()));
+    }
+    for (IUnknown* object : {static_cast<IUnknown*>(converter), static_cast<IUnknown*>(frame),
+                             static_cast<IUnknown*>(decoder), static_cast<IUnknown*>(factory)})
+        if (object != nullptr)
+            object->Release();
+    CoUninitialize();
+    return picture;
+}
+
+// Pixels whose colour is near (red, green, blue).
+int CountNear(const Picture& picture, int red, int green, int blue, int tolerance)
+{
+    int count = 0;
+    for (std::uint32_t pixel : picture.bgrx) {
+        const int b = pixel & 0xFF, g = (pixel >> 8) & 0xFF, r = (pixel >> 16) & 0xFF;
+        if (std::abs(r - red) <= tolerance && std::abs(g - green) <= tolerance && std::abs(b - blue) <= tolerance)
+            ++count;
+    }
+    return count;
+}
+
+class E2EResults : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder =
+            CopyProgramFolder(TestCaseName(::testing::UnitTest::GetInstance()->current_test_info()->name()).c_str());
+        for (const char* sample : {"stereo.dll", "stereo.kvs", "plot.dll", "plot.kvs"})
+            CopyFileA(ProgramPath(sample).c_str(), (folder + sample).c_str(), FALSE);
+        // No argument: intro.kvs runs Pravix, which shows the console.
+        kalvos = StartKalvos(folder, "");
+        window = WaitForMainWindow(kalvos);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(WaitUntil(ConsoleInFront, window));
+    }
+    void TearDown() override
+    {
+        if (window != nullptr)
+            EXPECT_EQ(CloseAndWait(kalvos), 0u);
+    }
+    std::string folder;
+    KalvosProcess kalvos = {};
+    HWND window = nullptr;
+};
+
+}  // namespace
+
+TEST_F(E2EResults, StereoAfterIntroShowsItsPictureAndSavesItAsPng)
+{
+    EXPECT_EQ(ItemText(window, kConsoleId), kPravixConsole);
+    ASSERT_TRUE(LoadThroughDialog(kalvos, folder + "stereo.kvs"));
+    EXPECT_EQ(WaitForStatus(window, "d4: angle 35, tilt 22, parallax 14, screen at 8"),
+              "d4: angle 35, tilt 22, parallax 14, screen at 8");
+    EXPECT_TRUE(WaitUntil(PictureInFront, window)) << "the output area is in front";
+
+    // The View items swap the two.
+    PostMessageA(window, WM_COMMAND, kViewConsoleId, 0);
+    EXPECT_TRUE(WaitUntil(ConsoleInFront, window));
+    PostMessageA(window, WM_COMMAND, kViewPictureId, 0);
+    EXPECT_TRUE(WaitUntil(PictureInFront, window));
+
+    const std::string path = folder + "stereo.png";
+    PostMessageA(window, WM_COMMAND, kSavePictureId, 0);
+    ASSERT_TRUE(AnswerFileDialog(kalvos, "Save Picture As", path));
+    ASSERT_TRUE(WaitForFile(path));
+    const Picture picture = DecodePicture(path);
+    EXPECT_EQ(picture.width, 480u) << "the canvas's size";
+    EXPECT_EQ(picture.height, 360u);
+    // Where only one eye has something light, the anaglyph is red or cyan.
+    EXPECT_GT(CountNear(picture, 160, 0, 0, 100), 200) << "red pixels";
+    EXPECT_GT(CountNear(picture, 0, 160, 160, 100), 200) << "cyan pixels";
+}
+
+TEST_F(E2EResults, SavedConsoleHoldsPravixsLines)
+{
+    const std::string path = folder + "console.txt";
+    PostMessageA(window, WM_COMMAND, kSaveConsoleId, 0);
+    ASSERT_TRUE(AnswerFileDialog(kalvos, "Save Console As", path));
+    ASSERT_TRUE(WaitForFile(path));
+    EXPECT_EQ(ReadFileBytes(path), kPravixConsole);
+}
+
+// F5 in the input box reloads: the typed line's console text is gone and
+// intro.kvs has run again.
+TEST_F(E2EResults, F5Reloads)
+{
+    TypeLine(window, "m 40");
+    ASSERT_EQ(WaitForStatus(window, "Kalvos Input 4: The Command handler is called."),
+              "Kalvos Input 4: The Command handler is called.");
+    ASSERT_NE(ItemText(window, kConsoleId), kPravixConsole);
+    HWND input = GetDlgItem(window, kInputBoxId);
+    PostMessageA(input, WM_KEYDOWN, VK_F5, 1);
+    PostMessageA(input, WM_KEYUP, VK_F5, 0xC0000001);
+    std::string console;
+    for (int i = 0; i < 500 && console != kPravixConsole; ++i) {
+        Sleep(20);
+        console = ItemText(window, kConsoleId);
+    }
+    EXPECT_EQ(console, kPravixConsole);
+    EXPECT_EQ(WaitForStatus(window, "Kalvos Input 3: The Command handler is called."),
+              "Kalvos Input 3: The Command handler is called.");
+}
+
+// plot.kvs on the "data" that intro.kvs had Pravix write: both curves are
+// drawn, in their colours, in the saved picture of the output area.
+TEST_F(E2EResults, PlotShowsPravixsCurve)
+{
+    ASSERT_TRUE(LoadThroughDialog(kalvos, folder + "plot.kvs"));
+    EXPECT_EQ(WaitForStatus(window, "Kalvos Input 4: The Command handler is called."),
+              "Kalvos Input 4: The Command handler is called.");
+    EXPECT_TRUE(WaitUntil(PictureInFront, window));
+    const std::string path = folder + "plot.png";
+    PostMessageA(window, WM_COMMAND, kSavePictureId, 0);
+    ASSERT_TRUE(AnswerFileDialog(kalvos, "Save Picture As", path));
+    ASSERT_TRUE(WaitForFile(path));
+    const Picture picture = DecodePicture(path);
+    RECT area = {};
+    GetClientRect(GetDlgItem(window, kOutputId), &area);
+    EXPECT_EQ(picture.width, static_cast<UINT>(area.right)) << "as large as the output area";
+    EXPECT_EQ(picture.height, static_cast<UINT>(area.bottom));
+    EXPECT_GT(CountNear(picture, 0, 90, 200, 8), 300) << "y, the first curve";
+    EXPECT_GT(CountNear(picture, 200, 40, 40, 8), 300) << "v, the second curve";
+}
