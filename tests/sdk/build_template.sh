@@ -1,14 +1,15 @@
 #!/bin/sh
 # Installs the program folder with its SDK, then builds the SDK's template as
 # an author does: with CMake against the installed package, and with the
-# README's plain compiler lines for C and C++.
-# Usage: build_template.sh CMAKE BUILD_DIR WORK_DIR CC CXX
+# README's plain compiler lines for C, C++ and Fortran.
+# Usage: build_template.sh CMAKE BUILD_DIR WORK_DIR CC CXX FC
 set -eu
 cmake=$1
 build=$2
 work=$3
 cc=$4
 cxx=$5
+fc=$6
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -49,7 +50,10 @@ grep -q -- "-Werror=missing-declarations" "$work/hello_cxx/build.log" \
 mkdir -p "$work/plain_c" "$work/plain_cxx"
 "$cc" -shared -O2 -Wall -I"$sdk/include" -o "$work/plain_c/hello.dll" "$sdk/template/hello.c"
 "$cxx" -x c++ -shared -O2 -Wall -static -I"$sdk/include" -o "$work/plain_cxx/hello.dll" "$sdk/template/hello.c"
-for dll in "$work/hello/build/hello.dll" "$work/plain_c/hello.dll" "$work/plain_cxx/hello.dll"; do
+mkdir -p "$work/plain_fortran"
+(cd "$work/plain_fortran" && "$fc" -shared -O2 -static -o rk4.dll "$sdk/fortran/kalvos.f90" "$sdk/template/fortran/rk4.f90")
+for dll in "$work/hello/build/hello.dll" "$work/plain_c/hello.dll" "$work/plain_cxx/hello.dll" \
+    "$work/plain_fortran/rk4.dll"; do
     wine "$kalvos/kalvos-check.exe" "$dll"
 done
 
