@@ -169,14 +169,16 @@ static void ContainPluginFault(const char* entry, const char* commandLine, const
     pluginModule = nullptr;
     commandEntry = nullptr;
 
+    // Each step on its own, so that a fault in one (the services may hold
+    // what the plug-in broke) leaves the others done.
     FaultRecord resetFault;
-    auto reset = [] {
-        ResetServices();
-        pluginBlock.title = nullptr;
-        StartOrEndSession(0);
-        CurrentFrontEnd().updateTitle(0, nullptr, 0);
-    };
-    CallGuarded(reset, &resetFault);
+    auto resetServices = [] { ResetServices(); };
+    CallGuarded(resetServices, &resetFault);
+    pluginBlock.title = nullptr;
+    auto endSession = [] { StartOrEndSession(0); };
+    CallGuarded(endSession, &resetFault);
+    auto showNoPlugin = [] { CurrentFrontEnd().updateTitle(0, nullptr, 0); };
+    CallGuarded(showNoPlugin, &resetFault);
 
     if (!released && GuardDepth() == 0) {
         FaultRecord releaseFault;

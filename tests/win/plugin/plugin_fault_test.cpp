@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/base/front_end.h"
 #include "host/plugin/crash_report.h"
 #include "host/plugin/plugin_host.h"
 #include "host/resources/resource.h"
@@ -192,6 +193,107 @@ TEST_F(PluginFault, ReloadAfterAFaultLoadsAFreshCopyThatCanFaultAgain)
     EXPECT_EQ(boxes.Seen().size(), 2u) << DescribeBoxes(boxes.Seen());
     ExpectNoPlugin();
     EXPECT_EQ(FixtureLog(), "Load\nCommand fault\nLoad\nCommand quiet\nCommand fault\n");
+}
+
+// A front end whose title or box faults once, as a fault inside the guard's
+// own path would: during the reset, or while the box is shown.
+FrontEnd faultingFrontEnd;
+const FrontEnd* windowFrontEnd;
+int faultsLeft;
+std::string faultAt;
+std::vector<std::string> faultingCalls;
+
+void FaultOnce(const char* what)
+{
+    faultingCalls.push_back(what);
+    if (faultsLeft > 0 && faultAt == what) {
+        --faultsLeft;
+        *static_cast<volatile int*>(nullptr) = 1;
+    }
+}
+
+void FaultingTitle(int loaded, const char* path, int isScript)
+{
+    if (!loaded)
+        FaultOnce("title");
+    windowFrontEnd->updateTitle(loaded, path, isScript);
+}
+
+int FaultingBox(const char* text, const char* caption, UINT type)
+{
+    FaultOnce("box");
+    return windowFrontEnd->showOwnedBox(text, caption, type);
+}
+
+void NotedFault()
+{
+    faultingCalls.push_back("faulted");
+    windowFrontEnd->pluginFaulted();
+}
+
+TEST_F(PluginFault, AFaultInsideTheGuardsOwnPathIsContainedToo)
+{
+    windowFrontEnd = &CurrentFrontEnd();
+    faultingFrontEnd = *windowFrontEnd;
+    faultingFrontEnd.updateTitle = FaultingTitle;
+    faultingFrontEnd.showOwnedBox = FaultingBox;
+    faultingFrontEnd.pluginFaulted = NotedFault;
+    const std::string dll = FixturePath("fx_fault.dll");
+    for (const char* where : {"title", "box"}) {
+        SCOPED_TRACE(where);
+        faultingCalls.clear();
+        OpenAsCurrentFile(dll);
+        ASSERT_TRUE(IsPluginLoaded());
+        BoxAnswerer boxes({IDOK});
+        SetFrontEnd(&faultingFrontEnd);
+        faultAt = where;
+        faultsLeft = 1;
+        TypeCommand("fault av");
+        SetFrontEnd(windowFrontEnd);
+        EXPECT_EQ(faultsLeft, 0);
+        EXPECT_FALSE(IsPluginLoaded());
+        EXPECT_EQ(faultingCalls.back(), "faulted") << "the shell still hears of the fault";
+        if (std::string(where) == "title")
+            EXPECT_EQ(boxes.Seen().size(), 1u) << "the box after a reset that faulted";
+        else
+            EXPECT_EQ(boxes.Seen().size(), 0u) << "the box faulted before it showed" << DescribeBoxes(boxes.Seen());
+    }
+    // The host goes on: the next load and command work.
+    OpenAsCurrentFile(dll);
+    TypeCommand("quiet");
+    EXPECT_EQ(StatusText(), "d1: fine");
+}
+
+TEST_F(PluginFault, SaveCommandsAsScriptStillSavesTheSessionThatFaulted)
+{
+    auto saveItemGreyed = [] {
+        return (GetMenuState(GetMenu(mainWindow), IDM_SAVE_SCRIPT, MF_BYCOMMAND) & MF_GRAYED) != 0;
+    };
+    BoxAnswerer faultBox({IDOK});
+    OpenAsCurrentFile(FixturePath("fx_fault.dll"));
+    TypeCommand("first");
+    TypeCommand("fault div");
+    ASSERT_EQ(faultBox.Seen().size(), 1u) << DescribeBoxes(faultBox.Seen());
+    ExpectNoPlugin();
+    EXPECT_FALSE(saveItemGreyed());
+
+    const std::string saved = folder + "session.kvs";
+    {
+        BoxAnswerer dialog({IDOK}, saved);
+        SendMessageA(mainWindow, WM_COMMAND, IDM_SAVE_SCRIPT, 0);
+        PumpMessages();
+        ASSERT_EQ(dialog.Seen().size(), 1u) << DescribeBoxes(dialog.Seen());
+    }
+    const std::string script = ReadFileBytes(saved);
+    const std::string tail = "fx_fault.dll\r\nKalvos Script Commands\r\nfirst\r\nfault div\r\n";
+    ASSERT_GE(script.size(), tail.size()) << script;
+    EXPECT_EQ(script.substr(script.size() - tail.size()), tail) << script;
+
+    // A new load starts a new session; its normal unload greys the item again.
+    OpenAsCurrentFile(FixturePath("fx_current.dll"));
+    SendMessageA(mainWindow, WM_COMMAND, IDM_UNLOAD, 0);
+    PumpMessages();
+    EXPECT_TRUE(saveItemGreyed());
 }
 
 TEST_F(PluginFault, ThousandFaultsInARowLeaveHandlesGdiAndMemoryFlat)
