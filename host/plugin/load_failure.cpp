@@ -89,13 +89,3 @@ std::string DescribeLoadFailure(const char* path)
 }
 
 #pragma GCC diagnostic pop
-
-void ShowLoadFailureBox(UINT textId, const char* path)
-{
-    std::string text = ResText(textId);
-    std::string cause = DescribeLoadFailure(path);
-    if (!cause.empty())
-        text += "\r\n\r\n" + cause;
-    std::string caption = ResText(IDS_ERROR_CAPTION);
-    CurrentFrontEnd().showBox(text.c_str(), caption.c_str(), MB_OK);
-}

@@ -8,7 +8,3 @@
 // a truncated file, an initialisation that failed or faulted; "" when
 // nothing explains it.
 std::string DescribeLoadFailure(const char* path);
-
-// Error box textId (caption "Kalvos Error", OK, no owner), with the cause of
-// path's failure after a blank line.
-void ShowLoadFailureBox(UINT textId, const char* path);

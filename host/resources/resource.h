@@ -113,6 +113,18 @@
 #define IDS_PICTURE_TYPE 5868
 #define IDS_WEB_OPEN_FAILED 5741
 #define IDS_UNLOAD_FAILED 5750
+// The detail lines under an error's first line.
+#define IDS_DETAIL_FILE 5760
+#define IDS_DETAIL_NAME_FOUND 5761
+#define IDS_DETAIL_BREAK_LINE 5762
+#define IDS_DETAIL_UTF8_MARK 5763
+#define IDS_DETAIL_UTF16 5764
+#define IDS_DETAIL_NUL_LINE 5765
+#define IDS_DETAIL_DLL_WRITTEN 5766
+#define IDS_DETAIL_LOOKED_FOR 5767
+#define IDS_SCRIPT_ENDS_EARLY 5768
+#define IDS_STARTUP_PATH_TOO_LONG 5769
+#define IDS_DETAIL_PATH_LENGTH 5770
 
 // Plug-in faults, load failures and the host's own crash.
 #define IDS_FAULT_CAPTION 5800

@@ -12,9 +12,52 @@
 #include "host/plugin/plugin_host.h"
 #include "host/resources/resource.h"
 #include "host/script/current_file.h"
+#include "host/script/error_detail.h"
 #include "host/script/script_lines.h"
+#include "host/script/script_text_notes.h"
 
-static void ShowScriptError(UINT textId) { ShowResBox(IDS_ERROR_CAPTION, textId, MB_OK); }
+// A line quoted in a box is cut to this many characters.
+constexpr int kDetailTextLimit = 60;
+
+static void ShowScriptError(UINT textId, const std::string& detail = {})
+{
+    ShowDetailedBox(IDS_ERROR_CAPTION, textId, detail);
+}
+
+// What the script's bytes said, as lines under any error the script gives.
+static std::string NotesDetail(const ScriptTextNotes& notes)
+{
+    std::string detail;
+    if (notes.encoding == ScriptEncoding::utf8WithMark)
+        AddDetailLine(&detail, FormatResText(IDS_DETAIL_UTF8_MARK));
+    else if (notes.encoding == ScriptEncoding::utf16)
+        AddDetailLine(&detail, FormatResText(IDS_DETAIL_UTF16));
+    // In UTF-16 text every other byte is NUL: the encoding says it all.
+    if (notes.nulLine > 0 && notes.encoding != ScriptEncoding::utf16)
+        AddDetailLine(&detail, FormatResText(IDS_DETAIL_NUL_LINE, notes.nulLine));
+    return detail;
+}
+
+static std::string WithNotes(std::string detail, const ScriptTextNotes& notes)
+{
+    AddDetailLine(&detail, NotesDetail(notes));
+    return detail;
+}
+
+static bool HasFolder(const char* path) { return strpbrk(path, "\\/:") != nullptr; }
+
+// The DLL line as written and, for a bare name, where the platform and the
+// host looked for it.
+static std::string LibraryLineDetail(const char* libraryLine)
+{
+    std::string detail = FormatResText(IDS_DETAIL_DLL_WRITTEN, libraryLine);
+    if (!HasFolder(libraryLine)) {
+        char current[kTextSize] = "";
+        GetCurrentDirectoryA(kTextSize, current);
+        AddDetailLine(&detail, FormatResText(IDS_DETAIL_LOOKED_FOR, current, CurrentFolder()));
+    }
+    return detail;
+}
 
 static void UpdateMainTitle(int loaded, const char* path, int isScript)
 {
@@ -37,7 +80,9 @@ static void OpenLibrary(const char* path, int reserved)
             UpdateMainTitle(1, path, 0);
         return;
     }
-    ShowLoadFailureBox(IDS_DLL_LOAD_FAILED, path);
+    std::string detail = FormatResText(IDS_DETAIL_DLL_WRITTEN, path);
+    AddDetailLine(&detail, DescribeLoadFailure(path));
+    ShowScriptError(IDS_DLL_LOAD_FAILED, detail);
     UpdateMainTitle(0, nullptr, 0);
 }
 
@@ -52,21 +97,26 @@ static UINT CheckLibraryLine(const char* libraryLine)
     return 0;
 }
 
-static void SendScriptCommands(char* cursor)
+// False when the script stopped early: a wrong break line, or a Cancel.
+static bool SendScriptCommands(char* cursor, const ScriptTextNotes& notes)
 {
     char* line = nullptr;
     if (!NextScriptLine(&cursor, &line))
-        return;
+        return true;
     char breakLine[kTextSize] = "";
     LoadResText(AppInstance(), IDS_BREAK_LINE, breakLine, kTextSize);
     if (strcmp(line, breakLine) != 0) {
-        ShowScriptError(IDS_SCRIPT_BREAK_WRONG);
-        return;
+        char found[kTextSize];
+        CutText(found, kTextSize, line, kDetailTextLimit);
+        ShowScriptError(IDS_SCRIPT_BREAK_WRONG,
+                        WithNotes(FormatResText(IDS_DETAIL_BREAK_LINE, breakLine, found), notes));
+        return false;
     }
     while (NextScriptLine(&cursor, &line)) {
         if (!SendCommand(line))
-            return;
+            return false;
     }
+    return true;
 }
 
 static bool IsRelativePath(const char* path)
@@ -96,23 +146,28 @@ static int LoadScriptLibrary(const char* libraryLine, int reserved, char* tried)
     return 0;
 }
 
-static void RunScriptText(char* script, const char* path, int reserved)
+static void RunScriptText(char* script, const char* path, int reserved, const ScriptTextNotes& notes)
 {
     char* cursor = script;
     char* libraryLine = nullptr;
     if (!NextScriptLine(&cursor, &libraryLine)) {
-        ShowScriptError(IDS_SCRIPT_NO_LINE);
+        ShowScriptError(IDS_SCRIPT_NO_LINE, WithNotes(FormatResText(IDS_DETAIL_FILE, path), notes));
         return;
     }
     if (UINT error = CheckLibraryLine(libraryLine)) {
-        ShowScriptError(error);
+        char found[kTextSize];
+        CutText(found, kTextSize, libraryLine, kDetailTextLimit);
+        ShowScriptError(error, WithNotes(FormatResText(IDS_DETAIL_NAME_FOUND, found), notes));
         return;
     }
     if (!UnloadPlugin())
         return;
     char tried[kTextSize];
     if (!LoadScriptLibrary(libraryLine, reserved, tried)) {
-        ShowLoadFailureBox(IDS_SCRIPT_DLL_FAILED, tried);
+        // As written and where it was looked for, then why the platform refused it.
+        std::string detail = LibraryLineDetail(libraryLine);
+        AddDetailLine(&detail, DescribeLoadFailure(tried));
+        ShowScriptError(IDS_SCRIPT_DLL_FAILED, WithNotes(detail, notes));
         UpdateMainTitle(0, nullptr, 0);
         return;
     }
@@ -120,7 +175,11 @@ static void RunScriptText(char* script, const char* path, int reserved)
     if (!IsPluginLoaded())
         return;
     UpdateMainTitle(1, path, 1);
-    SendScriptCommands(cursor);
+    if (!SendScriptCommands(cursor, notes))
+        return;
+    // Lines after a NUL byte were never read: say so once the rest has run.
+    if (notes.nulLine > 0)
+        ShowDetailedBox(IDS_WARNING_CAPTION, IDS_SCRIPT_ENDS_EARLY, NotesDetail(notes));
 }
 
 static void RunScript(const char* path, int reserved)
@@ -129,7 +188,8 @@ static void RunScript(const char* path, int reserved)
     int size = 0;
     switch (ReadWholeFile(&script, path, &size, 1)) {
     case readWholeFileNoFile:
-        ShowScriptError(IDS_SCRIPT_OPEN_FAILED);
+        // Before any file was opened there is no path to name.
+        ShowScriptError(IDS_SCRIPT_OPEN_FAILED, path[0] != '\0' ? FormatResText(IDS_DETAIL_FILE, path) : "");
         return;
     case readWholeFileNoMemory:
         ShowScriptError(IDS_SCRIPT_MEMORY);
@@ -137,7 +197,8 @@ static void RunScript(const char* path, int reserved)
     }
     // The window shows the status text where it can be seen, not at every line.
     CurrentFrontEnd().holdStatusText(1);
-    RunScriptText(script, path, reserved);
+    // The read added a NUL after the bytes, which size counts.
+    RunScriptText(script, path, reserved, NoteScriptText(script, size - 1));
     CurrentFrontEnd().holdStatusText(0);
     free(script);
 }

@@ -15,6 +15,7 @@
 #include "host/plugin/plugin_host.h"
 #include "host/resources/resource.h"
 #include "host/script/current_file.h"
+#include "host/script/error_detail.h"
 #include "host/script/script_runner.h"
 #include "host/services/console.h"
 #include "host/services/output_area.h"
@@ -97,16 +98,36 @@ static void InitLayoutSizes(HWND window)
 // a file dialog may move the working folder later, and Reload, Edit, the
 // title and the recent files all need the same file. "" when the full path
 // does not fit, which makes it a missing file.
-static void MakeFullPath(char* path)
+static DWORD MakeFullPath(char* path)
 {
     if (path[0] == '\0')
-        return;
+        return 0;
     char full[kTextSize];
     DWORD length = GetFullPathNameA(path, kTextSize, full, nullptr);
     if (length == 0 || length >= static_cast<DWORD>(kTextSize))
         path[0] = '\0';
     else
         strcpy(path, full);
+    return length;
+}
+
+// The first argument's length without its quotes, as the user wrote it.
+static int NamedPathLength(const char* commandLine)
+{
+    while (*commandLine == ' ' || *commandLine == '\t')
+        ++commandLine;
+    const bool quoted = *commandLine == '"';
+    const char* start = quoted ? commandLine + 1 : commandLine;
+    const char* end = start;
+    while (*end != '\0' && (quoted ? *end != '"' : (*end != ' ' && *end != '\t')))
+        ++end;
+    return static_cast<int>(end - start);
+}
+
+// A named file that is skipped for its length says so; any other missing file is silent.
+static void ShowPathTooLong(int length)
+{
+    ShowDetailedBox(IDS_ERROR_CAPTION, IDS_STARTUP_PATH_TOO_LONG, FormatResText(IDS_DETAIL_PATH_LENGTH, length));
 }
 
 // The file named on the command line, else intro.kvs beside the program.
@@ -117,7 +138,12 @@ static void OpenStartupFile(const char* commandLine)
     const bool namesFile = CommandLineNamesFile(commandLine);
     if (namesFile && base->table != nullptr) {
         BasePathFromCommandLine(base, path, commandLine);
-        MakeFullPath(path);
+        const int written = NamedPathLength(commandLine);
+        if (path[0] == '\0' && written >= kTextSize)
+            ShowPathTooLong(written);
+        const DWORD full = MakeFullPath(path);
+        if (path[0] == '\0' && full >= static_cast<DWORD>(kTextSize))
+            ShowPathTooLong(static_cast<int>(full - 1));
     }
     // A named path that does not fit the buffer is a missing file, not no
     // file: intro.kvs must not run in its place.

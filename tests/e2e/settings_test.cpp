@@ -134,7 +134,7 @@ TEST(E2ESettings, MovedWindowAndChosenHotKeySurviveARestart)
     PressCtrlAlt(VK_F11);
     HWND box = WaitForBox(kalvos);
     ASSERT_NE(box, nullptr) << "the hot key reloads the current file";
-    EXPECT_EQ(BoxText(box), "The script file failed to be opened.");
+    EXPECT_EQ(BoxText(box), "The script file failed to be opened.\r\n\r\nFile: " + script);
     PressButton(box, IDOK);
     WaitUntilGone(box);
     EXPECT_EQ(CloseAndWait(kalvos), 0u);

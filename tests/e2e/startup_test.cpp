@@ -49,9 +49,28 @@ INSTANTIATE_TEST_SUITE_P(E2E, StartWithNothingLoaded,
                          ::testing::Values(StartCase{"no-intro", {"intro.kvs"}, ""},
                                            StartCase{"no-base", {"orvane.dll", "intro.kvs"}, ""},
                                            StartCase{"no-base-with-intro", {"orvane.dll"}, ""},
-                                           StartCase{"missing-file", {}, "\"C:\\no such folder\\none.kvs\""},
-                                           StartCase{"path-too-long", {}, kTooLongPath}),
+                                           StartCase{"missing-file", {}, "\"C:\\no such folder\\none.kvs\""}),
                          [](const auto& info) { return TestCaseName(info.param.name); });
+
+// The named file is skipped, and intro.kvs does not run in its place; the box says why.
+TEST(E2EStartup, PathTooLongSaysWhyAndOpensNothing)
+{
+    std::string folder = CopyProgramFolder("path-too-long");
+    KalvosProcess kalvos = StartKalvos(folder, kTooLongPath);
+    HWND box = WaitForBox(kalvos);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(WindowText(box), "Kalvos Error");
+    EXPECT_EQ(BoxText(box),
+              "The file named on the command line was not opened.\r\n\r\nIts path has 307 characters; a path holds at "
+              "most 259.");
+    PressButton(box, IDOK);
+    HWND window = WaitForMainWindow(kalvos);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(WindowText(window), "Kalvos");
+    EXPECT_EQ(ItemText(window, kStatusBarId), "No DLL is loaded.");
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(window, kInputBoxId)));
+    EXPECT_EQ(CloseAndWait(kalvos), 0u);
+}
 
 TEST(E2EStartup, IntroScriptRunsBeforeTheWindowShows)
 {

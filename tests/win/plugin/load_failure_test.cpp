@@ -60,7 +60,8 @@ TEST_F(LoadFailure, TheBoxKeepsItsFirstSentenceAndAddsTheCause)
         OpenAsCurrentFile(c.dll);
         ASSERT_EQ(boxes.Seen().size(), 1u) << DescribeBoxes(boxes.Seen());
         EXPECT_EQ(boxes.Seen()[0].caption, "Kalvos Error");
-        const std::string expected = kLibraryFailed + c.cause;
+        // The DLL as written comes first, then the cause.
+        const std::string expected = kLibraryFailed + "DLL as written: " + c.dll + "\r\n" + c.cause;
         EXPECT_EQ(boxes.Seen()[0].text.substr(0, expected.size()), expected) << boxes.Seen()[0].text;
         EXPECT_FALSE(IsPluginLoaded());
         EXPECT_EQ(StatusText(), "No DLL is loaded.");
@@ -82,7 +83,8 @@ TEST_F(LoadFailure, AScriptsLibraryGetsItsCauseToo)
     BoxAnswerer boxes({IDOK});
     OpenAsCurrentFile(script);
     ASSERT_EQ(boxes.Seen().size(), 1u) << DescribeBoxes(boxes.Seen());
-    EXPECT_EQ(boxes.Seen()[0].text, kScriptFailed + "It is a 64-bit DLL; Kalvos loads 32-bit (i686) DLLs.");
+    EXPECT_EQ(boxes.Seen()[0].text, kScriptFailed + "DLL as written: " + FixturePath("mistakes\\mistake_64bit.dll")
+                                        + "\r\nIt is a 64-bit DLL; Kalvos loads 32-bit (i686) DLLs.");
 }
 
 TEST_F(LoadFailure, APluginNamedWithItsFolderFindsTheDllsBesideIt)

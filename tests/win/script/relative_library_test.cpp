@@ -42,10 +42,13 @@ TEST(RelativeLibrary, IsTriedInTheScriptsFolderOnlyWhenTheNameAsWrittenFails)
         {"relative folder", "plugins\\in_folder.dll", "plugins\\in_folder.dll", ""},
         {"dot folder", ".\\dotted.dll", "dotted.dll", ""},
         {"absent everywhere", "nowhere_at_all.dll", "",
-         "The DLL specified in the script failed to be loaded.\r\n\r\nThe file nowhere_at_all.dll was not found."},
+         "The DLL specified in the script failed to be loaded.\r\n\r\nDLL as written: nowhere_at_all.dll\r\nLooked for "
+         "in "
+         "the folder of Kalvos.exe, the current folder (#), the system folders and the folders of PATH, then beside "
+         "the script (@).\r\nThe file nowhere_at_all.dll was not found."},
         {"absolute path is not retried", "Z:\\no\\such\\folder\\beside_script.dll", "beside_script.dll",
-         "The DLL specified in the script failed to be loaded.\r\n\r\nThe file Z:\\no\\such\\folder\\beside_script.dll "
-         "was not found."},
+         "The DLL specified in the script failed to be loaded.\r\n\r\nDLL as written: "
+         "Z:\\no\\such\\folder\\beside_script.dll\r\nThe file Z:\\no\\such\\folder\\beside_script.dll was not found."},
     };
     const std::string folder = FolderForThisTest("relative-");
     CreateDirectoryA((folder + "plugins").c_str(), nullptr);
@@ -73,7 +76,13 @@ TEST(RelativeLibrary, IsTriedInTheScriptsFolderOnlyWhenTheNameAsWrittenFails)
             EXPECT_EQ(FixtureLog(), "Load 0\nCommand 1 [quiet]\n") << "the library that loaded is the fixture";
         } else {
             ASSERT_EQ(boxes.Seen().size(), 1u) << DescribeBoxes(boxes.Seen());
-            EXPECT_EQ(boxes.Seen()[0].text, c.box);
+            // # is the working folder, without its separator; @ the script's folder.
+            std::string box = c.box;
+            if (std::size_t at = box.find('#'); at != std::string::npos)
+                box.replace(at, 1, std::string(temp, strlen(temp) - 1));
+            if (std::size_t at = box.find('@'); at != std::string::npos)
+                box.replace(at, 1, folder);
+            EXPECT_EQ(boxes.Seen()[0].text, box);
             EXPECT_FALSE(IsPluginLoaded());
             EXPECT_EQ(FixtureLog(), "");
         }

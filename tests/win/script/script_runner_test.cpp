@@ -92,9 +92,9 @@ using ScriptErrors = ScriptTest;
 
 struct ErrorCase {
     const char* what;
-    const char* fileName;  // "" for no current file at all
-    std::string content;   // not written when fileName is missing.kvs
-    std::string box;
+    const char* fileName;     // "" for no current file at all
+    std::string content;      // not written when fileName is missing.kvs
+    std::string box;          // first line, blank line, detail
     const char* loadedAfter;  // fx_current.dll was loaded before
     const char* log;          // what the plug-ins saw after the load of fx_current
 };
@@ -114,31 +114,44 @@ TEST_F(ScriptErrors, EachErrorShowsItsBoxAndLeavesTheStatedPlugin)
     const std::string older = FixturePath("fx_older.dll");
     const ErrorCase cases[] = {
         {"not a library", "not_a_library.dll", "just text",
-         "The DLL file failed to be loaded.\r\n\r\nIt is not a DLL, or the file is truncated.", "none", "Unload\n"},
-        {"unreadable", "missing.kvs", "", "The script file failed to be opened.", "fx_current.dll", ""},
+         "The DLL file failed to be loaded.\r\n\r\nDLL as written: " + folder
+             + "not_a_library.dll\r\nIt is not a DLL, or the file is truncated.",
+         "none", "Unload\n"},
+        {"unreadable", "missing.kvs", "", "The script file failed to be opened.\r\n\r\nFile: " + folder + "missing.kvs",
+         "fx_current.dll", ""},
         {"nothing chosen", "", "", "The script file failed to be opened.", "fx_current.dll", ""},
         {"too large", "huge.kvs", "", "The memory allocation to read the script failed.", "fx_current.dll", ""},
-        {"empty", "empty.kvs", "", "The script file has no line to run.", "fx_current.dll", ""},
+        {"empty", "empty.kvs", "", "The script file has no line to run.\r\n\r\nFile: " + folder + "empty.kvs",
+         "fx_current.dll", ""},
         {"breaks and comments only", "comments.kvs", "\r\n\n fx_older.dll\r\n \n\r",
-         "The script file has no line to run.", "fx_current.dll", ""},
+         "The script file has no line to run.\r\n\r\nFile: " + folder + "comments.kvs", "fx_current.dll", ""},
         {"no extension", "bare.kvs", "Pravix\r\n" + kBreakLine + "\r\nquiet\r\n",
-         "The DLL specified in the script omits the file extension.", "fx_current.dll", ""},
+         "The DLL specified in the script omits the file extension.\r\n\r\nName found: \"Pravix\"", "fx_current.dll",
+         ""},
         {"dot only in the folder", "folder.kvs", "Z:\\some.folder\\Pravix\r\n",
-         "The DLL specified in the script omits the file extension.", "fx_current.dll", ""},
+         "The DLL specified in the script omits the file extension.\r\n\r\nName found: \"Z:\\some.folder\\Pravix\"",
+         "fx_current.dll", ""},
         {"wrong extension", "wrong.kvs", "Pravix.dl_\r\n",
-         "The DLL specified in the script has the wrong file extension.", "fx_current.dll", ""},
+         "The DLL specified in the script has the wrong file extension.\r\n\r\nName found: \"Pravix.dl_\"",
+         "fx_current.dll", ""},
         {"library missing", "gone.kvs", "Z:\\no\\such\\library.dll\r\n",
-         "The DLL specified in the script failed to be loaded.\r\n\r\nThe file Z:\\no\\such\\library.dll was not "
-         "found.",
+         "The DLL specified in the script failed to be loaded.\r\n\r\nDLL as written: Z:\\no\\such\\library.dll\r\nThe "
+         "file "
+         "Z:\\no\\such\\library.dll was not found.",
          "none", "Unload\n"},
         {"byte-order mark", "bom.kvs", "\xEF\xBB\xBF" + older + "\r\n",
-         "The DLL specified in the script failed to be loaded.\r\n\r\nThe file \xEF\xBB\xBF" + older
-             + " was not found.",
+         "The DLL specified in the script failed to be loaded.\r\n\r\nDLL as written: \xEF\xBB\xBF" + older
+             + "\r\nThe file \xEF\xBB\xBF" + older
+             + " was not found.\r\nThe script starts with a UTF-8 byte-order mark. Save it as ANSI text, without the "
+               "mark.",
          "none", "Unload\n"},
         {"break line in lower case", "lower.kvs", older + "\r\nkalvos script commands\r\nquiet\r\n",
-         "The break line in the script is wrong.", "fx_older.dll", "Unload\nGroup\nStart 0\n"},
+         "The break line in the script is wrong.\r\n\r\nExpected: \"Kalvos Script Commands\"\r\nFound: \"kalvos script "
+         "commands\"",
+         "fx_older.dll", "Unload\nGroup\nStart 0\n"},
         {"break line commented out", "commented.kvs", older + "\r\n " + kBreakLine + "\r\nquiet\r\n",
-         "The break line in the script is wrong.", "fx_older.dll", "Unload\nGroup\nStart 0\n"},
+         "The break line in the script is wrong.\r\n\r\nExpected: \"Kalvos Script Commands\"\r\nFound: \"quiet\"",
+         "fx_older.dll", "Unload\nGroup\nStart 0\n"},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -229,7 +242,12 @@ TEST_F(ScriptLines, TheFixtureReceivesExactlyTheCommandLines)
             EXPECT_EQ(FixtureLog(), "Load 0\n" + CommandLog(c.sent));
         }
     }
-    EXPECT_TRUE(boxes.Seen().empty()) << DescribeBoxes(boxes.Seen());
+    // Only the NUL case says, once its lines have run, that the script ended early.
+    ASSERT_EQ(boxes.Seen().size(), libraries.size()) << DescribeBoxes(boxes.Seen());
+    for (const SeenBox& box : boxes.Seen()) {
+        EXPECT_EQ(box.caption, "Kalvos Warning");
+        EXPECT_EQ(box.text, "The script ended early.\r\n\r\nA NUL byte in line 4 ends the script there.");
+    }
 }
 
 TEST_F(ScriptLines, TitleNamesTheScriptAndThePluginTitle)

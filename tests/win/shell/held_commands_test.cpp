@@ -74,7 +74,8 @@ TEST_F(HeldCommands, HotKeyDuringAnErrorBoxReloadsAfterTheBoxIsGone)
     OpenWithoutLoop(script);
     EXPECT_EQ(FixtureLog(), "Load 0\n");
     ASSERT_EQ(boxes.Seen().size(), 1u) << DescribeBoxes(boxes.Seen());
-    EXPECT_EQ(boxes.Seen()[0].text, "The break line in the script is wrong.");
+    EXPECT_EQ(boxes.Seen()[0].text, "The break line in the script is wrong.\r\n\r\nExpected: \"Kalvos Script "
+                                    "Commands\"\r\nFound: \"Kalvos Script Commandos\"");
 
     PumpMessages();
     EXPECT_EQ(FixtureLog(), "Load 0\nUnload\nLoad 0\n");

@@ -20,9 +20,11 @@ struct StartupErrorCase {
 TEST(StartupFile, ScriptErrorsLeaveTheBaseTitleAndNoDll)
 {
     const StartupErrorCase cases[] = {
-        {"no line", "\r\n\r\n", "The script file has no line to run."},
-        {"no extension", "Pravix\r\n", "The DLL specified in the script omits the file extension."},
-        {"wrong extension", "Pravix.txt\r\n", "The DLL specified in the script has the wrong file extension."},
+        {"no line", "\r\n\r\n", "The script file has no line to run.\r\n\r\nFile: @"},
+        {"no extension", "Pravix\r\n",
+         "The DLL specified in the script omits the file extension.\r\n\r\nName found: \"Pravix\""},
+        {"wrong extension", "Pravix.txt\r\n",
+         "The DLL specified in the script has the wrong file extension.\r\n\r\nName found: \"Pravix.txt\""},
     };
     const std::string script = FolderForThisTest("startup-") + "start.kvs";
     for (const StartupErrorCase& c : cases) {
@@ -34,7 +36,10 @@ TEST(StartupFile, ScriptErrorsLeaveTheBaseTitleAndNoDll)
         EXPECT_EQ(StatusText(), "No DLL is loaded.");
         CloseTestHost();
         ASSERT_EQ(boxes.Seen().size(), 1u) << DescribeBoxes(boxes.Seen());
-        EXPECT_EQ(boxes.Seen()[0].text, c.box);
+        std::string box = c.box;
+        if (box.back() == '@')
+            box.replace(box.size() - 1, 1, script);
+        EXPECT_EQ(boxes.Seen()[0].text, box);
     }
 }
 
