@@ -183,7 +183,9 @@ TEST_F(PluginFault, ReloadAfterAFaultLoadsAFreshCopyThatCanFaultAgain)
     BoxAnswerer boxes({IDOK, IDOK});
     OpenAsCurrentFile(FixturePath("fx_fault.dll"));
     TypeCommand("fault av");
-    ReloadCurrentFile();
+    // The Reload hot key, as a user presses it after the box.
+    PostMessageA(mainWindow, WM_HOTKEY, 1, 0);
+    PumpMessages();
     EXPECT_TRUE(IsPluginLoaded());
     EXPECT_EQ(StatusText(), "d0: load 1");
     EXPECT_TRUE(InputEnabled());
