@@ -29,6 +29,19 @@ KalvosProcess StartScript(const std::string& project, const std::string& script)
     return StartKalvos(programFolder, "\"" + authorDir + "\\" + project + "\\build\\" + script + "\"");
 }
 
+// Kalvos.exe of the program folder started in another current folder, as
+// from a shell in the build folder.
+KalvosProcess StartIn(const std::string& currentFolder, const std::string& arguments)
+{
+    KalvosProcess process = {};
+    std::string commandLine = "\"" + programFolder + "Kalvos.exe\" " + arguments;
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, currentFolder.c_str(), &startup,
+                   &process.info);
+    return process;
+}
+
 HWND MainWindowOrEnd(KalvosProcess& kalvos)
 {
     HWND window = WaitForMainWindow(kalvos);
@@ -314,6 +327,29 @@ TEST(Examples, OlderInterfacePrintsEachLineOnItsSurface)
     TypeLine(window, "a fourth line");
     picture = WaitForPicture(window, [&](const Picture& p) { return textRows(p) == 4; });
     EXPECT_EQ(textRows(picture), 4);
+    EXPECT_EQ(CloseAndWait(kalvos), 0u);
+}
+
+TEST(Examples, PlotDrawsBothCurvesOfItsTable)
+{
+    const std::string build = authorDir + "\\examples\\build";
+    KalvosProcess kalvos = StartIn(build, "plot.kvs");
+    HWND window = MainWindowOrEnd(kalvos);
+    ASSERT_NE(window, nullptr);
+    EXPECT_NE(WindowText(window).find("Plot"), std::string::npos) << WindowText(window);
+    EXPECT_EQ(ItemText(window, kStatusBarId), "d4: plot.dat: 21 rows of 3 columns.");
+    // The default colours of the first two curves.
+    const std::uint32_t sine = 0x005AC8, cosine = 0xC82828;
+    auto count = [](const Picture& p, std::uint32_t colour) {
+        return static_cast<int>(std::count(p.rgb.begin(), p.rgb.end(), colour));
+    };
+    Picture picture =
+        WaitForPicture(window, [&](const Picture& p) { return count(p, sine) > 100 && count(p, cosine) > 100; });
+    EXPECT_GT(count(picture, sine), 100);
+    EXPECT_GT(count(picture, cosine), 100);
+    TypeLine(window, "y 4");
+    EXPECT_EQ(WaitForStatus(window, "d5: There is no column 4: the table has 3 columns."),
+              "d5: There is no column 4: the table has 3 columns.");
     EXPECT_EQ(CloseAndWait(kalvos), 0u);
 }
 
