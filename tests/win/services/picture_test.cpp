@@ -5,6 +5,7 @@
 
 #include <wincodec.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -234,4 +235,42 @@ TEST_F(Picture, FailedWriteLeavesTheExistingFileWhole)
     // Then the same name saves and replaces the old bytes.
     ASSERT_EQ(SaveShownPicture(existing.c_str(), pictureFormatPng, &failure), pictureSaved);
     EXPECT_EQ(FileBytes(existing).rfind("\x89PNG", 0), 0u);
+}
+
+namespace {
+
+// Rows of a large picture made up on the spot: a colour per row.
+bool MadeUpRows(int firstRow, int rowCount, std::uint32_t* pixels)
+{
+    for (int y = 0; y < rowCount; ++y)
+        std::fill_n(pixels + static_cast<size_t>(y) * 16384, 16384, static_cast<std::uint32_t>((firstRow + y) * 37));
+    return true;
+}
+
+std::uint32_t BigEndian(const std::string& bytes, size_t at)
+{
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) << 24
+           | static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 16
+           | static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 8
+           | static_cast<unsigned char>(bytes[at + 3]);
+}
+
+}  // namespace
+
+// A 16,384 x 16,384 picture (a gigabyte of pixels) is written in bands with
+// a few megabytes, and its file says its whole size.
+TEST_F(Picture, LargestPictureIsWrittenInBands)
+{
+    const std::string path = folder + "large.png";
+    HRESULT failure = E_FAIL;
+    ASSERT_EQ(WritePictureFile(path.c_str(), pictureFormatPng, 16384, 16384, MadeUpRows, &failure), pictureSaved)
+        << failure;
+    std::ifstream in(path, std::ios::binary);
+    std::string header(24, '\0');
+    in.read(header.data(), 24);
+    EXPECT_EQ(header.rfind("\x89PNG", 0), 0u);
+    EXPECT_EQ(BigEndian(header, 16), 16384u) << "width in the header";
+    EXPECT_EQ(BigEndian(header, 20), 16384u) << "height in the header";
+    in.close();
+    DeleteFileA(path.c_str());
 }
