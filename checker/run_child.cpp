@@ -437,6 +437,7 @@ bool Exports(HMODULE module, const char* name) { return GetProcAddress(module, n
 // What of the host's service state is not at its start value.
 std::string ServicesNotReset()
 {
+    MuteServiceTrace(true);
     std::string left;
     auto note = [&left](bool stays, const char* what) {
         if (stays)
@@ -448,6 +449,7 @@ std::string ServicesNotReset()
     note(hostServiceTable.GetObjectTableSize() != 0, "the object table");
     note(hostServiceTable.IsPauseBoxSet() != 0, "the pause box");
     note(hostServiceTable.GetCurrentView() != nullptr, "the current view");
+    MuteServiceTrace(false);
     return left;
 }
 

@@ -18,10 +18,11 @@ RunOutput traceOutput;
 HostServiceTable savedServices;
 GraphicsFunctionGroup savedGroup;
 bool started;
+bool muted;
 
 void Emit(const std::string& line)
 {
-    if (traceOutput != nullptr)
+    if (traceOutput != nullptr && !muted)
         traceOutput(TraceLine(line));
 }
 
@@ -251,3 +252,5 @@ void StopServiceTrace()
     started = false;
     traceOutput = nullptr;
 }
+
+void MuteServiceTrace(bool mute) { muted = mute; }

@@ -5,3 +5,5 @@
 
 void StartServiceTrace(RunOutput output);
 void StopServiceTrace();
+// While muted the checker's own calls of the tables are not logged.
+void MuteServiceTrace(bool muted);
