@@ -125,6 +125,7 @@
 #define IDS_SCRIPT_ENDS_EARLY 5768
 #define IDS_STARTUP_PATH_TOO_LONG 5769
 #define IDS_DETAIL_PATH_LENGTH 5770
+#define IDS_SCRIPT_SAVED 5771
 
 // Plug-in faults, load failures and the host's own crash.
 #define IDS_FAULT_CAPTION 5800

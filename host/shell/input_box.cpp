@@ -9,7 +9,6 @@
 #include "host/shell/dropped_files.h"
 #include "host/shell/held_commands.h"
 #include "host/shell/main_window.h"
-#include "host/shell/save_commands.h"
 
 // Lines sent from the input box in this run; never written to disk.
 static CommandHistory inputHistory;
@@ -37,10 +36,8 @@ void SendTypedLine(HWND window, const char* text)
     char line[kTextSize];
     lstrcpynA(line, text, kTextSize);
     SendCommand(line);  // cuts line into its words
-    if (CountCommandWords(text) > 0) {
+    if (CountCommandWords(text) > 0)
         AddHistoryLine(&inputHistory, text);
-        RecordTypedLine(text);
-    }
     SendMessageA(GetDlgItem(window, IDC_INPUT), EM_SETSEL, 0, -1);
 }
 

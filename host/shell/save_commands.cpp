@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/base/front_end.h"
 #include "host/base/resource_text.h"
 #include "host/base/file_replace.h"
 #include "host/base/text_helpers.h"
@@ -13,10 +14,11 @@
 #include "host/shell/browse_for_file.h"
 #include "host/shell/command_script.h"
 #include "host/shell/main_window.h"
+#include "host/shell/recent_files_menu.h"
 
-// Every line typed since the present plug-in was loaded, repeats included:
-// each one is a step of the session.
-static std::vector<std::string> typedLines;
+// The lines themselves are the plug-in host's record of every line sent
+// since the load, the current file's script lines first, then the typed
+// ones, repeats included: each one is a step of the session.
 static bool sessionSaveable;
 
 static void EnableSaveItem(bool enable)
@@ -25,17 +27,9 @@ static void EnableSaveItem(bool enable)
     EnableMenuItem(GetMenu(mainWindow), IDM_SAVE_SCRIPT, MF_BYCOMMAND | (enable ? MF_ENABLED : MF_GRAYED));
 }
 
-void TrackPluginSession(int loaded)
-{
-    // A fault unloads too, but keeps the lines; only a new load starts afresh.
-    if (loaded || !sessionSaveable)
-        typedLines.clear();
-    EnableSaveItem(loaded != 0);
-}
+void TrackPluginSession(int loaded) { EnableSaveItem(loaded != 0); }
 
 void KeepSessionAfterFault() { EnableSaveItem(SessionPluginPath()[0] != '\0'); }
-
-void RecordTypedLine(const char* line) { typedLines.emplace_back(line); }
 
 // The script type alone: description, pattern, and the closing NUL.
 static void BuildScriptFilter(char* filter, int size)
@@ -57,7 +51,8 @@ static int AskScriptPath(HWND owner, char* path)
     BuildScriptFilter(filter, sizeof filter);
     LoadResText(AppInstance(), IDS_LOAD_EXTENSION, extension, kTextSize);
     LoadResText(AppInstance(), IDS_SAVE_SCRIPT_TITLE, title, kTextSize);
-    path[0] = '\0';
+    // The current file's name, marked as a session, so the script itself is not overwritten.
+    lstrcpynA(path, SuggestedScriptName(CurrentFileName()).c_str(), kTextSize);
 
     OPENFILENAMEA request = {};
     request.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
@@ -98,7 +93,16 @@ void SaveCommandsAsScript(HWND owner)
     char breakLine[kTextSize] = "";
     BuildDateComment(comment, sizeof comment);
     LoadResText(AppInstance(), IDS_BREAK_LINE, breakLine, kTextSize);
-    std::string script = BuildCommandScript(comment, pluginPath, breakLine, typedLines);
-    if (!ReplaceWholeFile(path, static_cast<int>(script.size()), script.data()))
+    const std::vector<std::string>& lines = SessionLines();
+    std::string script = BuildCommandScript(comment, LibraryLineFor(path, pluginPath).c_str(), breakLine, lines);
+    if (!ReplaceWholeFile(path, static_cast<int>(script.size()), script.data())) {
         ResMessageBox(nullptr, AppInstance(), IDS_ERROR_CAPTION, IDS_SCRIPT_SAVE_FAILED, MB_OK);
+        return;
+    }
+    char format[kTextSize] = "";
+    LoadResText(AppInstance(), IDS_SCRIPT_SAVED, format, kTextSize);
+    char saved[3 * kTextSize];
+    snprintf(saved, sizeof saved, format, static_cast<int>(lines.size()), path);
+    ShowStatusText(saved);
+    NoteOpenedFile(path);
 }

@@ -1,5 +1,5 @@
-// File > Save Commands as Script: the lines typed for the present plug-in,
-// written as a script that replays them.
+// File > Save Commands as Script: the lines sent to the present plug-in since
+// its load, written as a script that replays the session.
 #pragma once
 #include <windows.h>
 
@@ -8,9 +8,6 @@
 void TrackPluginSession(int loaded);
 // The plug-in faulted and is gone: its lines can still be saved, until the next load.
 void KeepSessionAfterFault();
-
-// A line that Enter sent to the present plug-in.
-void RecordTypedLine(const char* line);
 
 // Asks for the file with the platform's Save dialog and writes the script.
 void SaveCommandsAsScript(HWND owner);

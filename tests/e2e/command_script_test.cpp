@@ -93,18 +93,62 @@ TEST(E2ECommandScript, SavedSessionReplaysToTheSameStatus)
     std::string statusAtSave = ItemText(window, kStatusBarId);
     std::string script = folder + "session.kvs";
     ASSERT_TRUE(SaveCommands(kalvos, script));
-    EXPECT_EQ(ItemText(window, kStatusBarId), statusAtSave) << "saving leaves the status alone";
+    EXPECT_EQ(ItemText(window, kStatusBarId), "5 command lines saved to " + script + ".");
     EXPECT_EQ(CloseAndWait(kalvos), 0u);
 
     std::string text = ReadFileBytes(script);
     EXPECT_EQ(text.substr(text.find("\r\n") + 2),
-              folder + "debug.dll\r\nKalvos Script Commands\r\ngood\r\nbad\r\ngood now\r\nbad\r\ngood\r\n");
+              "debug.dll\r\nKalvos Script Commands\r\ngood\r\nbad\r\ngood now\r\nbad\r\ngood\r\n")
+        << "the DLL beside the script is named relative to it";
 
     KalvosProcess replay = StartKalvos(folder, "\"" + script + "\"");
     HWND replayed = WaitForMainWindow(replay);
     ASSERT_NE(replayed, nullptr);
     EXPECT_EQ(ItemText(replayed, kStatusBarId), statusAtSave);
     EXPECT_EQ(WindowText(replayed), "Kalvos - Script=" + script);
+    EXPECT_EQ(CloseAndWait(replay), 0u);
+}
+
+// A session opened from intro.kvs saves the script's lines before the typed
+// ones, so that the saved script replays to the same results; it suggests a
+// name of its own and joins the recent files.
+TEST(E2ECommandScript, SessionFromIntroReplaysWithTheScriptsLines)
+{
+    std::string folder = CopyProgramFolder("save-intro");
+    KalvosProcess kalvos = StartKalvos(folder, "");
+    HWND window = WaitForMainWindow(kalvos);
+    ASSERT_NE(window, nullptr);
+    TypeAndWait(window, "m 40", "Kalvos Input 4: The Command handler is called.");
+    TypeAndWait(window, "s", "Kalvos Input 5: The Command handler is called.");
+    const std::string data = ReadFileBytes(folder + "data");
+    ASSERT_FALSE(data.empty());
+
+    PostMessageA(kalvos.mainWindow, WM_COMMAND, kSaveCommandsId, 0);
+    HWND dialog = nullptr;
+    for (int i = 0; i < 500 && dialog == nullptr; ++i) {
+        HWND box = WaitForBox(kalvos, 20);
+        if (box != nullptr && WindowText(box) == "Save Commands as Script" && GetDlgItem(box, kFileNameBox) != nullptr)
+            dialog = box;
+        else
+            Sleep(20);
+    }
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(ItemText(dialog, kFileNameBox), "intro-session.kvs") << "the suggested name";
+    PressButton(dialog, IDOK);
+    const std::string script = folder + "intro-session.kvs";
+    const std::string confirmed = "5 command lines saved to " + script + ".";
+    EXPECT_EQ(WaitForStatus(window, confirmed), confirmed);
+    EXPECT_EQ(CloseAndWait(kalvos), 0u);
+    std::string text = ReadFileBytes(script);
+    EXPECT_EQ(text.substr(text.find("\r\n") + 2),
+              "Pravix.dll\r\nKalvos Script Commands\r\nm 80\r\nr 0.01\r\ns\r\nm 40\r\ns\r\n");
+    EXPECT_NE(ReadFileBytes(folder + "conf").find(script), std::string::npos) << "among the recent files";
+
+    DeleteFileA((folder + "data").c_str());
+    KalvosProcess replay = StartKalvos(folder, "\"" + script + "\"");
+    HWND replayed = WaitForMainWindow(replay);
+    ASSERT_NE(replayed, nullptr);
+    EXPECT_EQ(ReadFileBytes(folder + "data"), data) << "the replay writes the same table";
     EXPECT_EQ(CloseAndWait(replay), 0u);
 }
 
