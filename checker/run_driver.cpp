@@ -10,22 +10,12 @@
 #include "checker/pe_image.h"
 #include "checker/plugin_check.h"
 #include "checker/run_child.h"
+#include "checker/run_command_line.h"
 #include "checker/run_plan.h"
 
 namespace {
 
 const char kStaticTest[] = "static-checks";
-constexpr double kDefaultTimeout = 30;
-
-struct ValidatorOptions {
-    RunOptions run;
-    std::string filter;
-    std::string junit;
-    std::string hostFolder;
-    double timeout = kDefaultTimeout;
-    bool list = false;
-    bool inProcess = false;
-};
 
 int Usage()
 {
@@ -43,44 +33,6 @@ int Usage()
         "Exit code 0 when every test passed, 1 when one failed, 2 for bad usage or a file that cannot be read.\n",
         stderr);
     return 2;
-}
-
-bool ParseOptions(const std::vector<std::string>& arguments, ValidatorOptions& options)
-{
-    std::vector<std::string> files;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        const bool hasValue = i + 1 < arguments.size();
-        if (argument == "--list")
-            options.list = true;
-        else if (argument == "--in-process")
-            options.inProcess = true;
-        else if (argument == "--trace")
-            options.run.trace = true;
-        else if (argument == "--filter" && hasValue)
-            options.filter = arguments[++i];
-        else if (argument == "--junit" && hasValue)
-            options.junit = arguments[++i];
-        else if (argument == "--host-folder" && hasValue)
-            options.hostFolder = arguments[++i];
-        else if (argument == "--timeout" && hasValue) {
-            char* end = nullptr;
-            options.timeout = std::strtod(arguments[++i].c_str(), &end);
-            if (end == nullptr || *end != '\0' || !(options.timeout > 0))
-                return false;
-        } else if (argument.rfind("-", 0) == 0)
-            return false;
-        else
-            files.push_back(argument);
-    }
-    if (options.list)
-        return files.empty();
-    if (files.empty() || files.size() > 2)
-        return false;
-    options.run.plugin = files[0];
-    if (files.size() == 2)
-        options.run.script = files[1];
-    return true;
 }
 
 std::string FullPath(const std::string& path)
@@ -119,7 +71,7 @@ bool InFolder(const std::string& dllName, void* context)
 // plug-in can be loaded at all.
 TestResult StaticChecks(const ValidatorOptions& options)
 {
-    std::ifstream file(options.run.plugin, std::ios::binary);
+    std::ifstream file(options.plugin, std::ios::binary);
     const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     const PeImage image = ReadPeImage(bytes);
     std::string hostFolder = options.hostFolder;
@@ -128,7 +80,7 @@ TestResult StaticChecks(const ValidatorOptions& options)
         hostFolder.resize(hostFolder.find_last_of("\\/") == std::string::npos ? 0 : hostFolder.find_last_of("\\/"));
     }
     const PluginReport report = CheckPlugin(image, InFolder, &hostFolder);
-    std::fputs(FormatReport(options.run.plugin, image, report).c_str(), stdout);
+    std::fputs(FormatReport(options.plugin, image, report).c_str(), stdout);
     std::fputs("\n", stdout);
     TestResult result{kStaticTest, Outcome::Pass, {}};
     for (const Finding& finding : report.findings) {
@@ -202,10 +154,10 @@ TestResult RunInChild(const std::string& test, const ValidatorOptions& options)
         failed.detail = "the test process cannot be started (" + std::to_string(GetLastError()) + ")";
         return failed;
     }
-    std::string command = Quoted(OwnPath()) + " --run-child " + test + (options.run.trace ? " --trace " : " ")
-                          + Quoted(options.run.plugin);
-    if (!options.run.script.empty())
-        command += " " + Quoted(options.run.script);
+    std::string command =
+        Quoted(OwnPath()) + " --run-child " + test + (options.trace ? " --trace " : " ") + Quoted(options.plugin);
+    if (!options.script.empty())
+        command += " " + Quoted(options.script);
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -245,7 +197,7 @@ TestResult RunInChild(const std::string& test, const ValidatorOptions& options)
             }
             if (line.kind == ChildLineKind::Step)
                 lastStep = line.text;
-            ShowChildLine(line, options.run.trace);
+            ShowChildLine(line, options.trace);
         }
     };
     DWORD lastActivity = GetTickCount();
@@ -319,7 +271,7 @@ void InProcessOutput(const std::string& text)
 bool WriteJUnit(const ValidatorOptions& options, const std::vector<TestResult>& results)
 {
     std::ofstream file(options.junit, std::ios::binary | std::ios::trunc);
-    file << JUnitReport(options.run.plugin, results);
+    file << JUnitReport(options.plugin, results);
     file.close();
     return !file.fail();
 }
@@ -329,7 +281,7 @@ bool WriteJUnit(const ValidatorOptions& options, const std::vector<TestResult>& 
 int RunValidator(const std::vector<std::string>& arguments)
 {
     ValidatorOptions options;
-    if (!ParseOptions(arguments, options))
+    if (!ParseValidatorOptions(arguments, options))
         return Usage();
     if (options.list) {
         std::printf("%-17s %s\n", kStaticTest, "the static checks of the exports and imports; they decide the rest");
@@ -337,7 +289,7 @@ int RunValidator(const std::vector<std::string>& arguments)
             std::printf("%-17s %s\n", test.name, test.summary);
         return 0;
     }
-    for (const std::string* path : {&options.run.plugin, &options.run.script}) {
+    for (const std::string* path : {&options.plugin, &options.script}) {
         if (path->empty())
             continue;
         const std::string reason = UnreadableReason(*path);
@@ -346,15 +298,15 @@ int RunValidator(const std::vector<std::string>& arguments)
             return 2;
         }
     }
-    options.run.plugin = FullPath(options.run.plugin);
-    if (!options.run.script.empty())
-        options.run.script = FullPath(options.run.script);
+    options.plugin = FullPath(options.plugin);
+    if (!options.script.empty())
+        options.script = FullPath(options.script);
 
     std::vector<TestResult> results;
     results.push_back(StaticChecks(options));
     std::printf("%s\n", ResultLine(results.back()).c_str());
     const bool loadable = results.back().outcome == Outcome::Pass;
-    traceInProcess = options.run.trace;
+    traceInProcess = options.trace;
     for (const RunTest& test : RunTests()) {
         if (!MatchesFilter(test.name, options.filter))
             continue;
@@ -362,7 +314,7 @@ int RunValidator(const std::vector<std::string>& arguments)
         if (!loadable)
             result = {test.name, Outcome::Skip, "the static checks found errors"};
         else if (options.inProcess)
-            result = RunTestHere(test.name, options.run, InProcessOutput);
+            result = RunTestHere(test.name, {options.plugin, options.script, options.trace}, InProcessOutput);
         else {
             const DWORD start = GetTickCount();
             result = RunInChild(test.name, options);
