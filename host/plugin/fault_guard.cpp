@@ -69,6 +69,29 @@ void RestoreFloatControl(const Guard* guard)
     }
 }
 
+// After a call that returned: the exception masks as they were, so that the
+// host's own arithmetic never traps on what a plug-in unmasked; the plug-in's
+// rounding and precision stay as it set them.
+void RestoreFloatMasks(const Guard* guard)
+{
+    constexpr WORD x87Masks = 0x3F;
+    constexpr DWORD sseMasks = 0x1F80;
+    WORD x87Now;
+    asm volatile("fnstcw %0" : "=m"(x87Now));
+    if ((x87Now & x87Masks) != (guard->x87Control & x87Masks)) {
+        WORD control = static_cast<WORD>((x87Now & ~x87Masks) | (guard->x87Control & x87Masks));
+        asm volatile("fnclex\n\tfldcw %0" : : "m"(control));
+    }
+    if (HasSse()) {
+        DWORD sseNow;
+        asm volatile("stmxcsr %0" : "=m"(sseNow));
+        if ((sseNow & sseMasks) != (guard->sseControl & sseMasks)) {
+            DWORD control = ((sseNow & ~sseMasks) | (guard->sseControl & sseMasks)) & ~0x3Fu;
+            asm volatile("ldmxcsr %0" : : "m"(control));
+        }
+    }
+}
+
 void RecordException(const EXCEPTION_RECORD* record, FaultRecord* fault)
 {
     fault->code = record->ExceptionCode;
@@ -155,6 +178,7 @@ __attribute__((noinline)) bool RunGuarded(void (*call)(void*), void* context, Fa
         SetChainHead(&frame);
         call(context);
         SetChainHead(frame.next);
+        RestoreFloatMasks(&guard);
         returned = true;
     } else {
         RestoreFloatControl(&guard);

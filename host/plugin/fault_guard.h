@@ -12,9 +12,11 @@
 // pointer themselves), keep working as before. gcc has no __try, so the frame
 // is built by hand.
 //
-// Also: the x87 and SSE control words are put back (a plug-in may have
-// unmasked float exceptions), a stack overflow gets its guard page back
-// (_resetstkoflw), so the next overflow is caught too.
+// Also: after a fault the x87 and SSE control words are put back (a plug-in
+// may have unmasked float exceptions), and a stack overflow gets its guard
+// page back (_resetstkoflw), so the next overflow is caught too. After a call
+// that returns, only the float exception masks are put back, so the host's
+// own arithmetic never traps on what a plug-in unmasked.
 //
 // What it cannot contain: a C++ exception that a mingw plug-in lets escape is
 // not a structured exception there; its own runtime ends the process with

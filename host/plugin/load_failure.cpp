@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/base/front_end.h"
 #include "host/base/resource_text.h"
 #include "host/base/text_helpers.h"
 #include "host/plugin/fault_text.h"

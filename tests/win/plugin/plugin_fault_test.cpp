@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <float.h>
+
 #include <string>
 #include <vector>
 
@@ -264,6 +266,20 @@ TEST_F(PluginFault, AFaultInsideTheGuardsOwnPathIsContainedToo)
     OpenAsCurrentFile(dll);
     TypeCommand("quiet");
     EXPECT_EQ(StatusText(), "d1: fine");
+}
+
+TEST_F(PluginFault, FloatExceptionsAPluginUnmaskedAreMaskedAgainWhenItsCallReturns)
+{
+    const unsigned before = _controlfp(0, 0) & _MCW_EM;
+    BoxAnswerer boxes;
+    OpenAsCurrentFile(FixturePath("fx_fault.dll"));
+    TypeCommand("unmask");
+    EXPECT_EQ(StatusText(), "d1: unmasked");
+    EXPECT_EQ(_controlfp(0, 0) & _MCW_EM, before);
+    volatile double zero = 0.0;
+    volatile double infinite = 1.0 / zero;  // would trap with the plug-in's masks
+    EXPECT_GT(infinite, 1.0);
+    EXPECT_TRUE(boxes.Seen().empty()) << DescribeBoxes(boxes.Seen());
 }
 
 TEST_F(PluginFault, SaveCommandsAsScriptStillSavesTheSessionThatFaulted)
