@@ -10,6 +10,9 @@ set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
 find_program(KALVOS_MINGW_FORTRAN i686-w64-mingw32-gfortran)
 if(KALVOS_MINGW_FORTRAN)
   set(CMAKE_Fortran_COMPILER ${KALVOS_MINGW_FORTRAN})
+else()
+  # Not installed: a Fortran project then stops naming it; C and C++ ones never look.
+  set(CMAKE_Fortran_COMPILER i686-w64-mingw32-gfortran)
 endif()
 
 set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
