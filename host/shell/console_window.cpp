@@ -57,6 +57,39 @@ LRESULT CALLBACK WatchNewWindows(int code, WPARAM wParam, LPARAM lParam)
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
+// Lines of the console's font that fit its client area.
+int PageLines(HWND window)
+{
+    RECT client = {};
+    GetClientRect(window, &client);
+    HDC dc = GetDC(window);
+    HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0)));
+    TEXTMETRICA metrics = {};
+    GetTextMetricsA(dc, &metrics);
+    SelectObject(dc, previous);
+    ReleaseDC(window, dc);
+    const int lines = metrics.tmHeight > 0 ? client.bottom / metrics.tmHeight : 1;
+    return lines > 1 ? lines - 1 : 1;
+}
+
+// The scroll bar's line and page steps as line scrolls: the platform's own
+// handling of them measures the whole text, which in a long console takes
+// longer than a key may.
+int ScrollBarLines(HWND window, WPARAM wParam)
+{
+    switch (LOWORD(wParam)) {
+    case SB_LINEUP:
+        return -1;
+    case SB_LINEDOWN:
+        return 1;
+    case SB_PAGEUP:
+        return -PageLines(window);
+    case SB_PAGEDOWN:
+        return PageLines(window);
+    }
+    return 0;
+}
+
 LRESULT CALLBACK ConsoleProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == kFlushMessage) {
@@ -65,6 +98,12 @@ LRESULT CALLBACK ConsoleProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     }
     // Whoever asks the control anything finds every line written so far.
     FlushConsoleWindow();
+    if (message == WM_VSCROLL && lParam == 0) {
+        if (const int lines = ScrollBarLines(window, wParam)) {
+            CallWindowProcA(consolePrevious, window, EM_LINESCROLL, 0, lines);
+            return 0;
+        }
+    }
     if (message == WM_CONTEXTMENU) {
         ShowConsoleMenu(window, lParam);
         return 0;

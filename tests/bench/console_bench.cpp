@@ -100,14 +100,20 @@ double BareAppends()
     return Seconds() - start;
 }
 
+struct Handling {
+    double step;   // the message itself
+    double paint;  // the paints and messages it leaves behind
+};
+
 // Handles one key or scroll step as the message loop would and paints.
-double Handled(HWND window, UINT message, WPARAM wParam)
+Handling Handled(HWND window, UINT message, WPARAM wParam)
 {
     double start = Seconds();
     SendMessageA(window, message, wParam, 0);
+    double handled = Seconds();
     SettleWindow();
     UpdateWindow(window);
-    return Seconds() - start;
+    return {handled - start, Seconds() - handled};
 }
 
 }  // namespace
@@ -165,12 +171,17 @@ int main(int argc, char** argv)
     SetFocus(input);
     std::vector<double> keys;
     std::vector<double> scrolls;
+    std::vector<double> scrollSteps;
     for (int i = 0; i < 40; ++i) {
-        keys.push_back(Handled(input, WM_CHAR, 'a' + i % 26));
-        scrolls.push_back(Handled(Console(), WM_VSCROLL, i % 2 ? SB_LINEUP : SB_PAGEUP));
+        const Handling key = Handled(input, WM_CHAR, 'a' + i % 26);
+        keys.push_back(key.step + key.paint);
+        const Handling scroll = Handled(Console(), WM_VSCROLL, i % 2 ? SB_LINEUP : SB_PAGEUP);
+        scrolls.push_back(scroll.step + scroll.paint);
+        scrollSteps.push_back(scroll.step);
     }
     printf("console of %.1f MB: a typed key %.2f ms, a scroll step %.2f ms (goal < 50 each), medians of 40\n",
            length / 1e6, Median(keys) * 1e3, Median(scrolls) * 1e3);
+    printf("  of the scroll step: the step %.2f ms, the console's own repaint the rest\n", Median(scrollSteps) * 1e3);
 
     UnloadPlugin();
     DestroyWindow(mainWindow);

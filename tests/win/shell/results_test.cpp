@@ -299,3 +299,34 @@ TEST_F(Results, MonospacedConsoleSurvivesARestart)
     ASSERT_NE(StartTestHostWithConf("Z:\\no\\such\\file.kvs", conf), nullptr);
     EXPECT_TRUE(Checked(IDM_MONOSPACED_CONSOLE));
 }
+
+// The scroll bar's steps move the console by a line and by a page, and stop
+// at its ends.
+TEST_F(Results, ConsoleScrollBarStepsMoveByLinesAndPages)
+{
+    OpenAsCurrentFile(FixturePath("fx_console_writer.dll"));
+    TypeCommand("lines 300 row");
+    HWND console = Control(IDC_CONSOLE);
+    SendMessageA(console, WM_VSCROLL, SB_TOP, 0);
+    auto first = [console] { return static_cast<int>(SendMessageA(console, EM_GETFIRSTVISIBLELINE, 0, 0)); };
+    ASSERT_EQ(first(), 0);
+    SendMessageA(console, WM_VSCROLL, SB_PAGEDOWN, 0);
+    const int page = first();
+    EXPECT_GT(page, 3) << "a page is several lines";
+    struct Step {
+        WPARAM code;
+        int expected;
+    };
+    const Step steps[] = {
+        {SB_LINEDOWN, page + 1}, {SB_LINEDOWN, page + 2}, {SB_LINEUP, page + 1},
+        {SB_PAGEUP, 1},          {SB_LINEUP, 0},          {SB_LINEUP, 0},
+    };
+    for (const Step& step : steps) {
+        SendMessageA(console, WM_VSCROLL, step.code, 0);
+        EXPECT_EQ(first(), step.expected) << "scroll code " << step.code;
+    }
+    SCROLLINFO bar = {sizeof bar, SIF_POS};
+    SendMessageA(console, WM_VSCROLL, SB_PAGEDOWN, 0);
+    GetScrollInfo(console, SB_VERT, &bar);
+    EXPECT_EQ(bar.nPos, first()) << "the scroll bar's thumb follows";
+}
