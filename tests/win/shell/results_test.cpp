@@ -330,3 +330,85 @@ TEST_F(Results, ConsoleScrollBarStepsMoveByLinesAndPages)
     GetScrollInfo(console, SB_VERT, &bar);
     EXPECT_EQ(bar.nPos, first()) << "the scroll bar's thumb follows";
 }
+
+namespace {
+
+// Answers the next popup menu as a user would with the keyboard: notes its
+// items, then presses the keys. A thread timer runs inside the menu's loop.
+struct MenuAnswer {
+    std::vector<std::string> items;  // "-" for a separator, "(greyed) " before a greyed one
+    std::vector<WPARAM> keys;
+};
+
+MenuAnswer* menuAnswer;
+
+void CALLBACK AnswerMenu(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND menuWindow = FindWindowA("#32768", nullptr);
+    if (menuWindow == nullptr || !IsWindowVisible(menuWindow))
+        return;
+    KillTimer(nullptr, timer);
+    HMENU menu = reinterpret_cast<HMENU>(SendMessageA(menuWindow, MN_GETHMENU, 0, 0));
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        char text[128] = "";
+        if (GetMenuStringA(menu, i, text, sizeof text, MF_BYPOSITION) == 0) {
+            menuAnswer->items.emplace_back("-");
+            continue;
+        }
+        const bool greyed = GetMenuState(menu, i, MF_BYPOSITION) & MF_GRAYED;
+        menuAnswer->items.push_back((greyed ? "(greyed) " : "") + std::string(text));
+    }
+    for (WPARAM key : menuAnswer->keys)
+        PostMessageA(menuWindow, WM_KEYDOWN, key, 0);
+}
+
+// Right-clicks the control's middle; the menu gets the keys.
+std::vector<std::string> RightClick(HWND target, std::vector<WPARAM> keys)
+{
+    MenuAnswer answer{{}, std::move(keys)};
+    menuAnswer = &answer;
+    RECT rect = {};
+    GetWindowRect(target, &rect);
+    const LPARAM point = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    SetTimer(nullptr, 0, 20, AnswerMenu);
+    SendMessageA(target, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(target), point);
+    PumpMessages();
+    menuAnswer = nullptr;
+    return answer.items;
+}
+
+}  // namespace
+
+// Right-click menus: the output area's copies the picture to the clipboard,
+// the console's clears it.
+TEST_F(Results, RightClickMenusCopyThePictureAndClearTheConsole)
+{
+    OpenAsCurrentFile(FixturePath("fx_stereo.dll"));
+    // The static control passes the click on to the main window.
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
+    const std::vector<std::string> pictureItems = RightClick(Control(IDC_OUTPUT), {VK_DOWN, VK_RETURN});
+    const std::vector<std::string> expectedPicture = {"Copy P&icture\tCtrl+Shift+C",
+                                                      "Save &Picture As...\tCtrl+Shift+S"};
+    EXPECT_EQ(pictureItems, expectedPicture);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HBITMAP copy = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
+    BITMAP info = {};
+    if (copy != nullptr)
+        GetObjectA(copy, sizeof info, &info);
+    CloseClipboard();
+    RECT area = {};
+    GetClientRect(Control(IDC_OUTPUT), &area);
+    EXPECT_EQ(info.bmWidth, area.right) << "the output area as the screen shows it";
+    EXPECT_EQ(info.bmHeight, area.bottom);
+
+    OpenAsCurrentFile(FixturePath("fx_console_writer.dll"));
+    TypeCommand("lines 5 row");
+    ASSERT_GT(GetWindowTextLengthA(Control(IDC_CONSOLE)), 0);
+    const std::vector<std::string> consoleItems = RightClick(Control(IDC_CONSOLE), {VK_UP, VK_RETURN});
+    const std::vector<std::string> expectedConsole = {"(greyed) &Copy\tCtrl+C", "Select &All\tCtrl+A", "-",
+                                                      "Save &As...", "C&lear"};
+    EXPECT_EQ(consoleItems, expectedConsole) << "Copy is greyed with nothing selected";
+    EXPECT_EQ(GetWindowTextLengthA(Control(IDC_CONSOLE)), 0) << "Clear empties the console";
+}
