@@ -2,9 +2,10 @@
 
 #include <windows.h>
 
+#include <io.h>
+
 #include <algorithm>
 #include <cstdio>
-#include <io.h>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -267,10 +268,12 @@ std::string CommandName(std::size_t index, const std::string& line)
 }
 
 // Leaks in samples taken after cycles of the same work, as one text.
-std::string DescribeLeaks(const std::vector<ResourceCounts>& counts, const std::vector<int>& cycles, const char* unit)
+std::string DescribeLeaks(const std::vector<ResourceCounts>& counts, const std::vector<int>& cycles, const char* unit,
+                          const std::vector<ResourceKind>& kinds = {std::begin(kResourceKinds),
+                                                                    std::end(kResourceKinds)})
 {
     std::string leaks;
-    for (ResourceKind kind : kResourceKinds) {
+    for (ResourceKind kind : kinds) {
         std::vector<CountSample> samples;
         for (std::size_t i = 0; i < counts.size(); ++i)
             samples.push_back({cycles[i], CountOf(counts[i], kind)});
@@ -395,9 +398,11 @@ TestResult ScriptTest(const RunOptions& options)
             }
         }
     }
-    const std::string memory = DescribeLeaks({afterPass.begin(), afterPass.end()}, passNumbers,
-                                             ("a pass of the " + std::to_string(commands.size()) + " lines").c_str());
-    if (memory.find("private memory") != std::string::npos)
+    // Memory is judged by the pass: one command's growth is too small to see.
+    const std::string memory =
+        DescribeLeaks(afterPass, passNumbers, ("a pass of the " + std::to_string(commands.size()) + " lines").c_str(),
+                      {ResourceKind::PrivateBytes});
+    if (!memory.empty())
         leaks += (leaks.empty() ? "" : "; ") + memory;
     if (!leaks.empty())
         return Fail(leaks);
