@@ -127,12 +127,9 @@ TEST(RunPlan, QuoteTextShowsOddBytesAndCuts)
         const char* quoted;
     };
     const Case cases[] = {
-        {"m 80", 60, "\"m 80\""},
-        {"", 60, "\"\""},
-        {"a\"b\\c", 60, "\"a\\x22b\\c\""},
-        {"\x80\xFF", 60, "\"\\x80\\xFF\""},
-        {"abcdef", 3, "\"abc...\""},
-        {"abc", 3, "\"abc\""},
+        {"m 80", 60, "\"m 80\""},          {"", 60, "\"\""},
+        {"a\"b\\c", 60, "\"a\\x22b\\c\""}, {"\x80\xFF", 60, "\"\\x80\\xFF\""},
+        {"abcdef", 3, "\"abc...\""},       {"abc", 3, "\"abc\""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(QuoteText(c.text, c.limit), c.quoted);
