@@ -312,6 +312,9 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
         ShowMenuHelp(window, wParam, lParam);
         return TRUE;
     case WM_COMMAND:
+        // Key presses that waited behind a busy command are one Reload.
+        if (HIWORD(wParam) == 1 && LOWORD(wParam) == IDM_RELOAD && !TakeReloadKey())
+            return TRUE;
         if (HandleMainCommand(window, LOWORD(wParam)))
             return TRUE;
         break;

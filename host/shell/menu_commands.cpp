@@ -118,6 +118,7 @@ BOOL CarryOutCommand(HWND window, int commandId)
         LoadWithBrowser(window);
         return TRUE;
     case IDM_RELOAD:
+        NoteReloadBegins();
         OpenCurrentFile(0);
         return TRUE;
     case IDM_EDIT:

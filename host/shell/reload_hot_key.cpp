@@ -28,3 +28,19 @@ bool TakeReloadCommand(HWND window)
     reloadPosted = false;
     return !IsCloseQueued(window);
 }
+
+// Message times and the tick count are the same clock.
+static bool reloadBegun;
+static DWORD reloadBeganAt;
+
+void NoteReloadBegins()
+{
+    reloadBegun = true;
+    reloadBeganAt = GetTickCount();
+}
+
+bool TakeReloadKey()
+{
+    const DWORD pressedAt = static_cast<DWORD>(GetMessageTime());
+    return !reloadBegun || static_cast<LONG>(pressedAt - reloadBeganAt) >= 0;
+}

@@ -1,4 +1,4 @@
-// The Reload hot key and the Reload commands it posts.
+// The Reload hot key, the Reload key, and the Reload commands they give.
 #pragma once
 #include <windows.h>
 
@@ -9,3 +9,10 @@ void HandleReloadHotKey(HWND window);
 // A Reload command has reached the main window: false when it is dropped,
 // because a close request waits in the queue behind it.
 bool TakeReloadCommand(HWND window);
+
+// Called as a Reload begins.
+void NoteReloadBegins();
+// A Reload chosen with its key (F5): false when the key was pressed before
+// the last Reload began. It waited in the queue while that Reload or another
+// command ran, and that Reload was the one it asked for.
+bool TakeReloadKey();

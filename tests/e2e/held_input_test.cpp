@@ -127,6 +127,32 @@ TEST_F(HeldInput, HotKeyPressesDuringALongCommandAreOneReload)
     EXPECT_EQ(CloseAndWait(kalvos), 0u);
 }
 
+// F5, File > Reload's key, pressed again and again while a command runs.
+TEST_F(HeldInput, ReloadKeyPressesDuringALongCommandAreOneReload)
+{
+    ASSERT_NE(WaitForMainWindow(kalvos), nullptr);
+    ASSERT_EQ(WaitForLog(log, kOneLoad), kOneLoad);
+    SetForegroundWindow(kalvos.mainWindow);
+    StartLongCommand();
+    // Ten presses of F5, then Escape: the keys wait in their order, and
+    // Escape, which empties the input box, shows when those before it are done.
+    for (WORD key : {VK_F5, VK_F5, VK_F5, VK_F5, VK_F5, VK_F5, VK_F5, VK_F5, VK_F5, VK_F5, VK_ESCAPE}) {
+        INPUT inputs[2] = {};
+        inputs[0].type = inputs[1].type = INPUT_KEYBOARD;
+        inputs[0].ki.wVk = inputs[1].ki.wVk = key;
+        inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
+        SendInput(2, inputs, sizeof(INPUT));
+    }
+    SetEvent(release);
+    HWND input = GetDlgItem(kalvos.mainWindow, 21);
+    for (int i = 0; i < 500 && !WindowText(input).empty(); ++i)
+        Sleep(kPollMs);
+    ASSERT_EQ(WindowText(input), "");
+    const std::string seen = ReadFileBytes(log);
+    EXPECT_EQ(Count(seen, "Load 0"), 2u) << seen;
+    EXPECT_EQ(CloseAndWait(kalvos), 0u);
+}
+
 TEST_F(HeldInput, CloseRequestDoesNotWaitBehindAQueuedReload)
 {
     ASSERT_NE(WaitForMainWindow(kalvos), nullptr);
