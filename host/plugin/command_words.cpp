@@ -24,26 +24,30 @@ int CountCommandWords(const char* line)
 
 int SplitCommandWordsWithin(char* line, char** words, int capacity)
 {
+    // One pass that cuts as it goes; a line with more words than fit is put
+    // back as it was. Every word kept then had a space after it.
     int count = 0;
-    char* cursor = line;
+    char* at = line;
     for (;;) {
-        SkipSet(&cursor, wordSeparators);
-        char* wordStart = cursor;
-        SkipToSet(&cursor, wordSeparators);
-        if (cursor == wordStart)
+        while (*at == ' ')
+            ++at;
+        if (*at == '\0')
             break;
         if (count < capacity)
-            words[count] = wordStart;
+            words[count] = at;
         ++count;
+        while (*at != '\0' && *at != ' ')
+            ++at;
+        if (*at == ' ' && count <= capacity)
+            *at++ = '\0';
     }
-    if (count > capacity)
-        return count;
-    // The line is cut only once its words are known to fit.
-    for (int i = 0; i < count; ++i) {
-        char* end = words[i];
-        SkipToSet(&end, wordSeparators);
-        if (*end == ' ')
-            *end = '\0';
+    if (count > capacity) {
+        for (int i = 0; i < capacity; ++i) {
+            char* end = words[i];
+            while (*end != '\0')
+                ++end;
+            *end = ' ';
+        }
     }
     return count;
 }

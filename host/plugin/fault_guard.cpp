@@ -155,11 +155,14 @@ void ClearFault(FaultRecord* fault)
 
 __attribute__((noinline)) bool RunGuarded(void (*call)(void*), void* context, FaultRecord* fault, FaultRecord* seen)
 {
-    Guard guard = {};
+    // Set field by field: clearing the whole record, its jump buffer too, was
+    // a good part of the guard's cost at every line of a script.
+    Guard guard;
     guard.outer = innermost;
     guard.fault = fault;
     guard.seen = seen;
-    guard.thread = GetCurrentThreadId();
+    // Only the loader's observer asks which thread a guard is on.
+    guard.thread = seen != nullptr ? GetCurrentThreadId() : 0;
     ClearFault(fault);
     if (seen != nullptr)
         ClearFault(seen);

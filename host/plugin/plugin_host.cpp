@@ -14,6 +14,7 @@
 #include "host/plugin/fault_guard.h"
 #include "host/plugin/fault_text.h"
 #include "host/plugin/number_text.h"
+#include "host/plugin/session_record.h"
 #include "host/resources/resource.h"
 #include "host/services/pause_box.h"
 #include "host/services/service_tables.h"
@@ -26,26 +27,10 @@ static PluginBlock pluginBlock;
 
 static int runDepth;
 
-// The session of the plug-in loaded last: its full path and the lines sent to
-// it, kept after a fault for the report and Save Commands as Script.
+// The session of the plug-in loaded last: its full path and the last lines
+// sent to it, kept after a fault for the report and Save Commands as Script.
 static char sessionPath[kTextSize];
-static std::vector<std::string> sessionLines;
-constexpr std::size_t kSessionLineLimit = 1000;
-
-// The oldest lines go a limit's worth at a time, so that a long script does
-// not move the whole list at every line; the report takes the last limit.
-static void RecordSessionLine(const char* line)
-{
-    if (sessionLines.size() >= 2 * kSessionLineLimit)
-        sessionLines.erase(sessionLines.begin(), sessionLines.begin() + kSessionLineLimit);
-    sessionLines.emplace_back(line);
-}
-
-static std::vector<std::string> LastSessionLines()
-{
-    const std::size_t kept = sessionLines.size() < kSessionLineLimit ? sessionLines.size() : kSessionLineLimit;
-    return std::vector<std::string>(sessionLines.end() - kept, sessionLines.end());
-}
+static SessionRecord sessionLines;
 
 // Why the last LoadPlugin failed.
 static DWORD loadError;
@@ -143,7 +128,7 @@ std::string DescribeException(const FaultRecord& fault)
     return ComposeExceptionLines(LoadFaultFormats(), FactsOf("", "", nullptr, fault));
 }
 
-const std::vector<std::string>& SessionLines() { return sessionLines; }
+std::vector<std::string> SessionLines() { return KeptSessionLines(sessionLines); }
 
 // A path with a folder, absolute or relative, lets the library's own folder
 // be searched for the DLLs it needs; a bare name keeps the platform's search.
@@ -189,7 +174,8 @@ static void ContainPluginFault(const char* entry, const char* commandLine, const
     }
 
     std::string facts = DescribeFault(dll.c_str(), entry, commandLine, fault);
-    std::string report = ComposeCrashReport(CrashReportHeading(), facts, ResText(IDS_REPORT_LINES), LastSessionLines());
+    std::string report =
+        ComposeCrashReport(CrashReportHeading(), facts, ResText(IDS_REPORT_LINES), KeptSessionLines(sessionLines));
     bool written = WriteCrashReport(report);
     std::string after = ResText(IDS_FAULT_AFTER);
     if (!released)
@@ -269,7 +255,7 @@ int LoadPlugin(const char* path, int reserved)
     commandNumber = 0;
     if (GetModuleFileNameA(module, sessionPath, kTextSize) >= static_cast<DWORD>(kTextSize))
         sessionPath[0] = '\0';
-    sessionLines.clear();
+    ClearSessionRecord(&sessionLines);
     if (!CallLoadEntries(reserved))
         return 1;  // the fault has let the plug-in go
     StartOrEndSession(1);
@@ -348,7 +334,7 @@ int UnloadPlugin()
     pluginModule = nullptr;
     commandEntry = nullptr;
     sessionPath[0] = '\0';
-    sessionLines.clear();
+    ClearSessionRecord(&sessionLines);
     return 1;
 }
 
@@ -371,7 +357,7 @@ int SendCommand(char* line)
     SkipSet(&firstWord, " ");
     if (*firstWord == '\0')
         return 0;
-    RecordSessionLine(line);
+    RecordSessionLine(&sessionLines, line);
     // Short lines, nearly all of them, are cut in one pass and need no
     // allocation. Without its word array the line is not sent.
     char* shortLineWords[kShortLineWords];
@@ -380,7 +366,7 @@ int SendCommand(char* line)
     if (count > kShortLineWords) {
         words = static_cast<char**>(malloc(count * sizeof(char*)));
         if (words == nullptr) {
-            sessionLines.pop_back();
+            DropLastSessionLine(&sessionLines);
             return 0;
         }
         SplitCommandWordsWithin(line, words, count);
@@ -394,7 +380,7 @@ int SendCommand(char* line)
         free(words);
     if (!returned) {
         lastReply = nullptr;
-        std::string commandLine = sessionLines.back();
+        std::string commandLine = LastSessionLine(sessionLines);
         ContainPluginFault("KalvosH_Command", commandLine.c_str(), fault);
         return 0;
     }

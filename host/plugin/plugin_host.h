@@ -38,7 +38,7 @@ std::string DescribeFault(const char* dll, const char* entry, const char* comman
 // The exception's lines alone, for a fault outside any plug-in call.
 std::string DescribeException(const FaultRecord& fault);
 // The lines sent to the plug-in loaded last, for a crash report.
-const std::vector<std::string>& SessionLines();
+std::vector<std::string> SessionLines();
 
 // Lets the library go without asking it or resetting the services, for a
 // host that is torn down around a plug-in that refuses to go.

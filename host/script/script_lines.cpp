@@ -1,38 +1,55 @@
 #include "host/script/script_lines.h"
 
-#include "host/base/text_helpers.h"
-
 namespace {
 
-const char lineBreaks[] = "\r\n";
+// Plain tests on a local cursor: this runs for every character of a script.
+inline bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
+
+inline char* SkipLineBreaks(char* at)
+{
+    while (IsLineBreak(*at))
+        ++at;
+    return at;
+}
+
+inline char* SkipToLineBreak(char* at)
+{
+    while (*at != '\0' && !IsLineBreak(*at))
+        ++at;
+    return at;
+}
 
 }  // namespace
 
 int NextScriptLine(char** cursor, char** line)
 {
+    char* at = *cursor;
     for (;;) {
-        SkipSet(cursor, lineBreaks);
-        if (**cursor == '\0')
+        at = SkipLineBreaks(at);
+        if (*at == '\0') {
+            *cursor = at;
             return 0;
-        if (**cursor != ' ')
+        }
+        if (*at != ' ')
             break;
-        SkipToSet(cursor, lineBreaks);  // comment line
+        at = SkipToLineBreak(at);  // comment line
     }
 
-    char* start = *cursor;
-    SkipToSet(cursor, lineBreaks);
-    char* end = *cursor;
+    char* start = at;
+    at = SkipToLineBreak(at);
+    char* end = at;
     while (end > start && end[-1] == ' ')
         --end;
 
     if (*end != '\0') {
-        const bool endIsLineBreak = end == *cursor;
+        const bool endIsLineBreak = end == at;
         *end = '\0';
         // With trailing spaces cut, the cursor still sits on the line break,
         // which the next call skips.
         if (endIsLineBreak)
-            ++*cursor;
+            ++at;
     }
+    *cursor = at;
     *line = start;
     return 1;
 }

@@ -1,0 +1,76 @@
+// The crash report's lines: the last ones sent, oldest first, through the
+// ring's turns, a line taken back, and a clear.
+#include "host/plugin/session_record.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> Numbered(int first, int last)
+{
+    std::vector<std::string> lines;
+    for (int i = first; i <= last; ++i)
+        lines.push_back("line " + std::to_string(i));
+    return lines;
+}
+
+void RecordNumbered(SessionRecord* record, int first, int last)
+{
+    for (const std::string& line : Numbered(first, last))
+        RecordSessionLine(record, line.c_str());
+}
+
+TEST(SessionRecord, KeepsTheLastLinesOldestFirst)
+{
+    struct Case {
+        int recorded;
+        int firstKept;
+    };
+    const Case cases[] = {{0, 1}, {1, 1}, {3, 1}, {4, 1}, {5, 2}, {6, 3}, {12, 9}, {25, 22}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.recorded);
+        SessionRecord record;
+        record.limit = 4;
+        RecordNumbered(&record, 1, c.recorded);
+        EXPECT_EQ(KeptSessionLines(record), Numbered(c.firstKept, c.recorded));
+        EXPECT_EQ(LastSessionLine(record), c.recorded > 0 ? "line " + std::to_string(c.recorded) : "");
+    }
+}
+
+TEST(SessionRecord, ALineTakenBackLeavesTheOthers)
+{
+    for (int recorded : {1, 2, 4, 5, 9}) {
+        SCOPED_TRACE(recorded);
+        SessionRecord record;
+        record.limit = 4;
+        RecordNumbered(&record, 1, recorded);
+        RecordSessionLine(&record, "not sent");
+        DropLastSessionLine(&record);
+        EXPECT_EQ(KeptSessionLines(record), Numbered(recorded > 4 ? recorded - 3 : 1, recorded));
+        RecordSessionLine(&record, "sent");
+        std::vector<std::string> expected = Numbered(recorded > 3 ? recorded - 2 : 1, recorded);
+        expected.push_back("sent");
+        EXPECT_EQ(KeptSessionLines(record), expected);
+    }
+}
+
+TEST(SessionRecord, ClearStartsAfreshAndLongLinesStayWhole)
+{
+    SessionRecord record;
+    record.limit = 2;
+    RecordNumbered(&record, 1, 7);
+    ClearSessionRecord(&record);
+    EXPECT_TRUE(KeptSessionLines(record).empty());
+    EXPECT_EQ(LastSessionLine(record), "");
+    DropLastSessionLine(&record);
+    EXPECT_TRUE(KeptSessionLines(record).empty());
+    const std::string longLine(5000, 'x');
+    RecordSessionLine(&record, longLine.c_str());
+    RecordSessionLine(&record, "short");
+    EXPECT_EQ(KeptSessionLines(record), (std::vector<std::string>{longLine, "short"}));
+}
+
+}  // namespace
