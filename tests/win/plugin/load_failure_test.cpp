@@ -87,6 +87,22 @@ TEST_F(LoadFailure, AScriptsLibraryGetsItsCauseToo)
                                         + "\r\nIt is a 64-bit DLL; Kalvos loads 32-bit (i686) DLLs.");
 }
 
+TEST_F(LoadFailure, ADllWhoseEntryPointsHaveTheWrongNamesSaysSoBeforeALineIsLost)
+{
+    const std::string noEntries = "The DLL exports neither KalvosH_Load nor KalvosH_Command (nor the older "
+                                  "KalvosH_Start): typed lines will be dropped.";
+    BoxAnswerer boxes;
+    for (const char* dll : {"mistake_mangled.dll", "mistake_stdcall.dll", "mistake_case.dll"}) {
+        SCOPED_TRACE(dll);
+        OpenAsCurrentFile(FixturePath((std::string("mistakes\\") + dll).c_str()));
+        ASSERT_TRUE(IsPluginLoaded());
+        EXPECT_EQ(StatusText(), noEntries);
+        TypeCommand("m 80");
+        EXPECT_EQ(StatusText(), "The line is dropped: the DLL exports no KalvosH_Command.");
+    }
+    EXPECT_TRUE(boxes.Seen().empty()) << DescribeBoxes(boxes.Seen());
+}
+
 TEST_F(LoadFailure, APluginNamedWithItsFolderFindsTheDllsBesideIt)
 {
     const std::string dll = FixturePath("mistakes\\helper_import.dll");
