@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 // Path, file and text routines shared by the host. Texts are NUL-terminated
 // 8-bit strings; a character is one byte. None of them keeps state.
@@ -66,3 +67,25 @@ template <typename Char> inline void SkipToSet(Char** cursor, const char* set)
 // 1 when pattern occurs in text (case counts). An empty text contains nothing;
 // an empty pattern is in every non-empty text.
 int ContainsText(const char* text, const char* pattern);
+
+// Copies text with its NUL into room, which grows only when it is too small
+// and never shrinks. For texts copied at every line of a script: a plain loop,
+// where calls into the runtime's string routines cost more than the copy.
+inline void CopyIntoRoom(std::vector<char>* room, const char* text)
+{
+    // Local copies of the room's start and size: a char store may alias
+    // anything, so the vector's own would be read again at every character.
+    char* to = room->data();
+    std::size_t size = room->size();
+    for (std::size_t i = 0;; ++i) {
+        if (i == size) {
+            room->resize(2 * size + 32);
+            to = room->data();
+            size = room->size();
+        }
+        const char c = text[i];
+        to[i] = c;
+        if (c == '\0')
+            return;
+    }
+}

@@ -1,5 +1,7 @@
 #include "host/plugin/session_record.h"
 
+#include "host/base/text_helpers.h"
+
 namespace {
 
 // One slot more than the lines kept: the slot a new line takes holds a line
@@ -15,10 +17,9 @@ void ClearSessionRecord(SessionRecord* record) { record->total = 0; }
 void RecordSessionLine(SessionRecord* record, const char* line)
 {
     const std::size_t slot = record->total % SlotCount(*record);
-    if (slot < record->slots.size())
-        record->slots[slot].assign(line);
-    else
-        record->slots.emplace_back(line);
+    if (slot == record->slots.size())
+        record->slots.emplace_back();
+    CopyIntoRoom(&record->slots[slot], line);
     ++record->total;
 }
 
@@ -28,10 +29,9 @@ void DropLastSessionLine(SessionRecord* record)
         --record->total;
 }
 
-const std::string& LastSessionLine(const SessionRecord& record)
+std::string LastSessionLine(const SessionRecord& record)
 {
-    static const std::string none;
-    return record.total > 0 ? record.slots[(record.total - 1) % SlotCount(record)] : none;
+    return record.total > 0 ? std::string(record.slots[(record.total - 1) % SlotCount(record)].data()) : std::string();
 }
 
 std::vector<std::string> KeptSessionLines(const SessionRecord& record)
@@ -40,6 +40,6 @@ std::vector<std::string> KeptSessionLines(const SessionRecord& record)
     const std::size_t kept = Kept(record);
     lines.reserve(kept);
     for (std::size_t line = record.total - kept; line < record.total; ++line)
-        lines.push_back(record.slots[line % SlotCount(record)]);
+        lines.emplace_back(record.slots[line % SlotCount(record)].data());
     return lines;
 }

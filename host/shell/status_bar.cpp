@@ -3,8 +3,10 @@
 #include <commctrl.h>
 
 #include <string>
+#include <vector>
 
 #include "host/base/resource_text.h"
+#include "host/base/text_helpers.h"
 #include "host/plugin/number_text.h"
 
 namespace {
@@ -15,10 +17,10 @@ constexpr DWORD kProgressMs = 50;
 constexpr DWORD kShowWindowMs = 500;
 
 struct StatusHold {
-    int depth;         // scripts running; the hold ends with the outermost
-    bool pending;      // text holds what the bar should show but does not yet
-    bool showing;      // the bar's text is being set from text
-    std::string text;  // keeps its room, so holding a line allocates nothing
+    int depth;               // scripts running; the hold ends with the outermost
+    bool pending;            // text holds what the bar should show but does not yet
+    bool showing;            // the bar's text is being set from text
+    std::vector<char> text;  // with its NUL; keeps its room, so holding a line allocates nothing
     // A script line's text is held in parts and formatted only when shown:
     // format (null: text is the whole text) with number, then text.
     const char* format;
@@ -40,12 +42,12 @@ void ShowHeldText()
     hold.pending = false;
     hold.showing = true;
     if (hold.format == nullptr) {
-        SetWindowTextA(statusBar, hold.text.c_str());
+        SetWindowTextA(statusBar, hold.text.data());
     } else {
         char head[kTextSize + 16];
         FormatNumberText(head, sizeof head, hold.format, hold.number);
         hold.formatted.assign(head);
-        hold.formatted.append(hold.text);
+        hold.formatted.append(hold.text.data());
         SetWindowTextA(statusBar, hold.formatted.c_str());
     }
     hold.showing = false;
@@ -73,10 +75,7 @@ bool HoldParts(const char* format, int number, const char* tail)
         return false;
     hold.format = format;
     hold.number = number;
-    if (*tail == '\0')
-        hold.text.clear();  // most lines have no reply
-    else
-        hold.text.assign(tail);
+    CopyIntoRoom(&hold.text, tail);
     hold.pending = true;
     DWORD now = GetTickCount();
     if (now - hold.shown >= kProgressMs)
@@ -172,7 +171,7 @@ void SetStatusText(const char* text)
         return;
     }
     hold.format = nullptr;
-    hold.text.assign(text != nullptr ? text : "");
+    CopyIntoRoom(&hold.text, text != nullptr ? text : "");
     hold.pending = true;
     DWORD now = GetTickCount();
     if (now - hold.shown >= kProgressMs)

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "host/base/scrambled_text.h"
 
@@ -308,6 +309,24 @@ TEST_F(WholeFile, WriteThatFailsAtTheFlushReportsZero)
     else
         GTEST_SKIP() << "no /dev/full here";
     EXPECT_EQ(0, WriteWholeFile("/dev/full", 57, std::string(57, 'x').data()));
+}
+
+// The room takes each text whole with its NUL, grows past its size and keeps
+// it for a shorter text.
+TEST(CopyIntoRoom, TakesEachTextWholeAndKeepsItsRoom)
+{
+    std::vector<char> room;
+    const std::string texts[] = {"",      "good", std::string(31, 'a'), std::string(32, 'b'), std::string(5000, 'c'),
+                                 "d1: ok"};
+    std::size_t largest = 0;
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.size());
+        CopyIntoRoom(&room, text.c_str());
+        ASSERT_GT(room.size(), text.size());
+        EXPECT_EQ(std::string(room.data()), text);
+        EXPECT_GE(room.size(), largest);
+        largest = room.size();
+    }
 }
 
 }  // namespace
