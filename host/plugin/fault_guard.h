@@ -10,7 +10,8 @@
 // no inner handler wanted, so a plug-in's own __try, and the platform's own
 // guarded routines that a service calls (Wine's string routines catch a bad
 // pointer themselves), keep working as before. gcc has no __try, so the frame
-// is built by hand.
+// is built by hand; Windows accepts its handler because the program has no
+// safe-handler table and is not marked NO_SEH.
 //
 // Also: after a fault the x87 and SSE control words are put back (a plug-in
 // may have unmasked float exceptions), and a stack overflow gets its guard

@@ -18,4 +18,12 @@ check Kalvos.exe "Windows GUI"
 check kalvos-setup.exe "Windows GUI"
 check kalvos-run.exe "Windows CUI"
 "$objdump" -h "$program/kalvos-setup.exe" | grep -q '\.rsrc' && { echo "FAIL kalvos-setup.exe: has resources"; status=1; }
+# The fault guard registers an exception handler of the program's own: Windows
+# refuses it in an image marked NO_SEH or with a safe-handler table.
+for exe in Kalvos.exe kalvos-run.exe; do
+  header=$("$objdump" -p "$program/$exe")
+  echo "$header" | grep -q 'NO_SEH' && { echo "FAIL $exe: marked NO_SEH"; status=1; }
+  echo "$header" | grep -q '^Entry a 00000000 00000000 Load Configuration Directory' \
+    || { echo "FAIL $exe: has a load configuration, which may hold a safe-handler table"; status=1; }
+done
 exit $status
