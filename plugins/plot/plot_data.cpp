@@ -19,6 +19,22 @@ double NiceStep(double span, int wanted)
     return nice * power;
 }
 
+// ReadNumberWord for a word inside a longer text; most words fit the buffer
+// on the stack, a longer one is copied to the heap.
+bool ReadNumberText(const char* start, std::size_t length, double* value)
+{
+    char shortWord[64];
+    char* word = length < sizeof shortWord ? shortWord : static_cast<char*>(std::malloc(length + 1));
+    if (word == nullptr)
+        return false;
+    std::memcpy(word, start, length);
+    word[length] = '\0';
+    const bool number = ReadNumberWord(word, value);
+    if (word != shortWord)
+        std::free(word);
+    return number;
+}
+
 }  // namespace
 
 bool ReadNumberWord(const char* word, double* value)
@@ -33,89 +49,112 @@ bool ReadNumberWord(const char* word, double* value)
     return true;
 }
 
-bool ReadPlotTable(const char* text, std::size_t size, PlotTable* table, std::string* error)
+void FreePlotTable(PlotTable* table)
+{
+    std::free(table->values);
+    *table = PlotTable{};
+}
+
+bool ReadPlotTable(const char* text, std::size_t size, PlotTable* table, char* error, std::size_t errorSize)
 {
     PlotTable read;
+    std::size_t count = 0;     // values read so far
+    std::size_t capacity = 0;  // values that read.values has room for
     int firstRowLine = 0;
     std::size_t at = 0;
-    char message[160];
     for (int line = 1; at < size; ++line) {
         std::size_t end = at;
         while (end < size && text[end] != '\n')
             ++end;
-        std::vector<double> row;
+        // The row's values go straight after the rows before it.
+        const std::size_t rowStart = count;
         std::size_t word = at;
         while (word < end) {
             while (word < end && IsBlank(text[word]))
                 ++word;
-            if (word >= end || (row.empty() && text[word] == '#'))
+            if (word >= end || (count == rowStart && text[word] == '#'))
                 break;
             std::size_t wordEnd = word;
             while (wordEnd < end && !IsBlank(text[wordEnd]))
                 ++wordEnd;
-            const std::string item(text + word, wordEnd - word);
+            const std::size_t length = wordEnd - word;
             double value = 0;
-            if (!ReadNumberWord(item.c_str(), &value)) {
-                std::snprintf(message, sizeof message, "line %d: not a number: %.60s", line, item.c_str());
-                *error = message;
+            if (!ReadNumberText(text + word, length, &value)) {
+                const int shown = static_cast<int>(length < 60 ? length : 60);
+                std::snprintf(error, errorSize, "line %d: not a number: %.*s", line, shown, text + word);
+                FreePlotTable(&read);
                 return false;
             }
-            row.push_back(value);
+            if (count == capacity) {
+                const std::size_t larger = capacity == 0 ? 256 : capacity * 2;
+                void* grown = std::realloc(read.values, larger * sizeof(double));
+                if (grown == nullptr) {
+                    std::snprintf(error, errorSize, "line %d: not enough memory", line);
+                    FreePlotTable(&read);
+                    return false;
+                }
+                read.values = static_cast<double*>(grown);
+                capacity = larger;
+            }
+            read.values[count++] = value;
             word = wordEnd;
         }
-        if (!row.empty()) {
+        const int rowLength = static_cast<int>(count - rowStart);
+        if (rowLength > 0) {
             if (read.columns == 0) {
-                read.columns = static_cast<int>(row.size());
+                read.columns = rowLength;
                 firstRowLine = line;
-            } else if (static_cast<int>(row.size()) != read.columns) {
-                std::snprintf(message, sizeof message, "line %d has %d numbers, line %d has %d", line,
-                              static_cast<int>(row.size()), firstRowLine, read.columns);
-                *error = message;
+            } else if (rowLength != read.columns) {
+                std::snprintf(error, errorSize, "line %d has %d numbers, line %d has %d", line, rowLength, firstRowLine,
+                              read.columns);
+                FreePlotTable(&read);
                 return false;
             }
-            read.values.insert(read.values.end(), row.begin(), row.end());
+            ++read.rows;
         }
         at = end + 1;
     }
     if (read.columns == 0) {
-        *error = "no numbers";
+        std::snprintf(error, errorSize, "no numbers");
+        FreePlotTable(&read);
         return false;
     }
-    *table = std::move(read);
+    *table = read;
     return true;
 }
 
-std::vector<double> NiceTicks(double low, double high, int wanted, bool log)
+int NiceTicks(double low, double high, int wanted, bool log, double* ticks)
 {
-    std::vector<double> ticks;
+    int count = 0;
     if (!(low < high) || (log && low <= 0))
-        return ticks;
+        return count;
     if (log) {
         const int first = static_cast<int>(std::floor(std::log10(low) + 1e-9));
         const int last = static_cast<int>(std::ceil(std::log10(high) - 1e-9));
         // Few decades: the 2 and 5 within them are marked too.
         const bool fine = last - first < 3;
-        for (int decade = first; decade <= last && ticks.size() < 400; ++decade) {
+        for (int decade = first; decade <= last && count < kMaxPlotTicks; ++decade) {
             const double base = std::pow(10.0, decade);
-            for (double mantissa : {1.0, 2.0, 5.0}) {
-                if (mantissa != 1.0 && !fine)
+            const double mantissas[] = {1, 2, 5};
+            for (double mantissa : mantissas) {
+                if ((mantissa != 1.0 && !fine) || count == kMaxPlotTicks)
                     continue;
                 const double tick = mantissa * base;
                 if (tick >= low * (1 - 1e-9) && tick <= high * (1 + 1e-9))
-                    ticks.push_back(tick);
+                    ticks[count++] = tick;
             }
         }
-        return ticks;
+        return count;
     }
     const double step = NiceStep(high - low, wanted);
     const double first = std::ceil(low / step - 1e-9);
-    for (double k = first; k * step <= high + step * 1e-9 && ticks.size() < 400; k += 1) {
+    for (double k = first; k * step <= high + step * 1e-9 && count < kMaxPlotTicks; k += 1) {
         double tick = k * step;
         if (std::fabs(tick) < step * 1e-9)
             tick = 0;  // no "-0" or 1e-17 at the origin
-        ticks.push_back(tick);
+        ticks[count++] = tick;
     }
-    return ticks;
+    return count;
 }
 
 void NiceRange(double* low, double* high, int wanted, bool log)
@@ -141,17 +180,15 @@ void NiceRange(double* low, double* high, int wanted, bool log)
     *high = std::ceil(*high / step - 1e-9) * step;
 }
 
-std::string TickLabel(double value, double step)
+void TickLabel(double value, double step, char* label, std::size_t labelSize)
 {
-    char text[48];
     const double magnitude = std::fabs(value) > std::fabs(step) ? std::fabs(value) : std::fabs(step);
     if (magnitude != 0 && (magnitude >= 1e6 || magnitude < 1e-4)) {
-        std::snprintf(text, sizeof text, "%.3g", value);
-        return text;
+        std::snprintf(label, labelSize, "%.3g", value);
+        return;
     }
     int decimals = 0;
     if (step > 0 && step < 1)
         decimals = static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
+    std::snprintf(label, labelSize, "%.*f", decimals, value);
 }

@@ -3,6 +3,10 @@
 // again whenever a command changes what to plot and whenever the area
 // changes its size: axes with nice ticks and labels, a grid, a legend and a
 // title. Type help for the commands.
+//
+// No std::string, std::vector or other library part that throws: those link
+// the C++ unwinder, which keeps kernel handles and memory each time the DLL
+// is unloaded. Fixed buffers and malloc instead.
 #include "sdk/kalvos_plugin.h"
 
 #include <algorithm>
@@ -11,8 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
-#include <vector>
 
 #include "plugins/plot/plot_data.h"
 
@@ -31,15 +33,20 @@ struct AxisChoice {
     bool log = false;
 };
 
+// Words come from one command line, so these buffers hold them whole; the
+// file name is only shown again, cut to 200 characters.
+constexpr int kTitleSize = 1024;
+
 struct Plot {
-    std::string file = "data";
-    PlotTable table;
+    char file[KALVOS_TEXT_SIZE] = "data";
+    PlotTable table;  // owns its values
     bool loaded = false;
-    int xColumn = 0;                  // 0-based
-    std::vector<int> yColumns = {1};  // 0-based
+    int xColumn = 0;                 // 0-based
+    int yColumns[kMaxCurves] = {1};  // 0-based
+    int curves = 1;                  // used entries of yColumns
     AxisChoice x;
     AxisChoice y;
-    std::string title;
+    char title[kTitleSize] = "";
     COLORREF colors[kMaxCurves];
 };
 
@@ -85,20 +92,20 @@ int ToY(const Frame& f, double value)
     return f.area.bottom - 1 - static_cast<int>(std::lround(t * (f.area.bottom - 1 - f.area.top)));
 }
 
-void Text(HDC dc, int x, int y, const std::string& text, UINT align)
+void Text(HDC dc, int x, int y, const char* text, UINT align)
 {
     SetTextAlign(dc, align);
-    TextOutA(dc, x, y, text.c_str(), static_cast<int>(text.size()));
+    TextOutA(dc, x, y, text, static_cast<int>(std::strlen(text)));
 }
 
 // The data's extent on one axis over the chosen columns; false without a
 // value that the axis can show (on a log axis only values above 0 count).
-bool Extent(const std::vector<int>& columns, bool log, double* low, double* high)
+bool Extent(const int* columns, int count, bool log, double* low, double* high)
 {
     bool any = false;
     for (std::size_t row = 0; row < plot.table.Rows(); ++row)
-        for (int column : columns) {
-            const double v = plot.table.At(row, column);
+        for (int i = 0; i < count; ++i) {
+            const double v = plot.table.At(row, columns[i]);
             if (log && v <= 0)
                 continue;
             *low = any ? std::min(*low, v) : v;
@@ -109,7 +116,7 @@ bool Extent(const std::vector<int>& columns, bool log, double* low, double* high
 }
 
 // The range an axis shows: the one chosen, or the data's widened to ticks.
-const char* AxisRange(const AxisChoice& choice, const std::vector<int>& columns, const char* name, double* low,
+const char* AxisRange(const AxisChoice& choice, const int* columns, int count, const char* name, double* low,
                       double* high)
 {
     if (!choice.automatic) {
@@ -119,7 +126,7 @@ const char* AxisRange(const AxisChoice& choice, const std::vector<int>& columns,
             return Reply("The %s range must be above 0 for a log scale.", name);
         return nullptr;
     }
-    if (!Extent(columns, choice.log, low, high))
+    if (!Extent(columns, count, choice.log, low, high))
         return Reply("No %s value is above 0, so the log scale has nothing to show.", name);
     NiceRange(low, high, kTicksWanted, choice.log);
     return nullptr;
@@ -130,21 +137,25 @@ void DrawGridAndTicks(HDC dc, const Frame& f)
     HPEN gridPen = CreatePen(PS_SOLID, 1, RGB(222, 222, 222));
     HGDIOBJ previousPen = SelectObject(dc, gridPen);
     SetTextColor(dc, RGB(40, 40, 40));
-    const std::vector<double> xTicks = NiceTicks(f.xLow, f.xHigh, kTicksWanted, f.xLog);
-    for (std::size_t i = 0; i < xTicks.size(); ++i) {
-        const int px = ToX(f, xTicks[i]);
+    double ticks[kMaxPlotTicks];
+    char label[48];
+    const int xTicks = NiceTicks(f.xLow, f.xHigh, kTicksWanted, f.xLog, ticks);
+    for (int i = 0; i < xTicks; ++i) {
+        const int px = ToX(f, ticks[i]);
         MoveToEx(dc, px, f.area.top, nullptr);
         LineTo(dc, px, f.area.bottom);
-        const double step = f.xLog ? xTicks[i] : xTicks.size() > 1 ? xTicks[1] - xTicks[0] : 1;
-        Text(dc, px, f.area.bottom + 4, TickLabel(xTicks[i], step), TA_CENTER | TA_TOP);
+        const double step = f.xLog ? ticks[i] : xTicks > 1 ? ticks[1] - ticks[0] : 1;
+        TickLabel(ticks[i], step, label, sizeof label);
+        Text(dc, px, f.area.bottom + 4, label, TA_CENTER | TA_TOP);
     }
-    const std::vector<double> yTicks = NiceTicks(f.yLow, f.yHigh, kTicksWanted, f.yLog);
-    for (std::size_t i = 0; i < yTicks.size(); ++i) {
-        const int py = ToY(f, yTicks[i]);
+    const int yTicks = NiceTicks(f.yLow, f.yHigh, kTicksWanted, f.yLog, ticks);
+    for (int i = 0; i < yTicks; ++i) {
+        const int py = ToY(f, ticks[i]);
         MoveToEx(dc, f.area.left, py, nullptr);
         LineTo(dc, f.area.right, py);
-        const double step = f.yLog ? yTicks[i] : yTicks.size() > 1 ? yTicks[1] - yTicks[0] : 1;
-        Text(dc, f.area.left - 5, py - 7, TickLabel(yTicks[i], step), TA_RIGHT | TA_TOP);
+        const double step = f.yLog ? ticks[i] : yTicks > 1 ? ticks[1] - ticks[0] : 1;
+        TickLabel(ticks[i], step, label, sizeof label);
+        Text(dc, f.area.left - 5, py - 7, label, TA_RIGHT | TA_TOP);
     }
     SelectObject(dc, previousPen);
     DeleteObject(gridPen);
@@ -153,15 +164,19 @@ void DrawGridAndTicks(HDC dc, const Frame& f)
 void DrawCurves(HDC dc, const Frame& f)
 {
     // Lines stay inside the frame; a point a log axis cannot show breaks the line.
+    // One row a point at most: room for the longest line of any curve.
+    POINT* points = static_cast<POINT*>(std::malloc(plot.table.Rows() * sizeof(POINT)));
+    if (points == nullptr)
+        return;
     IntersectClipRect(dc, f.area.left, f.area.top, f.area.right, f.area.bottom);
-    for (std::size_t curve = 0; curve < plot.yColumns.size(); ++curve) {
+    for (int curve = 0; curve < plot.curves; ++curve) {
         HPEN pen = CreatePen(PS_SOLID, 2, plot.colors[curve]);
         HGDIOBJ previous = SelectObject(dc, pen);
-        std::vector<POINT> points;
+        int count = 0;
         auto flush = [&] {
-            if (points.size() > 1)
-                Polyline(dc, points.data(), static_cast<int>(points.size()));
-            points.clear();
+            if (count > 1)
+                Polyline(dc, points, count);
+            count = 0;
         };
         for (std::size_t row = 0; row < plot.table.Rows(); ++row) {
             const double x = plot.table.At(row, plot.xColumn);
@@ -170,26 +185,26 @@ void DrawCurves(HDC dc, const Frame& f)
                 flush();
                 continue;
             }
-            points.push_back({ToX(f, x), ToY(f, y)});
+            points[count++] = {ToX(f, x), ToY(f, y)};
         }
         flush();
         SelectObject(dc, previous);
         DeleteObject(pen);
     }
     SelectClipRgn(dc, nullptr);
+    std::free(points);
 }
 
 void DrawLegend(HDC dc, const Frame& f)
 {
     const int lineHeight = 16;
     const int width = 96;
-    RECT box = {f.area.right - width - 8, f.area.top + 8, f.area.right - 8,
-                f.area.top + 12 + lineHeight * static_cast<int>(plot.yColumns.size())};
+    RECT box = {f.area.right - width - 8, f.area.top + 8, f.area.right - 8, f.area.top + 12 + lineHeight * plot.curves};
     FillRect(dc, &box, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     FrameRect(dc, &box, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
     SetTextColor(dc, RGB(20, 20, 20));
-    for (std::size_t curve = 0; curve < plot.yColumns.size(); ++curve) {
-        const int y = box.top + 4 + lineHeight * static_cast<int>(curve);
+    for (int curve = 0; curve < plot.curves; ++curve) {
+        const int y = box.top + 4 + lineHeight * curve;
         HPEN pen = CreatePen(PS_SOLID, 2, plot.colors[curve]);
         HGDIOBJ previous = SelectObject(dc, pen);
         MoveToEx(dc, box.left + 6, y + lineHeight / 2, nullptr);
@@ -236,9 +251,9 @@ const char* Draw()
     if (!plot.loaded) {
         problem = "No table yet: file NAME reads one.";
     } else {
-        problem = AxisRange(plot.x, {plot.xColumn}, "x", &f.xLow, &f.xHigh);
+        problem = AxisRange(plot.x, &plot.xColumn, 1, "x", &f.xLow, &f.xHigh);
         if (problem == nullptr)
-            problem = AxisRange(plot.y, plot.yColumns, "y", &f.yLow, &f.yHigh);
+            problem = AxisRange(plot.y, plot.yColumns, plot.curves, "y", &f.yLow, &f.yHigh);
     }
     if (problem != nullptr) {
         SetTextColor(dc, RGB(160, 0, 0));
@@ -246,7 +261,7 @@ const char* Draw()
     } else {
         f.xLog = plot.x.log;
         f.yLog = plot.y.log;
-        f.area = {64, plot.title.empty() ? 16 : 34, canvas->width - 20, canvas->height - 42};
+        f.area = {64, plot.title[0] == '\0' ? 16 : 34, canvas->width - 20, canvas->height - 42};
         DrawGridAndTicks(dc, f);
         DrawCurves(dc, f);
         FrameRect(dc, &f.area, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
@@ -255,7 +270,7 @@ const char* Draw()
         char xName[32];
         std::snprintf(xName, sizeof xName, "column %d", plot.xColumn + 1);
         Text(dc, (f.area.left + f.area.right) / 2, f.area.bottom + 22, xName, TA_CENTER | TA_TOP);
-        if (!plot.title.empty())
+        if (plot.title[0] != '\0')
             Text(dc, canvas->width / 2, 10, plot.title, TA_CENTER | TA_TOP);
     }
     SelectObject(dc, previousFont);
@@ -297,26 +312,45 @@ const char* ReadFile(const char* name)
     std::FILE* file = std::fopen(name, "rb");
     if (file == nullptr)
         return Reply("Cannot open the file %.200s.", name);
-    std::string text;
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::size_t capacity = 0;
     char block[4096];
     std::size_t read = 0;
-    while ((read = std::fread(block, 1, sizeof block, file)) > 0)
-        text.append(block, read);
+    while ((read = std::fread(block, 1, sizeof block, file)) > 0) {
+        if (size + read > capacity) {
+            const std::size_t larger = capacity == 0 ? sizeof block * 4 : capacity * 2;
+            char* grown = static_cast<char*>(std::realloc(text, larger));
+            if (grown == nullptr) {
+                std::free(text);
+                std::fclose(file);
+                return Reply("%.100s: too large to read into memory", name);
+            }
+            text = grown;
+            capacity = larger;
+        }
+        std::memcpy(text + size, block, read);
+        size += read;
+    }
     std::fclose(file);
     PlotTable table;
-    std::string error;
-    if (!ReadPlotTable(text.data(), text.size(), &table, &error))
-        return Reply("%.100s: %.140s", name, error.c_str());
-    plot.table = std::move(table);
+    char error[160];
+    const bool readTable = ReadPlotTable(text, size, &table, error, sizeof error);
+    std::free(text);
+    if (!readTable)
+        return Reply("%.100s: %.140s", name, error);
+    FreePlotTable(&plot.table);
+    plot.table = table;
     plot.loaded = true;
-    plot.file = name;
+    std::snprintf(plot.file, sizeof plot.file, "%s", name);
     // Columns chosen for an earlier, wider table start over.
     bool reset = plot.xColumn >= plot.table.columns;
-    for (int column : plot.yColumns)
-        reset = reset || column >= plot.table.columns;
+    for (int i = 0; i < plot.curves; ++i)
+        reset = reset || plot.yColumns[i] >= plot.table.columns;
     if (reset) {
         plot.xColumn = 0;
-        plot.yColumns = {plot.table.columns > 1 ? 1 : 0};
+        plot.yColumns[0] = plot.table.columns > 1 ? 1 : 0;
+        plot.curves = 1;
     }
     return nullptr;
 }
@@ -381,11 +415,12 @@ const char* Apply(int count, char** words)
     if (std::strcmp(command, "y") == 0) {
         if (count < 2 || count - 1 > kMaxCurves)
             return Reply("y needs 1 to %d column numbers.", kMaxCurves);
-        std::vector<int> columns(static_cast<std::size_t>(count - 1));
+        int columns[kMaxCurves];
         for (int i = 1; i < count; ++i)
-            if (const char* wrong = ReadColumn(words[i], &columns[static_cast<std::size_t>(i - 1)]))
+            if (const char* wrong = ReadColumn(words[i], &columns[i - 1]))
                 return wrong;
-        plot.yColumns = columns;
+        std::memcpy(plot.yColumns, columns, sizeof(int) * static_cast<std::size_t>(count - 1));
+        plot.curves = count - 1;
         return nullptr;
     }
     if (std::strcmp(command, "xrange") == 0)
@@ -397,9 +432,14 @@ const char* Apply(int count, char** words)
     if (std::strcmp(command, "ylog") == 0)
         return SetLog(&plot.y, "y", count, words);
     if (std::strcmp(command, "title") == 0) {
-        plot.title.clear();
-        for (int i = 1; i < count; ++i)
-            plot.title += (i > 1 ? " " : "") + std::string(words[i]);
+        // The words again as one text, one space between them.
+        std::size_t at = 0;
+        plot.title[0] = '\0';
+        for (int i = 1; i < count && at < sizeof plot.title - 1; ++i) {
+            const int written =
+                std::snprintf(plot.title + at, sizeof plot.title - at, "%s%s", i > 1 ? " " : "", words[i]);
+            at += written > 0 ? static_cast<std::size_t>(written) : 0;
+        }
         return nullptr;
     }
     if (std::strcmp(command, "colour") == 0 || std::strcmp(command, "color") == 0)
@@ -414,8 +454,9 @@ KALVOS_EXPORT const char* KALVOS_CALL KalvosH_Load(int reserved, PluginBlock* bl
     (void)reserved;
     services = table;
     block->title = "Plot";
+    FreePlotTable(&plot.table);
     plot = Plot{};
-    std::copy(std::begin(kDefaultColors), std::end(kDefaultColors), plot.colors);
+    std::memcpy(plot.colors, kDefaultColors, sizeof plot.colors);
     services->ShowCanvasOrConsole(1);
     HWND output = services->GetOutputWindow();
     outputPrevious =
@@ -435,7 +476,7 @@ KALVOS_EXPORT const char* KALVOS_CALL KalvosH_Command(int count, char** words)
     if (const char* missing = Draw())
         return missing;
     if (std::strcmp(words[0], "file") == 0)
-        return Reply("%.200s: %d rows of %d columns.", plot.file.c_str(), static_cast<int>(plot.table.Rows()),
+        return Reply("%.200s: %d rows of %d columns.", plot.file, static_cast<int>(plot.table.Rows()),
                      plot.table.columns);
     return nullptr;
 }
@@ -448,5 +489,7 @@ KALVOS_EXPORT const char* KALVOS_CALL KalvosH_Unload(void)
     services->SelectCanvas(nullptr, 0);
     services->DeleteCanvasBitmap(canvas);
     canvas = nullptr;
+    FreePlotTable(&plot.table);
+    plot.loaded = false;
     return nullptr;
 }

@@ -11,17 +11,33 @@ namespace {
 
 struct TableCase {
     const char* what;
-    const char* text;
+    std::string text;
     bool read;
     int columns;
     std::vector<double> values;
-    const char* error;
+    std::string error;
 };
 
 }  // namespace
 
+// Many rows of "row row*2", so the table outgrows its first allocation.
+std::string ManyRows(int rows, std::vector<double>* values)
+{
+    std::string text;
+    for (int row = 0; row < rows; ++row) {
+        text += std::to_string(row) + " " + std::to_string(row * 2) + "\n";
+        values->push_back(row);
+        values->push_back(row * 2);
+    }
+    return text;
+}
+
 TEST(PlotTable, ReadsRowsOrSaysWhereAndWhy)
 {
+    std::vector<double> manyValues;
+    const std::string many = ManyRows(1000, &manyValues);
+    const std::string longNumber = "1." + std::string(100, '0');
+    const std::string longWord = std::string(70, 'w');
     const TableCase cases[] = {
         {"Pravix's data: a first empty line, CR LF, no last line end",
          "\r\n 0.00000   0.00000  0.00000  0\r\n 0.10000   0.00500 0.09983  1",
@@ -37,18 +53,32 @@ TEST(PlotTable, ReadsRowsOrSaysWhereAndWhy)
         {"empty", "", false, 0, {}, "no numbers"},
         {"blank lines only", "\r\n  \r\n\t\n", false, 0, {}, "no numbers"},
         {"infinity is no number here", "1 inf\n", false, 0, {}, "line 1: not a number: inf"},
+        {"a thousand rows", many, true, 2, manyValues, ""},
+        {"a number longer than most words", "2 " + longNumber + "\n", true, 2, {2, 1}, ""},
+        {"a long word, shown cut",
+         "1 2\n3 " + longWord + "\n",
+         false,
+         0,
+         {},
+         "line 2: not a number: " + std::string(60, 'w')},
+        {"a bad row after many good ones", many + "1 2 3\n", false, 0, {}, "line 1001 has 3 numbers, line 1 has 2"},
     };
     for (const TableCase& c : cases) {
         PlotTable table;
-        std::string error;
-        const bool read = ReadPlotTable(c.text, std::strlen(c.text), &table, &error);
+        char error[160] = "";
+        const bool read = ReadPlotTable(c.text.data(), c.text.size(), &table, error, sizeof error);
         EXPECT_EQ(read, c.read) << c.what << ": " << error;
         if (read) {
             EXPECT_EQ(table.columns, c.columns) << c.what;
-            EXPECT_EQ(table.values, c.values) << c.what;
+            ASSERT_EQ(table.Rows() * static_cast<size_t>(table.columns), c.values.size()) << c.what;
+            EXPECT_EQ(std::vector<double>(table.values, table.values + c.values.size()), c.values) << c.what;
         } else {
-            EXPECT_EQ(error, c.error) << c.what;
+            EXPECT_EQ(std::string(error), c.error) << c.what;
+            EXPECT_EQ(table.values, nullptr) << c.what;
+            EXPECT_EQ(table.Rows(), 0u) << c.what;
         }
+        FreePlotTable(&table);
+        EXPECT_EQ(table.values, nullptr) << c.what;
     }
 }
 
@@ -86,11 +116,19 @@ TEST(PlotAxis, TicksAreNiceStepsWithinTheRange)
         {0, 10, true, {}},
     };
     for (const auto& c : cases) {
-        const std::vector<double> ticks = NiceTicks(c.low, c.high, 6, c.log);
-        ASSERT_EQ(ticks.size(), c.ticks.size()) << c.low << " to " << c.high;
-        for (size_t i = 0; i < ticks.size(); ++i)
+        double ticks[kMaxPlotTicks];
+        const int count = NiceTicks(c.low, c.high, 6, c.log, ticks);
+        ASSERT_EQ(static_cast<size_t>(count), c.ticks.size()) << c.low << " to " << c.high;
+        for (size_t i = 0; i < c.ticks.size(); ++i)
             EXPECT_NEAR(ticks[i], c.ticks[i], 1e-12) << c.low << " to " << c.high << " tick " << i;
     }
+    // 1001 steps of 1 wanted: the list stops at its room, from the low end.
+    double ticks[kMaxPlotTicks + 1];
+    ticks[kMaxPlotTicks] = -1;
+    ASSERT_EQ(NiceTicks(0, 1000, 1000, false, ticks), kMaxPlotTicks);
+    EXPECT_EQ(ticks[0], 0);
+    EXPECT_EQ(ticks[kMaxPlotTicks - 1], kMaxPlotTicks - 1);
+    EXPECT_EQ(ticks[kMaxPlotTicks], -1) << "written past the room";
 }
 
 TEST(PlotAxis, RangesWidenToTicksAndEqualEndsSpread)
@@ -123,6 +161,9 @@ TEST(PlotAxis, LabelsShowTheDecimalsTheStepNeeds)
         const char* label;
     } cases[] = {{2, 2, "2"},         {0.5, 0.5, "0.5"}, {-0.6, 0.4, "-0.6"}, {0.0025, 0.0005, "0.0025"},
                  {1e6, 2e5, "1e+06"}, {0, 0.2, "0.0"},   {100, 100, "100"}};
-    for (const auto& c : cases)
-        EXPECT_EQ(TickLabel(c.value, c.step), c.label) << c.value << " step " << c.step;
+    for (const auto& c : cases) {
+        char label[48];
+        TickLabel(c.value, c.step, label, sizeof label);
+        EXPECT_STREQ(label, c.label) << c.value << " step " << c.step;
+    }
 }
