@@ -69,3 +69,23 @@ int BrowseForFile(char* folder, char* name, int* filterIndex, FilterBuilder buil
     }
     return 1;
 }
+
+int BrowseForSaveFile(HWND owner, const char* filter, int* filterIndex, const char* defaultExtension, const char* title,
+                      const char* folder, char* path)
+{
+    OPENFILENAMEA request = {};
+    request.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
+    request.hwndOwner = owner;
+    request.lpstrFilter = filter;
+    request.nFilterIndex = static_cast<DWORD>(*filterIndex);
+    request.lpstrFile = path;
+    request.nMaxFile = kTextSize;
+    request.lpstrInitialDir = folder;
+    request.lpstrTitle = title;
+    request.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+    request.lpstrDefExt = defaultExtension;
+    if (!SaveFileDialog(&request))
+        return 0;
+    *filterIndex = static_cast<int>(request.nFilterIndex);
+    return 1;
+}

@@ -21,6 +21,13 @@ inline constexpr int kFilterSize = 6 * kTextSize + 1;
 int BrowseForFile(char* folder, char* name, int* filterIndex, FilterBuilder buildFilter, const char* defaultExtension,
                   HWND owner, const char* title, DWORD flags);
 
+// The save dialog, opened in folder with path's text (kTextSize bytes: a
+// suggested name, or "") preset; the dialog itself asks before an existing
+// file is replaced. filter is a built filter list; filterIndex goes in and
+// comes back. 1 when the user chose a file, which path then names.
+int BrowseForSaveFile(HWND owner, const char* filter, int* filterIndex, const char* defaultExtension, const char* title,
+                      const char* folder, char* path);
+
 // The file dialogs of comdlg32.dll, which loads when the first one opens.
 BOOL OpenFileDialog(OPENFILENAMEA* request);
 BOOL SaveFileDialog(OPENFILENAMEA* request);

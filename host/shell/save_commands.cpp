@@ -31,41 +31,20 @@ void TrackPluginSession(int loaded) { EnableSaveItem(loaded != 0); }
 
 void KeepSessionAfterFault() { EnableSaveItem(SessionPluginPath()[0] != '\0'); }
 
-// The script type alone: description, pattern, and the closing NUL.
-static void BuildScriptFilter(char* filter, int size)
-{
-    int used = 0;
-    for (UINT id = IDS_FILTER_FIRST; id <= IDS_FILTER_FIRST + 1; ++id) {
-        if (!LoadResText(AppInstance(), id, filter + used, size - used - 1))
-            filter[used] = '\0';
-        used += lstrlenA(filter + used) + 1;
-    }
-    filter[used] = '\0';
-}
-
 static int AskScriptPath(HWND owner, char* path)
 {
-    char filter[2 * kTextSize + 1];
+    // The script type alone.
+    char filter[kFilterSize];
     char extension[kTextSize] = "";
     char title[kTextSize] = "";
-    BuildScriptFilter(filter, sizeof filter);
+    BuildResFilter(filter, IDS_FILTER_FIRST, IDS_FILTER_FIRST + 1);
     LoadResText(AppInstance(), IDS_LOAD_EXTENSION, extension, kTextSize);
     LoadResText(AppInstance(), IDS_SAVE_SCRIPT_TITLE, title, kTextSize);
     // The current file's name, marked as a session, so the script itself is not overwritten.
     lstrcpynA(path, SuggestedScriptName(CurrentFileName()).c_str(), kTextSize);
 
-    OPENFILENAMEA request = {};
-    request.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
-    request.hwndOwner = owner;
-    request.lpstrFilter = filter;
-    request.nFilterIndex = 1;
-    request.lpstrFile = path;
-    request.nMaxFile = kTextSize;
-    request.lpstrInitialDir = CurrentFolder();
-    request.lpstrTitle = title;
-    request.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
-    request.lpstrDefExt = extension;
-    return SaveFileDialog(&request);
+    int filterIndex = 1;
+    return BrowseForSaveFile(owner, filter, &filterIndex, extension, title, CurrentFolder(), path);
 }
 
 // " Commands typed into Kalvos, saved on 2026-12-18 13:20."

@@ -33,22 +33,7 @@ int AskSavePath(HWND owner, char* path, UINT titleId, UINT firstFilterId, UINT l
     LoadResText(AppInstance(), titleId, title, kTextSize);
     path[0] = '\0';
 
-    OPENFILENAMEA request = {};
-    request.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
-    request.hwndOwner = owner;
-    request.lpstrFilter = filter;
-    request.nFilterIndex = static_cast<DWORD>(*filterIndex);
-    request.lpstrFile = path;
-    request.nMaxFile = kTextSize;
-    request.lpstrInitialDir = CurrentFolder();
-    request.lpstrTitle = title;
-    // The dialog itself asks before an existing file is replaced.
-    request.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
-    request.lpstrDefExt = extension;
-    if (!SaveFileDialog(&request))
-        return 0;
-    *filterIndex = static_cast<int>(request.nFilterIndex);
-    return 1;
+    return BrowseForSaveFile(owner, filter, filterIndex, extension, title, CurrentFolder(), path);
 }
 
 // The system's words for a failure, after the file's name.
