@@ -4,11 +4,11 @@
 #include <windows.h>
 
 #include <gtest/gtest.h>
-#include <wincodec.h>
 
 #include <string>
 
 #include "tests/e2e/support/kalvos_process.h"
+#include "tests/support/picture_files.h"
 
 namespace {
 
@@ -77,43 +77,8 @@ bool LoadThroughDialog(const KalvosProcess& kalvos, const std::string& path)
     return AnswerFileDialog(kalvos, "File Browser", path);
 }
 
-struct Picture {
-    UINT width = 0;
-    UINT height = 0;
-    std::vector<std::uint32_t> bgrx;
-};
-
-Picture DecodePicture(const std::string& path)
-{
-    Picture picture;
-    CoInitialize(nullptr);
-    IWICImagingFactory* factory = nullptr;
-    IWICBitmapDecoder* decoder = nullptr;
-    IWICBitmapFrameDecode* frame = nullptr;
-    IWICFormatConverter* converter = nullptr;
-    std::wstring wide(path.begin(), path.end());
-    if (SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                   reinterpret_cast<void**>(&factory)))
-        && SUCCEEDED(factory->CreateDecoderFromFilename(wide.c_str(), nullptr, GENERIC_READ,
-                                                        WICDecodeMetadataCacheOnDemand, &decoder))
-        && SUCCEEDED(decoder->GetFrame(0, &frame)) && SUCCEEDED(factory->CreateFormatConverter(&converter))
-        && SUCCEEDED(converter->Initialize(frame, GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone, nullptr, 0,
-                                           WICBitmapPaletteTypeCustom))
-        && SUCCEEDED(converter->GetSize(&picture.width, &picture.height))) {
-        picture.bgrx.resize(static_cast<size_t>(picture.width) * picture.height);
-        converter->CopyPixels(nullptr, picture.width * 4, picture.width * picture.height * 4,
-                              reinterpret_cast<BYTE*>(picture.bgrx.data()));
-    }
-    for (IUnknown* object : {static_cast<IUnknown*>(converter), static_cast<IUnknown*>(frame),
-                             static_cast<IUnknown*>(decoder), static_cast<IUnknown*>(factory)})
-        if (object != nullptr)
-            object->Release();
-    CoUninitialize();
-    return picture;
-}
-
 // Pixels whose colour is near (red, green, blue).
-int CountNear(const Picture& picture, int red, int green, int blue, int tolerance)
+int CountNear(const Pixels& picture, int red, int green, int blue, int tolerance)
 {
     int count = 0;
     for (std::uint32_t pixel : picture.bgrx) {
@@ -168,9 +133,9 @@ TEST_F(E2EResults, StereoAfterIntroShowsItsPictureAndSavesItAsPng)
     PostMessageA(window, WM_COMMAND, kSavePictureId, 0);
     ASSERT_TRUE(AnswerFileDialog(kalvos, "Save Picture As", path));
     ASSERT_TRUE(WaitForFile(path));
-    const Picture picture = DecodePicture(path);
-    EXPECT_EQ(picture.width, 480u) << "the canvas's size";
-    EXPECT_EQ(picture.height, 360u);
+    const Pixels picture = DecodePictureFile(path);
+    EXPECT_EQ(picture.width, 480) << "the canvas's size";
+    EXPECT_EQ(picture.height, 360);
     // Where only one eye has something light, the anaglyph is red or cyan.
     EXPECT_GT(CountNear(picture, 160, 0, 0, 100), 200) << "red pixels";
     EXPECT_GT(CountNear(picture, 0, 160, 160, 100), 200) << "cyan pixels";
@@ -218,11 +183,11 @@ TEST_F(E2EResults, PlotShowsPravixsCurve)
     PostMessageA(window, WM_COMMAND, kSavePictureId, 0);
     ASSERT_TRUE(AnswerFileDialog(kalvos, "Save Picture As", path));
     ASSERT_TRUE(WaitForFile(path));
-    const Picture picture = DecodePicture(path);
+    const Pixels picture = DecodePictureFile(path);
     RECT area = {};
     GetClientRect(GetDlgItem(window, kOutputId), &area);
-    EXPECT_EQ(picture.width, static_cast<UINT>(area.right)) << "as large as the output area";
-    EXPECT_EQ(picture.height, static_cast<UINT>(area.bottom));
+    EXPECT_EQ(picture.width, static_cast<int>(area.right)) << "as large as the output area";
+    EXPECT_EQ(picture.height, static_cast<int>(area.bottom));
     EXPECT_GT(CountNear(picture, 0, 90, 200, 8), 300) << "y, the first curve";
     EXPECT_GT(CountNear(picture, 200, 40, 40, 8), 300) << "v, the second curve";
 }

@@ -2,7 +2,6 @@
 // and files, its exit code checked. Every case runs the real program on real
 // plug-ins in a folder of its own.
 #include <windows.h>
-#include <wincodec.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "tests/e2e/support/pravix_data.h"
+#include "tests/support/picture_files.h"
 #include "tests/support/started_programs.h"
 #include "tests/support/test_files.h"
 
@@ -281,58 +281,12 @@ TEST(E2ERunner, APluginFaultEndsTheRunWithFourAndItsReport)
     EXPECT_NE(run.err.find("fault here"), std::string::npos) << "and the command line\n" << run.err;
 }
 
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> bgrx;  // top-down, a zero fourth byte
-    std::uint32_t At(int x, int y) const { return bgrx[static_cast<size_t>(y) * width + x]; }
-};
-
-// The file as the platform's codecs decode it; empty when they cannot.
-Picture DecodePng(const std::string& path)
-{
-    Picture picture;
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    IWICImagingFactory* factory = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                reinterpret_cast<void**>(&factory))))
-        return picture;
-    std::wstring wide(path.begin(), path.end());
-    IWICBitmapDecoder* decoder = nullptr;
-    IWICBitmapFrameDecode* frame = nullptr;
-    IWICFormatConverter* converter = nullptr;
-    UINT width = 0, height = 0;
-    if (SUCCEEDED(factory->CreateDecoderFromFilename(wide.c_str(), nullptr, GENERIC_READ,
-                                                     WICDecodeMetadataCacheOnDemand, &decoder))
-        && SUCCEEDED(decoder->GetFrame(0, &frame)) && SUCCEEDED(factory->CreateFormatConverter(&converter))
-        && SUCCEEDED(converter->Initialize(frame, GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone, nullptr, 0,
-                                           WICBitmapPaletteTypeCustom))
-        && SUCCEEDED(converter->GetSize(&width, &height))) {
-        picture.width = static_cast<int>(width);
-        picture.height = static_cast<int>(height);
-        picture.bgrx.resize(static_cast<size_t>(width) * height);
-        if (FAILED(converter->CopyPixels(nullptr, width * 4, width * height * 4,
-                                         reinterpret_cast<BYTE*>(picture.bgrx.data()))))
-            picture = {};
-        for (std::uint32_t& pixel : picture.bgrx)
-            pixel &= 0x00FFFFFF;
-    }
-    if (converter != nullptr)
-        converter->Release();
-    if (frame != nullptr)
-        frame->Release();
-    if (decoder != nullptr)
-        decoder->Release();
-    factory->Release();
-    return picture;
-}
-
 TEST(E2ERunner, StereoPictureHasRedAndCyanPixels)
 {
     std::string folder = Folder("stereo");
     RunnerRun run = RunRunner(folder, "--picture stereo.png stereo.kvs");
     ASSERT_EQ(run.exitCode, 0u) << run.err;
-    Picture picture = DecodePng(folder + "stereo.png");
+    Pixels picture = DecodePictureFile(folder + "stereo.png");
     ASSERT_GT(picture.width, 0) << "no PNG written";
     int red = 0, cyan = 0;
     for (std::uint32_t pixel : picture.bgrx) {
@@ -358,7 +312,7 @@ TEST(E2ERunner, PicturesAfterEachCommandThatRefreshed)
         int width, height;
     } pictures[] = {{"shots\\0001.png", 40, 30}, {"shots\\0002.png", 20, 10}, {"last.png", 20, 10}};
     for (const Expected& e : pictures) {
-        Picture picture = DecodePng(folder + e.file);
+        Pixels picture = DecodePictureFile(folder + e.file);
         ASSERT_EQ(picture.width, e.width) << e.file;
         ASSERT_EQ(picture.height, e.height) << e.file;
         EXPECT_EQ(picture.At(0, 0), 0xFF0000u) << e.file << ": red on the left";

@@ -3,7 +3,7 @@
 // the same pixels at the canvas's size, under Wine's real imaging codecs.
 #include <gtest/gtest.h>
 
-#include <wincodec.h>
+#include <objbase.h>
 
 #include <algorithm>
 #include <fstream>
@@ -32,44 +32,6 @@ Pixels CaptureWhole()
     Pixels pixels{size.width, size.height, std::vector<std::uint32_t>(static_cast<size_t>(size.width) * size.height)};
     if (!ReadShownPictureRows(0, size.height, pixels.bgrx.data()))
         return {};
-    return pixels;
-}
-
-// The file decoded by the platform's codecs, whatever its format.
-Pixels DecodePictureFile(const std::string& path)
-{
-    Pixels pixels;
-    IWICImagingFactory* factory = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                reinterpret_cast<void**>(&factory))))
-        return pixels;
-    std::wstring wide(path.begin(), path.end());
-    IWICBitmapDecoder* decoder = nullptr;
-    IWICBitmapFrameDecode* frame = nullptr;
-    IWICFormatConverter* converter = nullptr;
-    UINT width = 0, height = 0;
-    if (SUCCEEDED(factory->CreateDecoderFromFilename(wide.c_str(), nullptr, GENERIC_READ,
-                                                     WICDecodeMetadataCacheOnDemand, &decoder))
-        && SUCCEEDED(decoder->GetFrame(0, &frame)) && SUCCEEDED(factory->CreateFormatConverter(&converter))
-        && SUCCEEDED(converter->Initialize(frame, GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone, nullptr, 0,
-                                           WICBitmapPaletteTypeCustom))
-        && SUCCEEDED(converter->GetSize(&width, &height))) {
-        pixels.width = static_cast<int>(width);
-        pixels.height = static_cast<int>(height);
-        pixels.bgrx.resize(static_cast<size_t>(width) * height);
-        if (FAILED(converter->CopyPixels(nullptr, width * 4, width * height * 4,
-                                         reinterpret_cast<BYTE*>(pixels.bgrx.data()))))
-            pixels = {};
-        for (std::uint32_t& pixel : pixels.bgrx)
-            pixel &= 0x00FFFFFF;
-    }
-    if (converter != nullptr)
-        converter->Release();
-    if (frame != nullptr)
-        frame->Release();
-    if (decoder != nullptr)
-        decoder->Release();
-    factory->Release();
     return pixels;
 }
 

@@ -14,6 +14,7 @@
 #include "host/services/object_table.h"
 #include "host/services/service_tables.h"
 #include "host/shell/main_window.h"
+#include "tests/support/picture_files.h"
 #include "tests/win/support/host_session.h"
 
 inline constexpr std::uint32_t kGreyPixel = 0x00808080;  // GRAY_BRUSH as BGRX
@@ -31,13 +32,6 @@ protected:
         ASSERT_TRUE(IsPluginLoaded());
         PumpMessages();
     }
-};
-
-struct Pixels {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> bgrx;  // top-down rows, fourth byte cleared
-    std::uint32_t At(int x, int y) const { return bgrx[static_cast<size_t>(y) * width + x]; }
 };
 
 // Reads a bitmap that is not selected anywhere.
