@@ -21,6 +21,7 @@
 #include "host/shell/app.h"
 #include "host/shell/main_window.h"
 #include "host/shell/status_bar.h"
+#include "tests/bench/bench_timing.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -29,22 +30,6 @@ namespace {
 int scriptLines = 100000;
 int roundCount = 5;
 constexpr double kProgressMs = 50;
-
-double Seconds()
-{
-    static LARGE_INTEGER frequency;
-    if (frequency.QuadPart == 0)
-        QueryPerformanceFrequency(&frequency);
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 std::string WriteBenchScript(const char* word)
 {

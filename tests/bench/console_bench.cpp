@@ -19,6 +19,7 @@
 #include "host/shell/console_window.h"
 #include "host/shell/app.h"
 #include "host/shell/main_window.h"
+#include "tests/bench/bench_timing.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -29,22 +30,6 @@ int rounds = 3;
 int counts[] = {1000, 10000, 100000};
 int bareLines = 100;
 int fillLines = 200000;
-
-double Seconds()
-{
-    static LARGE_INTEGER frequency;
-    if (frequency.QuadPart == 0)
-        QueryPerformanceFrequency(&frequency);
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 void SettleWindow()
 {

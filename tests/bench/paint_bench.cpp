@@ -27,6 +27,7 @@
 #include "host/services/service_tables.h"
 #include "host/shell/app.h"
 #include "host/shell/main_window.h"
+#include "tests/bench/bench_timing.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -37,26 +38,6 @@ constexpr int kRepaints = 200;
 constexpr int kTurns = 10;  // host and floor take turns within a round
 constexpr int kGlSize = 2048;
 constexpr int kGlFrames = 8;
-
-double Seconds()
-{
-    static LARGE_INTEGER frequency;
-    if (frequency.QuadPart == 0)
-        QueryPerformanceFrequency(&frequency);
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-struct Spread {
-    double median, low, high;
-};
-
-Spread SpreadOf(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return {values[values.size() / 2], values.front(), values.back()};
-}
 
 void Pump()
 {

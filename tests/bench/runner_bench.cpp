@@ -14,28 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/bench/bench_timing.h"
 #include "tests/support/test_files.h"
 
 namespace {
 
 int scriptLines = 100000;
 int roundCount = 5;
-
-double Seconds()
-{
-    static LARGE_INTEGER frequency;
-    if (frequency.QuadPart == 0)
-        QueryPerformanceFrequency(&frequency);
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 std::string TempPath(const std::string& name)
 {
