@@ -65,6 +65,33 @@ WNDPROC InputBoxPrevious() { return mainWindowState.inputBoxPrevious; }
 constexpr DWORD kConsoleStyle = WS_CHILD | WS_BORDER | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP | ES_MULTILINE
                                 | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_READONLY;
 
+// The output area paints from its own WM_PAINT, with the same drawing
+// context and its client rectangle: the static control's owner-draw route
+// (a colour message, then WM_DRAWITEM through the dialog) cost a paint of
+// the output area more than the blit itself. Other requests to draw (a print
+// of the client area) still come as owner-draw requests.
+static WNDPROC outputPrevious;
+
+static LRESULT CALLBACK OutputAreaProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PAINT && wParam == 0) {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        RECT client;
+        GetClientRect(window, &client);
+        PaintOutputArea(dc, &client, IsPluginLoaded());
+        EndPaint(window, &paint);
+        return 0;
+    }
+    return CallWindowProcA(outputPrevious, window, message, wParam, lParam);
+}
+
+static void PaintOutputDirectly(HWND output)
+{
+    outputPrevious =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(output, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(OutputAreaProc)));
+}
+
 // The console lies exactly over the output area and starts hidden.
 static void CreateConsole(HWND window)
 {
@@ -182,6 +209,7 @@ static void InitMainWindow(HWND window, const char* commandLine)
     SetMenu(window, LoadMenuA(AppInstance(), "Menu"));
     AttachStatusBar(CreateStatusWindowA(WS_CHILD | WS_VISIBLE, nullptr, window, IDC_STATUS));
     SetOutputWindow(GetDlgItem(window, IDC_OUTPUT));
+    PaintOutputDirectly(GetDlgItem(window, IDC_OUTPUT));
     SetConsoleControl(GetDlgItem(window, IDC_CONSOLE));
     SetFrontEnd(MainWindowFrontEnd());
     LoadSettings(window, mainWindowState.minTrack);
