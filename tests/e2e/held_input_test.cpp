@@ -9,7 +9,6 @@
 #include <string>
 
 #include "tests/e2e/support/kalvos_process.h"
-#include "tests/e2e/support/window_search.h"
 
 namespace {
 
@@ -59,16 +58,8 @@ std::string WaitForLog(const std::string& log, const std::string& part, DWORD ti
 
 void PressHotKey(int times)
 {
-    for (int i = 0; i < times; ++i) {
-        const WORD keys[] = {VK_CONTROL, VK_MENU, kHotKeyVk};
-        INPUT inputs[6] = {};
-        for (int k = 0; k < 3; ++k) {
-            inputs[k].type = inputs[5 - k].type = INPUT_KEYBOARD;
-            inputs[k].ki.wVk = inputs[5 - k].ki.wVk = keys[k];
-            inputs[5 - k].ki.dwFlags = KEYEVENTF_KEYUP;
-        }
-        SendInput(6, inputs, sizeof(INPUT));
-    }
+    for (int i = 0; i < times; ++i)
+        PressCtrlAlt(kHotKeyVk);
 }
 
 // A program folder with the fixture plug-in, a script that loads it and a
@@ -194,24 +185,6 @@ TEST_F(HeldInput, EnterDuringAPluginsOwnBoxSendsAfterTheCallReturns)
         Sleep(kPollMs);
     EXPECT_EQ(WindowText(input), "reply inner");
     EXPECT_EQ(CloseAndWait(kalvos), 0u);
-}
-
-// The program's own dialog over its main window, or null after the timeout.
-HWND WaitForDialog(const KalvosProcess& kalvos)
-{
-    for (DWORD waited = 0; waited < 10000; waited += kPollMs) {
-        if (HWND dialog = FindProcessWindow(kalvos.info.dwProcessId, "IconDialog", kalvos.mainWindow))
-            return dialog;
-        Sleep(kPollMs);
-    }
-    return nullptr;
-}
-
-bool WaitUntilGone(HWND window)
-{
-    for (DWORD waited = 0; waited < 10000 && IsWindow(window); waited += kPollMs)
-        Sleep(kPollMs);
-    return !IsWindow(window);
 }
 
 HWND FocusOf(const KalvosProcess& kalvos)

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/support/kalvos_process.h"
-#include "tests/e2e/support/window_search.h"
 
 namespace {
 
@@ -78,9 +77,7 @@ TEST(E2EMenu, AboutWebButtonThatCannotOpenNamesTheAddress)
     KalvosProcess kalvos = StartKalvos(folder, "");
     ASSERT_NE(WaitForMainWindow(kalvos), nullptr);
     PostMessageA(kalvos.mainWindow, WM_COMMAND, kAboutCommand, 0);
-    HWND about = nullptr;
-    for (int i = 0; i < 500 && about == nullptr; ++i, Sleep(20))
-        about = FindProcessWindow(kalvos.info.dwProcessId, "IconDialog", kalvos.mainWindow);
+    HWND about = WaitForDialog(kalvos);
     ASSERT_NE(about, nullptr);
     const std::string address = ItemText(about, kAboutWebButton);
     ASSERT_FALSE(address.empty());

@@ -9,22 +9,10 @@
 #include <string>
 
 #include "tests/e2e/support/kalvos_process.h"
-#include "tests/e2e/support/window_search.h"
 
 namespace {
 
 constexpr int kLoadCommand = 3100;
-constexpr DWORD kPollMs = 20;
-
-HWND WaitForFileDialog(const KalvosProcess& kalvos)
-{
-    for (DWORD waited = 0; waited < 15000; waited += kPollMs) {
-        if (HWND dialog = FindProcessWindow(kalvos.info.dwProcessId, "#32770", kalvos.mainWindow))
-            return dialog;
-        Sleep(kPollMs);
-    }
-    return nullptr;
-}
 
 TEST(E2EPlantedSystemLibraries, FileDialogAndOpenGLTakeTheSystemCopies)
 {
@@ -43,8 +31,7 @@ TEST(E2EPlantedSystemLibraries, FileDialogAndOpenGLTakeTheSystemCopies)
     HWND dialog = WaitForFileDialog(kalvos);
     ASSERT_NE(dialog, nullptr) << "the Load dialog opens";
     PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-    for (DWORD waited = 0; waited < 10000 && IsWindow(dialog); waited += kPollMs)
-        Sleep(kPollMs);
+    WaitUntilGone(dialog);
     EXPECT_EQ(CloseAndWait(kalvos), 0u);
     SetEnvironmentVariableA("KALVOS_FIXTURE_LOG", nullptr);
     EXPECT_EQ(ReadFileBytes(log), "") << "a planted library was loaded";

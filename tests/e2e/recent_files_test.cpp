@@ -25,22 +25,10 @@ void RunOnce(const std::string& folder, const std::string& arguments)
     EXPECT_EQ(CloseAndWait(kalvos), 0u);
 }
 
-std::string WaitForTitle(HWND window, const std::string& wanted)
-{
-    std::string shown;
-    for (int i = 0; i < 250; ++i) {
-        shown = WindowText(window);
-        if (shown == wanted)
-            break;
-        Sleep(20);
-    }
-    return shown;
-}
-
 std::string ChooseRecent(const KalvosProcess& kalvos, int number, const std::string& title)
 {
     PostMessageA(kalvos.mainWindow, WM_COMMAND, kFirstRecentId + number - 1, 0);
-    return WaitForTitle(kalvos.mainWindow, title);
+    return WaitForTitle(kalvos.mainWindow, title, 5000);
 }
 
 TEST(E2ERecentFiles, ListSurvivesRestartsInOrder)

@@ -11,34 +11,14 @@
 #include <string>
 
 #include "tests/e2e/support/kalvos_process.h"
-#include "tests/e2e/support/window_search.h"
 
 namespace {
 
 constexpr int kHotKeyControlId = 7100;
 constexpr int kHotKeyCommand = 3201;
-constexpr DWORD kPollMs = 20;
 
 // A combination no other test program holds.
 const WORD ctrlAltF11 = MAKEWORD(VK_F11, HOTKEYF_CONTROL | HOTKEYF_ALT);
-
-// The program's own dialog over its main window, or null after the timeout.
-HWND WaitForDialog(const KalvosProcess& kalvos, DWORD timeoutMs = 10000)
-{
-    for (DWORD waited = 0; waited < timeoutMs; waited += kPollMs) {
-        if (HWND dialog = FindProcessWindow(kalvos.info.dwProcessId, "IconDialog", kalvos.mainWindow))
-            return dialog;
-        Sleep(kPollMs);
-    }
-    return nullptr;
-}
-
-bool WaitUntilGone(HWND window)
-{
-    for (DWORD waited = 0; waited < 10000 && IsWindow(window); waited += kPollMs)
-        Sleep(kPollMs);
-    return !IsWindow(window);
-}
 
 // The hot key dialog: what it shows, then optionally a new key and OK.
 WORD WorkHotKeyDialog(const KalvosProcess& kalvos, WORD newKey)
@@ -78,19 +58,6 @@ std::size_t PlacementOffset(const std::string& conf)
         at += field == 1 ? 5 : 1;
     }
     return at + 4;
-}
-
-// Ctrl, Alt and the key down, then all up, as the keyboard would send them.
-void PressCtrlAlt(WORD key)
-{
-    const WORD keys[] = {VK_CONTROL, VK_MENU, key};
-    INPUT inputs[6] = {};
-    for (int i = 0; i < 3; ++i) {
-        inputs[i].type = inputs[5 - i].type = INPUT_KEYBOARD;
-        inputs[i].ki.wVk = inputs[5 - i].ki.wVk = keys[i];
-        inputs[5 - i].ki.dwFlags = KEYEVENTF_KEYUP;
-    }
-    SendInput(6, inputs, sizeof(INPUT));
 }
 
 TEST(E2ESettings, MovedWindowAndChosenHotKeySurviveARestart)

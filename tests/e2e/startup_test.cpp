@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/support/kalvos_process.h"
-#include "tests/e2e/support/window_search.h"
 
 namespace {
 
@@ -109,24 +108,6 @@ TEST(E2EStartup, EmptyQuotedArgumentOpensTheStartupScript)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(WindowText(window), "Kalvos - Script=" + folder + "intro.kvs");
     EXPECT_EQ(CloseAndWait(kalvos), 0u);
-}
-
-HWND WaitForFileDialog(const KalvosProcess& kalvos)
-{
-    for (int i = 0; i < 750; ++i) {
-        if (HWND dialog = FindProcessWindow(kalvos.info.dwProcessId, "#32770", kalvos.mainWindow))
-            return dialog;
-        Sleep(20);
-    }
-    return nullptr;
-}
-
-std::string WaitForTitle(HWND window, const std::string& wanted)
-{
-    std::string shown;
-    for (int i = 0; i < 500 && (shown = WindowText(window)) != wanted; ++i)
-        Sleep(20);
-    return shown;
 }
 
 // A path relative to the folder the program started in stays the same file

@@ -82,6 +82,45 @@ HWND WaitForBox(const KalvosProcess& process, DWORD timeoutMs)
     return nullptr;
 }
 
+HWND WaitForDialog(const KalvosProcess& process, DWORD timeoutMs)
+{
+    for (DWORD waited = 0; waited < timeoutMs; waited += kPollMs) {
+        if (HWND dialog = FindProcessWindow(process.info.dwProcessId, "IconDialog", process.mainWindow))
+            return dialog;
+        Sleep(kPollMs);
+    }
+    return nullptr;
+}
+
+HWND WaitForFileDialog(const KalvosProcess& process, DWORD timeoutMs)
+{
+    for (DWORD waited = 0; waited < timeoutMs; waited += kPollMs) {
+        if (HWND dialog = FindProcessWindow(process.info.dwProcessId, "#32770", process.mainWindow))
+            return dialog;
+        Sleep(kPollMs);
+    }
+    return nullptr;
+}
+
+bool WaitUntilGone(HWND window, DWORD timeoutMs)
+{
+    for (DWORD waited = 0; waited < timeoutMs && IsWindow(window); waited += kPollMs)
+        Sleep(kPollMs);
+    return !IsWindow(window);
+}
+
+void PressCtrlAlt(WORD key)
+{
+    const WORD keys[] = {VK_CONTROL, VK_MENU, key};
+    INPUT inputs[6] = {};
+    for (int i = 0; i < 3; ++i) {
+        inputs[i].type = inputs[5 - i].type = INPUT_KEYBOARD;
+        inputs[i].ki.wVk = inputs[5 - i].ki.wVk = keys[i];
+        inputs[5 - i].ki.dwFlags = KEYEVENTF_KEYUP;
+    }
+    SendInput(6, inputs, sizeof(INPUT));
+}
+
 std::string WindowText(HWND window)
 {
     char text[4096] = "";
@@ -102,6 +141,18 @@ void TypeLine(HWND mainWindow, const char* line)
     SendMessageA(input, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(line));
     PostMessageA(input, WM_KEYDOWN, VK_RETURN, 1);
     PostMessageA(input, WM_KEYUP, VK_RETURN, 0xC0000001);
+}
+
+std::string WaitForTitle(HWND window, const std::string& wanted, DWORD timeoutMs)
+{
+    std::string shown;
+    for (DWORD waited = 0; waited < timeoutMs; waited += kPollMs) {
+        shown = WindowText(window);
+        if (shown == wanted)
+            break;
+        Sleep(kPollMs);
+    }
+    return shown;
 }
 
 std::string WaitForStatus(HWND mainWindow, const std::string& wanted, DWORD timeoutMs)

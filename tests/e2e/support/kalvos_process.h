@@ -28,8 +28,22 @@ HWND WaitForBox(const KalvosProcess& process, DWORD timeoutMs = 10000);
 std::string BoxText(HWND box);
 void PressButton(HWND box, int buttonId);
 
+// The program's own dialog over its main window, or null after the timeout.
+HWND WaitForDialog(const KalvosProcess& process, DWORD timeoutMs = 10000);
+// A common dialog (a file dialog) over the main window, or null after the timeout.
+HWND WaitForFileDialog(const KalvosProcess& process, DWORD timeoutMs = 15000);
+// Whether the window has gone within the timeout.
+bool WaitUntilGone(HWND window, DWORD timeoutMs = 10000);
+
+// Ctrl, Alt and the key down, then all up, as the keyboard would send them
+// to the window in front.
+void PressCtrlAlt(WORD key);
+
 std::string WindowText(HWND window);
 std::string ItemText(HWND window, int controlId);
+
+// Waits until the window's title is the text; returns what it shows last.
+std::string WaitForTitle(HWND window, const std::string& wanted, DWORD timeoutMs = 10000);
 
 // Types into the input box and presses Enter there.
 void TypeLine(HWND mainWindow, const char* line);
