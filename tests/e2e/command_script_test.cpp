@@ -60,19 +60,8 @@ TEST(E2EInputHistory, UpDownAndEscapeInTheRealProgram)
 bool SaveCommands(const KalvosProcess& kalvos, const std::string& path)
 {
     PostMessageA(kalvos.mainWindow, WM_COMMAND, kSaveCommandsId, 0);
-    // The dialog's window exists before it has its title and controls.
-    HWND dialog = nullptr;
-    for (int i = 0; i < 500 && dialog == nullptr; ++i) {
-        HWND box = WaitForBox(kalvos, 20);
-        if (box != nullptr && WindowText(box) == "Save Commands as Script" && GetDlgItem(box, kFileNameBox) != nullptr)
-            dialog = box;
-        else
-            Sleep(20);
-    }
-    if (dialog == nullptr)
+    if (!AnswerFileDialog(kalvos, "Save Commands as Script", path))
         return false;
-    SendMessageA(GetDlgItem(dialog, kFileNameBox), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
-    PressButton(dialog, IDOK);
     for (int i = 0; i < 250 && GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
         Sleep(20);
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -124,14 +113,7 @@ TEST(E2ECommandScript, SessionFromIntroReplaysWithTheScriptsLines)
     ASSERT_FALSE(data.empty());
 
     PostMessageA(kalvos.mainWindow, WM_COMMAND, kSaveCommandsId, 0);
-    HWND dialog = nullptr;
-    for (int i = 0; i < 500 && dialog == nullptr; ++i) {
-        HWND box = WaitForBox(kalvos, 20);
-        if (box != nullptr && WindowText(box) == "Save Commands as Script" && GetDlgItem(box, kFileNameBox) != nullptr)
-            dialog = box;
-        else
-            Sleep(20);
-    }
+    HWND dialog = WaitForFileDialogTitled(kalvos, "Save Commands as Script");
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(ItemText(dialog, kFileNameBox), "intro-session.kvs") << "the suggested name";
     PressButton(dialog, IDOK);

@@ -20,7 +20,6 @@ constexpr int kSavePictureId = 3500;
 constexpr int kSaveConsoleId = 3501;
 constexpr int kViewPictureId = 3510;
 constexpr int kViewConsoleId = 3511;
-constexpr int kFileNameBox = 0x47C;
 
 const char kPravixConsole[] = "m = 80,  h =  0.10000,  r = 0.1000,  N = 10\r\n"
                               "m = 80,  h =  0.10000,  r = 0.0100,  N = 10\r\n"
@@ -40,24 +39,6 @@ bool WaitUntil(bool (*done)(HWND), HWND window)
 
 bool PictureInFront(HWND window) { return Shown(window, kOutputId) && !Shown(window, kConsoleId); }
 bool ConsoleInFront(HWND window) { return !Shown(window, kOutputId) && Shown(window, kConsoleId); }
-
-// A file dialog of the process with its title and file box, answered with path.
-bool AnswerFileDialog(const KalvosProcess& kalvos, const char* title, const std::string& path)
-{
-    HWND dialog = nullptr;
-    for (int i = 0; i < 500 && dialog == nullptr; ++i) {
-        HWND box = WaitForBox(kalvos, 20);
-        if (box != nullptr && WindowText(box) == title && GetDlgItem(box, kFileNameBox) != nullptr)
-            dialog = box;
-        else
-            Sleep(20);
-    }
-    if (dialog == nullptr)
-        return false;
-    SendMessageA(GetDlgItem(dialog, kFileNameBox), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
-    PressButton(dialog, IDOK);
-    return true;
-}
 
 bool WaitForFile(const std::string& path)
 {

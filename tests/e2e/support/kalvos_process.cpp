@@ -16,6 +16,7 @@ constexpr int kMessageBoxTextId = 0xFFFF;
 constexpr int kInputBoxId = 21;
 constexpr int kStatusBarId = 10;
 constexpr DWORD kPollMs = 20;
+constexpr int kFileNameBoxId = 0x47C;  // the file name box of the common file dialogs
 
 // A Kalvos that a failed step leaves running must not keep the test from ending.
 const bool endsStartedPrograms = (EndStartedProgramsWithEachTest(), true);
@@ -107,6 +108,27 @@ bool WaitUntilGone(HWND window, DWORD timeoutMs)
     for (DWORD waited = 0; waited < timeoutMs && IsWindow(window); waited += kPollMs)
         Sleep(kPollMs);
     return !IsWindow(window);
+}
+
+HWND WaitForFileDialogTitled(const KalvosProcess& process, const std::string& title, DWORD timeoutMs)
+{
+    for (DWORD waited = 0; waited < timeoutMs; waited += kPollMs) {
+        HWND box = FindProcessWindow(process.info.dwProcessId, "#32770");
+        if (box != nullptr && WindowText(box) == title && GetDlgItem(box, kFileNameBoxId) != nullptr)
+            return box;
+        Sleep(kPollMs);
+    }
+    return nullptr;
+}
+
+bool AnswerFileDialog(const KalvosProcess& process, const std::string& title, const std::string& path)
+{
+    HWND dialog = WaitForFileDialogTitled(process, title);
+    if (dialog == nullptr)
+        return false;
+    SendMessageA(GetDlgItem(dialog, kFileNameBoxId), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    PressButton(dialog, IDOK);
+    return true;
 }
 
 void PressCtrlAlt(WORD key)

@@ -34,6 +34,11 @@ HWND WaitForDialog(const KalvosProcess& process, DWORD timeoutMs = 10000);
 HWND WaitForFileDialog(const KalvosProcess& process, DWORD timeoutMs = 15000);
 // Whether the window has gone within the timeout.
 bool WaitUntilGone(HWND window, DWORD timeoutMs = 10000);
+// A file dialog of the process once it has the title and its file name box,
+// or null after the timeout: its window exists before it has either.
+HWND WaitForFileDialogTitled(const KalvosProcess& process, const std::string& title, DWORD timeoutMs = 20000);
+// That dialog answered with path and OK; false when it did not come.
+bool AnswerFileDialog(const KalvosProcess& process, const std::string& title, const std::string& path);
 
 // Ctrl, Alt and the key down, then all up, as the keyboard would send them
 // to the window in front.
