@@ -130,6 +130,11 @@ std::string DescribeException(const FaultRecord& fault)
 
 std::vector<std::string> SessionLines() { return KeptSessionLines(sessionLines); }
 
+// A crash report names what led up to the fault, not a whole long script.
+constexpr std::size_t kReportLines = 1000;
+
+std::vector<std::string> ReportedSessionLines() { return RecentSessionLines(sessionLines, kReportLines); }
+
 // A path with a folder, absolute or relative, lets the library's own folder
 // be searched for the DLLs it needs; a bare name keeps the platform's search.
 static HMODULE LoadPluginLibrary(const char* path)
@@ -175,7 +180,7 @@ static void ContainPluginFault(const char* entry, const char* commandLine, const
 
     std::string facts = DescribeFault(dll.c_str(), entry, commandLine, fault);
     std::string report =
-        ComposeCrashReport(CrashReportHeading(), facts, ResText(IDS_REPORT_LINES), KeptSessionLines(sessionLines));
+        ComposeCrashReport(CrashReportHeading(), facts, ResText(IDS_REPORT_LINES), ReportedSessionLines());
     bool written = WriteCrashReport(report);
     std::string after = ResText(IDS_FAULT_AFTER);
     if (!released)

@@ -37,8 +37,11 @@ const FaultRecord& LastLoadFault();
 std::string DescribeFault(const char* dll, const char* entry, const char* commandLine, const FaultRecord& fault);
 // The exception's lines alone, for a fault outside any plug-in call.
 std::string DescribeException(const FaultRecord& fault);
-// The lines sent to the plug-in loaded last, for a crash report.
+// Every line sent to the plug-in loaded last, in order: the session that
+// Save Commands as Script replays.
 std::vector<std::string> SessionLines();
+// The last of them, for a crash report.
+std::vector<std::string> ReportedSessionLines();
 
 // Lets the library go without asking it or resetting the services, for a
 // host that is torn down around a plug-in that refuses to go.

@@ -1,45 +1,48 @@
 #include "host/plugin/session_record.h"
 
-#include "host/base/text_helpers.h"
+#include <cstring>
 
-namespace {
-
-// One slot more than the lines kept: the slot a new line takes holds a line
-// that has already left the kept ones, so taking it back loses nothing.
-std::size_t SlotCount(const SessionRecord& record) { return record.limit + 1; }
-
-std::size_t Kept(const SessionRecord& record) { return record.total < record.limit ? record.total : record.limit; }
-
-}  // namespace
-
-void ClearSessionRecord(SessionRecord* record) { record->total = 0; }
+void ClearSessionRecord(SessionRecord* record)
+{
+    // The room stays for the next session.
+    record->text.clear();
+    record->starts.clear();
+}
 
 void RecordSessionLine(SessionRecord* record, const char* line)
 {
-    const std::size_t slot = record->total % SlotCount(*record);
-    if (slot == record->slots.size())
-        record->slots.emplace_back();
-    CopyIntoRoom(&record->slots[slot], line);
-    ++record->total;
+    const std::size_t start = record->text.size();
+    const std::size_t size = std::strlen(line) + 1;
+    record->starts.push_back(start);
+    record->text.resize(start + size);
+    std::memcpy(record->text.data() + start, line, size);
 }
 
 void DropLastSessionLine(SessionRecord* record)
 {
-    if (record->total > 0)
-        --record->total;
+    if (record->starts.empty())
+        return;
+    record->text.resize(record->starts.back());
+    record->starts.pop_back();
 }
 
 std::string LastSessionLine(const SessionRecord& record)
 {
-    return record.total > 0 ? std::string(record.slots[(record.total - 1) % SlotCount(record)].data()) : std::string();
+    return record.starts.empty() ? std::string() : std::string(record.text.data() + record.starts.back());
+}
+
+std::vector<std::string> RecentSessionLines(const SessionRecord& record, std::size_t most)
+{
+    const std::size_t count = record.starts.size();
+    const std::size_t first = count > most ? count - most : 0;
+    std::vector<std::string> lines;
+    lines.reserve(count - first);
+    for (std::size_t line = first; line < count; ++line)
+        lines.emplace_back(record.text.data() + record.starts[line]);
+    return lines;
 }
 
 std::vector<std::string> KeptSessionLines(const SessionRecord& record)
 {
-    std::vector<std::string> lines;
-    const std::size_t kept = Kept(record);
-    lines.reserve(kept);
-    for (std::size_t line = record.total - kept; line < record.total; ++line)
-        lines.emplace_back(record.slots[line % SlotCount(record)].data());
-    return lines;
+    return RecentSessionLines(record, record.starts.size());
 }

@@ -72,8 +72,8 @@ LONG WINAPI ReportHostFault(EXCEPTION_POINTERS* pointers)
     DescribeFaultAddress(&fault);
     const std::string facts = ResText(IDS_HOST_FAULT) + "\r\n" + DescribeException(fault);
     const std::string reportPath = CrashReportPath();
-    const bool reported =
-        WriteCrashReport(ComposeCrashReport(CrashReportHeading(), facts, ResText(IDS_REPORT_LINES), SessionLines()));
+    const bool reported = WriteCrashReport(
+        ComposeCrashReport(CrashReportHeading(), facts, ResText(IDS_REPORT_LINES), ReportedSessionLines()));
     const std::string dumpPath = DumpPathBeside(reportPath);
     const bool dumped = WriteMinidump(dumpPath, pointers);
 

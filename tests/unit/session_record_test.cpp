@@ -1,5 +1,5 @@
-// The crash report's lines: the last ones sent, oldest first, through the
-// ring's turns, a line taken back, and a clear.
+// The session's lines: every one kept in order for Save Commands as Script,
+// the last ones for the crash report, a line taken back, and a clear.
 #include "host/plugin/session_record.h"
 
 #include <gtest/gtest.h>
@@ -23,44 +23,43 @@ void RecordNumbered(SessionRecord* record, int first, int last)
         RecordSessionLine(record, line.c_str());
 }
 
-TEST(SessionRecord, KeepsTheLastLinesOldestFirst)
+TEST(SessionRecord, KeepsEveryLineAndGivesTheLastOnesOldestFirst)
 {
     struct Case {
         int recorded;
-        int firstKept;
+        int firstRecent;  // of the last 4
     };
-    const Case cases[] = {{0, 1}, {1, 1}, {3, 1}, {4, 1}, {5, 2}, {6, 3}, {12, 9}, {25, 22}};
+    const Case cases[] = {{0, 1}, {1, 1}, {3, 1}, {4, 1}, {5, 2}, {6, 3}, {12, 9}, {2500, 2497}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.recorded);
         SessionRecord record;
-        record.limit = 4;
         RecordNumbered(&record, 1, c.recorded);
-        EXPECT_EQ(KeptSessionLines(record), Numbered(c.firstKept, c.recorded));
+        EXPECT_EQ(KeptSessionLines(record), Numbered(1, c.recorded));
+        EXPECT_EQ(RecentSessionLines(record, 4), Numbered(c.firstRecent, c.recorded));
         EXPECT_EQ(LastSessionLine(record), c.recorded > 0 ? "line " + std::to_string(c.recorded) : "");
     }
 }
 
 TEST(SessionRecord, ALineTakenBackLeavesTheOthers)
 {
-    for (int recorded : {1, 2, 4, 5, 9}) {
+    for (int recorded : {0, 1, 2, 5, 9}) {
         SCOPED_TRACE(recorded);
         SessionRecord record;
-        record.limit = 4;
         RecordNumbered(&record, 1, recorded);
         RecordSessionLine(&record, "not sent");
         DropLastSessionLine(&record);
-        EXPECT_EQ(KeptSessionLines(record), Numbered(recorded > 4 ? recorded - 3 : 1, recorded));
+        EXPECT_EQ(KeptSessionLines(record), Numbered(1, recorded));
         RecordSessionLine(&record, "sent");
-        std::vector<std::string> expected = Numbered(recorded > 3 ? recorded - 2 : 1, recorded);
+        std::vector<std::string> expected = Numbered(1, recorded);
         expected.push_back("sent");
         EXPECT_EQ(KeptSessionLines(record), expected);
+        EXPECT_EQ(LastSessionLine(record), "sent");
     }
 }
 
 TEST(SessionRecord, ClearStartsAfreshAndLongLinesStayWhole)
 {
     SessionRecord record;
-    record.limit = 2;
     RecordNumbered(&record, 1, 7);
     ClearSessionRecord(&record);
     EXPECT_TRUE(KeptSessionLines(record).empty());
@@ -69,8 +68,9 @@ TEST(SessionRecord, ClearStartsAfreshAndLongLinesStayWhole)
     EXPECT_TRUE(KeptSessionLines(record).empty());
     const std::string longLine(5000, 'x');
     RecordSessionLine(&record, longLine.c_str());
+    RecordSessionLine(&record, "");
     RecordSessionLine(&record, "short");
-    EXPECT_EQ(KeptSessionLines(record), (std::vector<std::string>{longLine, "short"}));
+    EXPECT_EQ(KeptSessionLines(record), (std::vector<std::string>{longLine, "", "short"}));
 }
 
 }  // namespace

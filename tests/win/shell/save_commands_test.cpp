@@ -108,6 +108,27 @@ TEST_F(SaveCommands, OpeningTheSavedScriptReplaysTheSession)
     EXPECT_EQ(WindowTitle(), "Kalvos - Script=" + folder + "replay.kvs");
 }
 
+// A long script's session is saved whole, however many lines it sent: the
+// crash report's limit on lines is not the saved script's.
+TEST_F(SaveCommands, LongScriptSessionIsSavedWhole)
+{
+    constexpr int kLines = 2500;
+    std::string script = FixturePath("fx_current.dll") + "\r\nKalvos Script Commands\r\n";
+    std::string expectedLines;
+    for (int i = 1; i <= kLines; ++i) {
+        const std::string line = "quiet " + std::to_string(i);
+        script += line + "\r\n";
+        expectedLines += line + "\r\n";
+    }
+    WriteFileBytes(folder + "long.kvs", script);
+    OpenAsCurrentFile(folder + "long.kvs");
+    TypeCommand("reply last");
+    ASSERT_EQ(Save(folder + "long-session.kvs").size(), 1u);
+    const std::string saved = ReadFileBytes(folder + "long-session.kvs");
+    EXPECT_NE(saved.find("Kalvos Script Commands\r\n" + expectedLines + "reply last\r\n"), std::string::npos)
+        << saved.substr(0, 300);
+}
+
 TEST_F(SaveCommands, CancelWritesNothing)
 {
     OpenAsCurrentFile(FixturePath("fx_current.dll"));
