@@ -11,14 +11,6 @@
 
 namespace {
 
-CanvasBitmap* PatternCanvas(int width, int height, std::uint32_t seed)
-{
-    CanvasBitmap* canvas = hostServiceTable.CreateCanvasBitmap(width, height);
-    if (canvas != nullptr)
-        WriteCanvas(canvas, PatternPixels(width, height, seed));
-    return canvas;
-}
-
 // The default colours' anaglyph of canvas pixel (x, y) with the right-eye pixels given.
 std::uint32_t Composed(const Pixels& left, const Pixels& right, int x, int y)
 {

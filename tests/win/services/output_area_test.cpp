@@ -17,14 +17,6 @@ std::uint32_t ExpectedAnaglyph(const Pixels& left, const Pixels& right, int x, i
     return TintPixel(right.At(x, y), rightColor) | TintPixel(p, leftColor);
 }
 
-CanvasBitmap* PatternCanvas(int width, int height, std::uint32_t seed)
-{
-    CanvasBitmap* canvas = hostServiceTable.CreateCanvasBitmap(width, height);
-    if (canvas != nullptr)
-        WriteCanvas(canvas, PatternPixels(width, height, seed));
-    return canvas;
-}
-
 // A left-eye canvas selected as current with a right-eye partner, both full
 // of pattern pixels, and what they hold before anything paints.
 struct TwoEyes {

@@ -16,14 +16,6 @@
 
 namespace {
 
-CanvasBitmap* PatternCanvas(int width, int height, std::uint32_t seed)
-{
-    CanvasBitmap* canvas = hostServiceTable.CreateCanvasBitmap(width, height);
-    if (canvas != nullptr)
-        WriteCanvas(canvas, PatternPixels(width, height, seed));
-    return canvas;
-}
-
 Pixels CaptureWhole()
 {
     PictureSize size = {};

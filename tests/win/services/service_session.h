@@ -94,6 +94,15 @@ inline std::vector<std::uint32_t> PatternPixels(int width, int height, std::uint
     return bgrx;
 }
 
+// A new canvas of the size holding PatternPixels; null when none was made.
+inline CanvasBitmap* PatternCanvas(int width, int height, std::uint32_t seed)
+{
+    CanvasBitmap* canvas = hostServiceTable.CreateCanvasBitmap(width, height);
+    if (canvas != nullptr)
+        WriteCanvas(canvas, PatternPixels(width, height, seed));
+    return canvas;
+}
+
 // What the output area shows on the screen once it has painted.
 inline Pixels ReadOutputFromScreen()
 {
