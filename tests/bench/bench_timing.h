@@ -1,5 +1,6 @@
-// The clock and the summaries the benchmarks share: figures are medians of
-// side-by-side rounds, with their spread where a ratio wanders.
+// The clock, the summaries and the settling between runs the benchmarks
+// share: figures are medians of side-by-side rounds, with their spread where
+// a ratio wanders.
 #pragma once
 #include <windows.h>
 
@@ -28,3 +29,15 @@ inline Spread SpreadOf(std::vector<double> values)
 }
 
 inline double Median(std::vector<double> values) { return SpreadOf(std::move(values)).median; }
+
+// Lets the window paint and handle what the last run left behind, so that
+// the next run does not pay for it.
+inline void SettleWindow(HWND window)
+{
+    UpdateWindow(window);
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}

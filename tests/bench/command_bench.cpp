@@ -45,18 +45,6 @@ std::string WriteBenchScript(const char* word)
     return path;
 }
 
-// Lets the window paint and handle what the last run left behind, so that
-// the next run does not pay for it.
-void SettleWindow()
-{
-    UpdateWindow(mainWindow);
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-}
-
 // Texts the control receives, counted above the host's own subclass.
 WNDPROC statusBarBelow;
 int controlTexts;
@@ -82,7 +70,7 @@ bool RunScript(const std::string& path, ScriptRun* run)
     OpenCurrentFile(0);
     run->seconds = Seconds() - start;
     run->controlTexts = controlTexts;
-    SettleWindow();
+    SettleWindow(mainWindow);
     if (IsPluginLoaded() && CommandNumber() == scriptLines + 1)
         return true;
     fprintf(stderr, "%s did not run through: %d commands\n", path.c_str(), CommandNumber() - 1);
@@ -102,7 +90,7 @@ double BareUpdates()
     for (int i = 0; i < updates; ++i)
         SetWindowTextA(bar, texts[i & 1]);
     double seconds = (Seconds() - start) * scriptLines / updates;
-    SettleWindow();
+    SettleWindow(mainWindow);
     return seconds;
 }
 

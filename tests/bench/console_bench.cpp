@@ -31,29 +31,19 @@ int counts[] = {1000, 10000, 100000};
 int bareLines = 100;
 int fillLines = 200000;
 
-void SettleWindow()
-{
-    UpdateWindow(mainWindow);
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-}
-
 HWND Console() { return GetDlgItem(mainWindow, IDC_CONSOLE); }
 
 // A fresh load, so every run starts with an empty console.
 bool Reload()
 {
     UnloadPlugin();
-    SettleWindow();
+    SettleWindow(mainWindow);
     const std::string path = FixturePath("fx_console_writer.dll");
     if (LoadPlugin(path.c_str(), 0) != 1) {
         fprintf(stderr, "%s did not load\n", path.c_str());
         return false;
     }
-    SettleWindow();
+    SettleWindow(mainWindow);
     return true;
 }
 
@@ -96,7 +86,7 @@ Handling Handled(HWND window, UINT message, WPARAM wParam)
     double start = Seconds();
     SendMessageA(window, message, wParam, 0);
     double handled = Seconds();
-    SettleWindow();
+    SettleWindow(mainWindow);
     UpdateWindow(window);
     return {handled - start, Seconds() - handled};
 }
@@ -150,7 +140,7 @@ int main(int argc, char** argv)
     snprintf(fill, sizeof fill, "lines %d ............................................", fillLines);
     SendCommand(fill);
     FlushConsoleWindow();
-    SettleWindow();
+    SettleWindow(mainWindow);
     const int length = GetWindowTextLengthA(Console());
     HWND input = GetDlgItem(mainWindow, IDC_INPUT);
     SetFocus(input);
