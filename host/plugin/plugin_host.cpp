@@ -133,6 +133,8 @@ std::vector<std::string> SessionLines() { return KeptSessionLines(sessionLines);
 // A crash report names what led up to the fault, not a whole long script.
 constexpr std::size_t kReportLines = 1000;
 
+void ReserveSessionLines(std::size_t bytes) { ReserveSessionRoom(&sessionLines, bytes); }
+
 std::vector<std::string> ReportedSessionLines() { return RecentSessionLines(sessionLines, kReportLines); }
 
 // A path with a folder, absolute or relative, lets the library's own folder

@@ -1,48 +1,82 @@
 #include "host/plugin/session_record.h"
 
-#include <cstring>
+namespace {
+
+// Where the line that ends just before end begins: after the NUL of the line
+// before it, or at the text's start.
+std::size_t LineStartBefore(const std::vector<char>& text, std::size_t end)
+{
+    std::size_t start = end - 1;  // on the line's own NUL
+    while (start > 0 && text[start - 1] != '\0')
+        --start;
+    return start;
+}
+
+}  // namespace
 
 void ClearSessionRecord(SessionRecord* record)
 {
     // The room stays for the next session.
-    record->text.clear();
-    record->starts.clear();
+    record->used = 0;
 }
 
 void RecordSessionLine(SessionRecord* record, const char* line)
 {
-    const std::size_t start = record->text.size();
-    const std::size_t size = std::strlen(line) + 1;
-    record->starts.push_back(start);
-    record->text.resize(start + size);
-    std::memcpy(record->text.data() + start, line, size);
+    // A plain loop into kept room: a script's line is short, and the
+    // runtime's string routines cost more than the copy itself here.
+    std::vector<char>& text = record->text;
+    std::size_t at = record->used;
+    char* to = text.data();
+    std::size_t size = text.size();
+    for (std::size_t i = 0;; ++i, ++at) {
+        if (at == size) {
+            text.resize(2 * size + 4096);
+            to = text.data();
+            size = text.size();
+        }
+        to[at] = line[i];
+        if (line[i] == '\0')
+            break;
+    }
+    record->used = at + 1;
+}
+
+void ReserveSessionRoom(SessionRecord* record, std::size_t bytes)
+{
+    if (record->text.size() < record->used + bytes)
+        record->text.resize(record->used + bytes);
 }
 
 void DropLastSessionLine(SessionRecord* record)
 {
-    if (record->starts.empty())
-        return;
-    record->text.resize(record->starts.back());
-    record->starts.pop_back();
+    if (record->used > 0)
+        record->used = LineStartBefore(record->text, record->used);
 }
 
 std::string LastSessionLine(const SessionRecord& record)
 {
-    return record.starts.empty() ? std::string() : std::string(record.text.data() + record.starts.back());
+    if (record.used == 0)
+        return std::string();
+    return std::string(record.text.data() + LineStartBefore(record.text, record.used));
 }
 
 std::vector<std::string> RecentSessionLines(const SessionRecord& record, std::size_t most)
 {
-    const std::size_t count = record.starts.size();
-    const std::size_t first = count > most ? count - most : 0;
+    // Walk back over the last most lines, then read them forwards.
+    std::size_t first = record.used;
+    std::size_t count = 0;
+    while (count < most && first > 0) {
+        first = LineStartBefore(record.text, first);
+        ++count;
+    }
     std::vector<std::string> lines;
-    lines.reserve(count - first);
-    for (std::size_t line = first; line < count; ++line)
-        lines.emplace_back(record.text.data() + record.starts[line]);
+    lines.reserve(count);
+    for (std::size_t at = first; at < record.used; at += lines.back().size() + 1)
+        lines.emplace_back(record.text.data() + at);
     return lines;
 }
 
 std::vector<std::string> KeptSessionLines(const SessionRecord& record)
 {
-    return RecentSessionLines(record, record.starts.size());
+    return RecentSessionLines(record, static_cast<std::size_t>(-1));
 }

@@ -1,7 +1,7 @@
 // Every line sent to a plug-in since it was loaded, in order: Save Commands
 // as Script replays the whole session from it, and the crash report lists the
 // last of them. The lines stand one after another in one growing text, each
-// with its closing NUL, so a script's line costs a copy and no allocation of
+// ended by its NUL, so a script's line costs one copy and no allocation of
 // its own.
 #pragma once
 #include <cstddef>
@@ -9,12 +9,15 @@
 #include <vector>
 
 struct SessionRecord {
-    std::vector<char> text;           // the lines, each with its NUL
-    std::vector<std::size_t> starts;  // where each line begins in text
+    std::vector<char> text;  // room; its first `used` bytes are the lines, each ended by its NUL
+    std::size_t used = 0;
 };
 
 void ClearSessionRecord(SessionRecord* record);
 void RecordSessionLine(SessionRecord* record, const char* line);
+// Makes room for bytes more of lines at once, as a script about to be sent
+// knows them: the text then grows without being moved on the way.
+void ReserveSessionRoom(SessionRecord* record, std::size_t bytes);
 // Takes back the line recorded last, which was not sent after all.
 void DropLastSessionLine(SessionRecord* record);
 // The line recorded last; "" when there is none.

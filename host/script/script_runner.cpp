@@ -112,6 +112,7 @@ static bool SendScriptCommands(char* cursor, const ScriptTextNotes& notes)
                         WithNotes(FormatResText(IDS_DETAIL_BREAK_LINE, breakLine, found), notes));
         return false;
     }
+    ReserveSessionLines(strlen(cursor) + 1);
     while (NextScriptLine(&cursor, &line)) {
         if (!SendCommand(line))
             return false;
