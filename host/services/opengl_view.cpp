@@ -5,6 +5,7 @@
 
 #include "host/base/system_library.h"
 #include "host/services/canvas.h"
+#include "host/services/kept_image.h"
 #include "host/services/object_table.h"
 #include "host/services/output_area.h"
 #include "host/services/stereo.h"
@@ -118,65 +119,16 @@ RowOrder ProbeRowOrder(HDC like)
     return order;
 }
 
-// The copy the row turn goes through, kept from frame to frame: a top-down
-// 32-bit image in its own drawing context, grown only when a canvas needs more.
-struct FlipBuffer {
-    HDC dc;
-    HBITMAP bitmap;
-    HGDIOBJ previous;
-    void* bits;
-    int width;
-    int height;
-};
+// The copy the row turn goes through, kept from frame to frame and grown
+// only when a canvas needs more.
+KeptImage flipBuffer = {};
 
-FlipBuffer flipBuffer = {};
-
-void ReleaseFlipBuffer()
-{
-    if (flipBuffer.dc != nullptr) {
-        SelectObject(flipBuffer.dc, flipBuffer.previous);
-        DeleteDC(flipBuffer.dc);
-    }
-    if (flipBuffer.bitmap != nullptr)
-        DeleteObject(flipBuffer.bitmap);
-    flipBuffer = {};
-}
-
-BITMAPINFO TopDownImage(int width, int height)
-{
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    return info;
-}
-
-bool ReserveFlipBuffer(int width, int height)
-{
-    if (width <= flipBuffer.width && height <= flipBuffer.height)
-        return true;
-    const int newWidth = width > flipBuffer.width ? width : flipBuffer.width;
-    const int newHeight = height > flipBuffer.height ? height : flipBuffer.height;
-    ReleaseFlipBuffer();
-    BITMAPINFO info = TopDownImage(newWidth, newHeight);
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HDC dc = bitmap != nullptr ? CreateCompatibleDC(nullptr) : nullptr;
-    if (dc == nullptr) {
-        if (bitmap != nullptr)
-            DeleteObject(bitmap);
-        return false;
-    }
-    flipBuffer = {dc, bitmap, SelectObject(dc, bitmap), bits, newWidth, newHeight};
-    return true;
-}
+void ReleaseFlipBuffer() { ReleaseKeptImage(flipBuffer); }
 
 // Turns the canvas's rows over in place, through the kept copy.
 void FlipCanvasRows(const CanvasBitmap* canvas)
 {
-    if (!ReserveFlipBuffer(canvas->width, canvas->height))
+    if (!ReserveKeptImage(flipBuffer, canvas->width, canvas->height))
         return;
     BitBlt(flipBuffer.dc, 0, 0, canvas->width, canvas->height, canvas->dc, 0, 0, SRCCOPY);
     GdiFlush();

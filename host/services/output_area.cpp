@@ -5,73 +5,21 @@
 #include "host/base/front_end.h"
 #include "host/services/anaglyph.h"
 #include "host/services/canvas.h"
+#include "host/services/kept_image.h"
 #include "host/services/old_graphics.h"
 
 EyeColors eyeColors = {kDefaultLeftEyeColor, kDefaultRightEyeColor};
 
 namespace {
 
-// A top-down 32-bit image in memory, selected into its own drawing context,
-// so that blits fill it and the composition walks its rows directly.
-struct PaintBuffer {
-    HDC dc;
-    HBITMAP bitmap;
-    HGDIOBJ previous;
-    std::uint32_t* bits;
-    int width;  // also the pixels from one row to the next
-    int height;
-};
-
 // The anaglyph paint's two images, kept from paint to paint: the left eye's
 // part (composed in place) and the right eye's pixels under it.
 struct PaintBuffers {
-    PaintBuffer left;
-    PaintBuffer right;
+    KeptImage left;
+    KeptImage right;
 };
 
 PaintBuffers paintBuffers = {};
-
-void ReleaseBuffer(PaintBuffer& buffer)
-{
-    if (buffer.dc != nullptr) {
-        SelectObject(buffer.dc, buffer.previous);
-        DeleteDC(buffer.dc);
-    }
-    if (buffer.bitmap != nullptr)
-        DeleteObject(buffer.bitmap);
-    buffer = {};
-}
-
-// Makes room for width x height pixels; a buffer grows only, in each
-// direction to the larger of the old and the new size, so clips of changing
-// shapes do not make it again every paint. False when memory is short.
-bool ReserveBuffer(PaintBuffer& buffer, int width, int height)
-{
-    if (width <= buffer.width && height <= buffer.height)
-        return true;
-    const int newWidth = width > buffer.width ? width : buffer.width;
-    const int newHeight = height > buffer.height ? height : buffer.height;
-    ReleaseBuffer(buffer);
-    if (static_cast<unsigned long long>(newWidth) * static_cast<unsigned>(newHeight) > PTRDIFF_MAX / 4)
-        return false;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = newWidth;
-    info.bmiHeader.biHeight = -newHeight;  // top-down: row 0 first in memory
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HDC dc = bitmap != nullptr ? CreateCompatibleDC(nullptr) : nullptr;
-    if (dc == nullptr) {
-        if (bitmap != nullptr)
-            DeleteObject(bitmap);
-        return false;
-    }
-    buffer = {dc, bitmap, SelectObject(dc, bitmap), static_cast<std::uint32_t*>(bits), newWidth, newHeight};
-    return true;
-}
 
 int Clamp(long long value, int high) { return value < 0 ? 0 : value > high ? high : static_cast<int>(value); }
 
@@ -96,11 +44,11 @@ bool ComposePart(HDC dc, const CanvasBitmap* canvas, const CanvasBitmap* rightEy
     // The right eye's pixels under the part: the composition covers these.
     const int rightWidth = Clamp(static_cast<long long>(rightEye->width) - part.left, w);
     const int rightHeight = Clamp(static_cast<long long>(rightEye->height) - part.top, h);
-    if (!ReserveBuffer(paintBuffers.left, w, band)
-        || (rightWidth > 0 && rightHeight > 0 && !ReserveBuffer(paintBuffers.right, rightWidth, band)))
+    if (!ReserveKeptImage(paintBuffers.left, w, band)
+        || (rightWidth > 0 && rightHeight > 0 && !ReserveKeptImage(paintBuffers.right, rightWidth, band)))
         return false;
-    const PaintBuffer& left = paintBuffers.left;
-    const PaintBuffer& right = paintBuffers.right;
+    const KeptImage& left = paintBuffers.left;
+    const KeptImage& right = paintBuffers.right;
     for (int top = 0; top < h; top += band) {
         const int rows = h - top < band ? h - top : band;
         const int x = part.left, y = part.top + top;
@@ -177,8 +125,8 @@ void PaintOutputArea(HDC dc, const RECT* item, bool pluginLoaded)
 
 void ReleasePaintBuffers()
 {
-    ReleaseBuffer(paintBuffers.left);
-    ReleaseBuffer(paintBuffers.right);
+    ReleaseKeptImage(paintBuffers.left);
+    ReleaseKeptImage(paintBuffers.right);
 }
 
 // Outside the window, in the front end: it knows what sizes its layout can take.

@@ -7,22 +7,11 @@
 
 #include "host/services/anaglyph.h"
 #include "host/services/canvas.h"
+#include "host/services/kept_image.h"
 #include "host/services/old_graphics.h"
 #include "host/services/output_area.h"
 
 namespace {
-
-BITMAPINFO TopDownImage(int width, int height)
-{
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    return info;
-}
 
 // Rows of a bitmap selected into dc, where it goes back into afterwards:
 // the platform reads a bitmap's pixels only while it is not selected.

@@ -1,0 +1,25 @@
+// A top-down 32-bit image in memory, selected into its own drawing context,
+// kept from use to use and grown only when a larger one is asked for: blits
+// fill it and code walks its rows directly.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+
+struct KeptImage {
+    HDC dc;
+    HBITMAP bitmap;
+    HGDIOBJ previous;
+    std::uint32_t* bits;
+    int width;  // also the pixels from one row to the next
+    int height;
+};
+
+// The header of a top-down 32-bit image of that size.
+BITMAPINFO TopDownImage(int width, int height);
+
+// Room for width x height pixels; each direction grows to the larger of the
+// old and the new size, so changing shapes do not make it again every time.
+// False when memory is short, with the image released.
+bool ReserveKeptImage(KeptImage& image, int width, int height);
+void ReleaseKeptImage(KeptImage& image);
