@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "host/base/file_replace.h"
 #include "host/base/program_files.h"
 #include "host/base/resource_text.h"
 #include "host/base/text_helpers.h"
@@ -41,5 +42,5 @@ std::string CrashReportHeading()
 bool WriteCrashReport(const std::string& text)
 {
     std::string path = CrashReportPath();
-    return !path.empty() && WriteWholeFile(path.c_str(), static_cast<int>(text.size()), text.data()) != 0;
+    return !path.empty() && ReplaceWholeFile(path.c_str(), static_cast<int>(text.size()), text.data()) != 0;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "host/base/file_replace.h"
 #include "host/base/system_library.h"
 #include "host/base/text_helpers.h"
 #include "host/base/text_size.h"
@@ -158,14 +159,10 @@ PictureSaveResult WritePictureFile(const char* path, PictureFormat format, int w
     if (width <= 0 || height <= 0 || readRows == nullptr)
         return pictureNotShown;
     char sibling[kTextSize];
-    const size_t length = path != nullptr ? std::strlen(path) : 0;
-    if (length == 0 || length + 2 > sizeof sibling) {
+    if (path == nullptr || !ReplacementPath(sibling, sizeof sibling, path)) {
         code = HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);
         return pictureNotWritten;
     }
-    std::memcpy(sibling, path, length);
-    sibling[length] = '~';
-    sibling[length + 1] = '\0';
     wchar_t wideSibling[kTextSize];
     if (MultiByteToWideChar(CP_ACP, 0, sibling, -1, wideSibling, kTextSize) == 0) {
         code = HRESULT_FROM_WIN32(GetLastError());
