@@ -1,5 +1,7 @@
 #include "host/plugin/command_words.h"
 
+#include <climits>
+
 #include "host/base/text_helpers.h"
 
 namespace {
@@ -52,18 +54,5 @@ int SplitCommandWordsWithin(char* line, char** words, int capacity)
     return count;
 }
 
-void SplitCommandWords(char* line, char** words)
-{
-    int count = 0;
-    char* cursor = line;
-    for (;;) {
-        SkipSet(&cursor, wordSeparators);
-        char* wordStart = cursor;
-        SkipToSet(&cursor, wordSeparators);
-        if (cursor == wordStart)
-            return;
-        words[count++] = wordStart;
-        if (*cursor == ' ')
-            *cursor++ = '\0';
-    }
-}
+// The caller's array holds every word, so nothing is ever put back.
+void SplitCommandWords(char* line, char** words) { SplitCommandWordsWithin(line, words, INT_MAX); }
