@@ -267,27 +267,6 @@ std::string CommandName(std::size_t index, const std::string& line)
     return "command " + std::to_string(index + 1) + " " + QuoteText(line);
 }
 
-// Leaks in samples taken after cycles of the same work, as one text.
-std::string DescribeLeaks(const std::vector<ResourceCounts>& counts, const std::vector<int>& cycles, const char* unit,
-                          const std::vector<ResourceKind>& kinds = {std::begin(kResourceKinds),
-                                                                    std::end(kResourceKinds)})
-{
-    std::string leaks;
-    for (ResourceKind kind : kinds) {
-        std::vector<CountSample> samples;
-        for (std::size_t i = 0; i < counts.size(); ++i)
-            samples.push_back({cycles[i], CountOf(counts[i], kind)});
-        const double perCycle = LeakPerCycle(samples, LeakThreshold(kind));
-        if (perCycle == 0)
-            continue;
-        leaks += (leaks.empty() ? "" : "; ") + DescribeAmount(kind, perCycle) + " leak " + unit + " (from "
-                 + DescribeAmount(kind, samples.front().value) + " after " + std::to_string(samples.front().cycle)
-                 + " to " + DescribeAmount(kind, samples.back().value) + " after "
-                 + std::to_string(samples.back().cycle) + ")";
-    }
-    return leaks;
-}
-
 constexpr int kCycles = 50;
 
 TestResult LoadUnloadTest(const RunOptions& options)

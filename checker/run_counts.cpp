@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "checker/run_plan.h"
+
 namespace {
 
 // GetGuiResources answers 0 under Wine, so GDI objects are found by asking
@@ -146,4 +148,23 @@ std::string DescribeAmount(ResourceKind kind, double amount)
     else
         std::snprintf(text, sizeof text, "%.1f %s", amount, KindName(kind));
     return text;
+}
+
+std::string DescribeLeaks(const std::vector<ResourceCounts>& counts, const std::vector<int>& cycles, const char* unit,
+                          const std::vector<ResourceKind>& kinds, LeakMinimum minimumPerCycle)
+{
+    std::string leaks;
+    for (ResourceKind kind : kinds) {
+        std::vector<CountSample> samples;
+        for (std::size_t i = 0; i < counts.size(); ++i)
+            samples.push_back({cycles[i], CountOf(counts[i], kind)});
+        const double perCycle = LeakPerCycle(samples, minimumPerCycle(kind));
+        if (perCycle == 0)
+            continue;
+        leaks += (leaks.empty() ? "" : "; ") + DescribeAmount(kind, perCycle) + " leak " + unit + " (from "
+                 + DescribeAmount(kind, samples.front().value) + " after " + std::to_string(samples.front().cycle)
+                 + " to " + DescribeAmount(kind, samples.back().value) + " after "
+                 + std::to_string(samples.back().cycle) + ")";
+    }
+    return leaks;
 }

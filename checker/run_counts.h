@@ -2,6 +2,7 @@
 // plug-in's work so that a growth with the work shows as a leak.
 #pragma once
 #include <string>
+#include <vector>
 
 struct ResourceCounts {
     double gdiObjects = 0;
@@ -21,3 +22,14 @@ const char* KindName(ResourceKind kind);
 double LeakThreshold(ResourceKind kind);
 // "3 GDI objects", "64.0 KB of private memory"
 std::string DescribeAmount(ResourceKind kind, double amount);
+
+// The least growth per cycle that counts as a leak, for each kind.
+using LeakMinimum = double (*)(ResourceKind kind);
+
+// What grew with the work in counts taken after the given cycles, one text
+// for all kinds ("" when nothing did): "2.0 kernel handles leak a cycle (from
+// ... after 10 to ... after 50)".
+std::string DescribeLeaks(const std::vector<ResourceCounts>& counts, const std::vector<int>& cycles, const char* unit,
+                          const std::vector<ResourceKind>& kinds = {std::begin(kResourceKinds),
+                                                                    std::end(kResourceKinds)},
+                          LeakMinimum minimumPerCycle = LeakThreshold);

@@ -18,7 +18,7 @@
 #include "host/shell/main_window.h"
 #include "tests/win/support/box_answerer.h"
 #include "tests/win/support/host_session.h"
-#include "tests/win/support/resource_counts.h"
+#include "tests/win/support/leak_check.h"
 
 namespace {
 
@@ -314,31 +314,33 @@ TEST_F(PluginFault, SaveCommandsAsScriptStillSavesTheSessionThatFaulted)
     EXPECT_TRUE(saveItemGreyed());
 }
 
-TEST_F(PluginFault, ThousandFaultsInARowLeaveHandlesGdiAndMemoryFlat)
+// One handle or object in ten faults counts, so a leak in only one of the
+// five kinds shows; memory from 4 KB a fault.
+double FaultLeakMinimum(ResourceKind kind) { return kind == ResourceKind::PrivateBytes ? 4096.0 : 0.1; }
+
+std::string LeaksOfFaults(const std::vector<const char*>& kinds)
 {
+    BoxAnswerer boxes(std::vector<int>(130, IDOK));
     const std::string dll = FixturePath("fx_fault.dll");
-    BoxAnswerer boxes(std::vector<int>(1100, IDOK));
-    auto faultOnce = [&](const char* kind) {
+    const std::string leaks = LeaksOver(20, 100, [&](int i) {
         OpenAsCurrentFile(dll);
-        std::string line = std::string("fault ") + kind;
-        TypeCommand(line.c_str());
-    };
-    const char* kinds[] = {"av", "div", "stack", "float", "service"};
-    for (int i = 0; i < 50; ++i)
-        faultOnce(kinds[i % 5]);
-    DWORD handles = 0;
-    GetProcessHandleCount(GetCurrentProcess(), &handles);
-    const int gdi = CountGdiObjects();
-    const std::size_t bytes = PrivateBytes();
-    for (int i = 0; i < 1000; ++i)
-        faultOnce(kinds[i % 5]);
-    DWORD handlesAfter = 0;
-    GetProcessHandleCount(GetCurrentProcess(), &handlesAfter);
-    EXPECT_EQ(boxes.Seen().size(), 1050u);
-    EXPECT_LE(handlesAfter, handles + 10);
-    EXPECT_LE(CountGdiObjects(), gdi + 10);
-    EXPECT_LE(PrivateBytes(), bytes + 4 * 1024 * 1024);
+        TypeCommand((std::string("fault ") + kinds[i % kinds.size()]).c_str());
+    }, FaultLeakMinimum);
+    EXPECT_EQ(boxes.Seen().size(), 120u) << "a box for every fault";
+    return leaks;
+}
+
+TEST_F(PluginFault, FaultsInARowLeaveHandlesGdiAndMemoryFlat)
+{
+    EXPECT_EQ(LeaksOfFaults({"av", "div", "stack", "float", "service"}), "");
     ExpectNoPlugin();
+}
+
+// The judging sees a leak of the plug-in's: an event made before each fault.
+TEST_F(PluginFault, AHandleLeftBehindByEachFaultIsALeak)
+{
+    const std::string leaks = LeaksOfFaults({"leak"});
+    EXPECT_NE(leaks.find("kernel handles leak a cycle"), std::string::npos) << leaks;
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "host/services/anaglyph.h"
 #include "tests/unit/anaglyph_kernel_cases.h"
 #include "tests/win/services/service_session.h"
-#include "tests/win/support/resource_counts.h"
+#include "checker/run_counts.h"
 
 namespace {
 
@@ -112,20 +112,20 @@ TEST_F(AnaglyphPainter, KeptBuffersAreMadeOnceAndFreedAtUnload)
         PaintOffScreen({50, 40}, {0, 0, 50, 40}, nullptr);
     };
     paintAfterLoad();
-    const int kept = CountGdiObjects();
+    const double kept = CountResources().gdiObjects;
     for (int i = 0; i < 20; ++i)
         PaintOffScreen({50, 40}, {0, 0, 50, 40}, nullptr);
-    EXPECT_EQ(CountGdiObjects(), kept) << "later paints of the same size make no new buffers";
+    EXPECT_EQ(CountResources().gdiObjects, kept) << "later paints of the same size make no new buffers";
     ASSERT_TRUE(UnloadPlugin());
 
     // Each unload frees two images with their drawing contexts. Wine makes an
     // object of its own now and then, so the count is taken over cycles.
-    int freed = 0;
+    double freed = 0;
     for (int cycle = 0; cycle < 10; ++cycle) {
         paintAfterLoad();
-        const int loaded = CountGdiObjects();
+        const double loaded = CountResources().gdiObjects;
         ASSERT_TRUE(UnloadPlugin());
-        freed += loaded - CountGdiObjects();
+        freed += loaded - CountResources().gdiObjects;
     }
     EXPECT_GE(freed, 10 * 4 - 5) << "unload frees the buffers";
     host.DeleteCanvasBitmap(right);

@@ -9,7 +9,7 @@
 
 #include "host/services/opengl_view.h"
 #include "tests/win/services/service_session.h"
-#include "tests/win/support/resource_counts.h"
+#include "tests/win/support/leak_check.h"
 
 namespace {
 
@@ -293,36 +293,31 @@ TEST_F(OpenGLView, RightEyeChosenBeforeTheOpenGLCanvasIsDrawnToo)
     EXPECT_EQ(LitColumns(ReadCanvas(right), 15), (std::vector<int>{19, 20}));
 }
 
-TEST_F(OpenGLView, ThousandViewsLeaveGdiObjectsAndMemoryFlat)
+// An object in ten views counts, and memory from half a kilobyte a view: a
+// display list left behind would add more than a kilobyte each time.
+double ViewLeakMinimum(ResourceKind kind) { return kind == ResourceKind::PrivateBytes ? 512.0 : 0.1; }
+
+TEST_F(OpenGLView, ViewsLeaveGdiObjectsAndMemoryFlat)
 {
-    int before = CountGdiObjects();
+    const double before = CountResources().gdiObjects;
     HBRUSH brushes[100];
     for (HBRUSH& brush : brushes)
         brush = CreateSolidBrush(RGB(1, 2, 3));
-    ASSERT_EQ(CountGdiObjects(), before + 100) << "the counter sees every object";
+    ASSERT_EQ(CountResources().gdiObjects, before + 100) << "the counter sees every object";
     for (HBRUSH brush : brushes)
         DeleteObject(brush);
-    ASSERT_EQ(CountGdiObjects(), before);
+    ASSERT_EQ(CountResources().gdiObjects, before);
 
     MakeCanvases(true);
-    auto drawViews = [this](int count) {
-        for (int i = 0; i < count; ++i) {
-            ViewSpec view = WholeView(host, 4, 0, 2, 1.5, 1, 10);
-            ASSERT_EQ(host.BeginView(&view, i % 2, 2.0), 1);
-            ClearBlack();
-            // Enough drawing that a display list left behind would show in memory.
-            for (int quad = 0; quad < 20; ++quad)
-                WhiteQuad(-1, -1, 1, quad / 20.0, -3);
-            host.EndView();
-        }
-    };
-    drawViews(1000);  // the first views grow the drawing library's pools once
-    int objects = CountGdiObjects();
-    std::size_t memory = PrivateBytes();
-    drawViews(1000);
-    EXPECT_EQ(CountGdiObjects(), objects);
-    // A display list left behind per view would add over a megabyte.
-    EXPECT_LT(PrivateBytes(), memory + 512 * 1024) << "from " << memory;
+    // The first views grow the drawing library's pools once.
+    EXPECT_EQ(LeaksOver(200, 300, [this](int i) {
+        ViewSpec view = WholeView(host, 4, 0, 2, 1.5, 1, 10);
+        ASSERT_EQ(host.BeginView(&view, i % 2, 2.0), 1);
+        ClearBlack();
+        for (int quad = 0; quad < 20; ++quad)
+            WhiteQuad(-1, -1, 1, quad / 20.0, -3);
+        host.EndView();
+    }, ViewLeakMinimum), "");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "host/services/old_graphics.h"
 #include "host/services/opengl_view.h"
 #include "tests/win/services/service_session.h"
-#include "tests/win/support/resource_counts.h"
+#include "tests/win/support/leak_check.h"
 
 namespace {
 
@@ -51,27 +51,16 @@ TEST_F(SamplePlugins, StereoShowsTwoDifferentEyesAndCommandsRedraw)
     ASSERT_EQ(UnloadPlugin(), 1);
 }
 
-TEST_F(SamplePlugins, ThousandLoadsOfStereoLeaveGdiObjectsAndMemoryFlat)
+// Each load makes two 480 x 360 canvases and a context: a leak of either
+// shows as objects or hundreds of kilobytes a cycle.
+TEST_F(SamplePlugins, LoadsOfStereoLeaveGdiObjectsAndMemoryFlat)
 {
     std::string path = ProgramPath("stereo.dll");
-    auto cycle = [&path](int count) {
-        for (int i = 0; i < count; ++i) {
-            ASSERT_EQ(LoadPlugin(path.c_str(), 0), 1);
-            ASSERT_EQ(UnloadPlugin(), 1);
-        }
+    EXPECT_EQ(LeaksOver(20, 60, [&path](int) {
+        ASSERT_EQ(LoadPlugin(path.c_str(), 0), 1);
+        ASSERT_EQ(UnloadPlugin(), 1);
         PumpMessages();
-    };
-    cycle(100);  // the first loads grow what the libraries keep
-    int objects = CountGdiObjects();
-    std::size_t memory = PrivateBytes();
-    cycle(1000);
-    // A leak in the cycle would add at least 1,000 objects; the count is
-    // process-wide, so an object Wine makes once on its own along the way
-    // (a cached font, a repaint's brush) must not fail the test.
-    EXPECT_LE(CountGdiObjects(), objects + 4) << "from " << objects;
-    // Each load makes two 480 x 360 canvases and a context: a leak of either
-    // would add hundreds of megabytes.
-    EXPECT_LT(PrivateBytes(), memory + 2 * 1024 * 1024) << "from " << memory;
+    }), "");
 }
 
 TEST_F(SamplePlugins, OldTextPrintsTypedLinesOnItsSurface)

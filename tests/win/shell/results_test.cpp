@@ -342,10 +342,29 @@ struct MenuAnswer {
 
 MenuAnswer* menuAnswer;
 
+BOOL CALLBACK FindShownMenu(HWND window, LPARAM found)
+{
+    char name[16] = "";
+    GetClassNameA(window, name, sizeof name);
+    if (std::string(name) != "#32768" || !IsWindowVisible(window))
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
+// The popup menu this thread's menu loop shows: another program's menu on
+// the same desktop has the same class.
+HWND ShownMenuOfThisThread()
+{
+    HWND menuWindow = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindShownMenu, reinterpret_cast<LPARAM>(&menuWindow));
+    return menuWindow;
+}
+
 void CALLBACK AnswerMenu(HWND, UINT, UINT_PTR timer, DWORD)
 {
-    HWND menuWindow = FindWindowA("#32768", nullptr);
-    if (menuWindow == nullptr || !IsWindowVisible(menuWindow))
+    HWND menuWindow = ShownMenuOfThisThread();
+    if (menuWindow == nullptr)
         return;
     KillTimer(nullptr, timer);
     HMENU menu = reinterpret_cast<HMENU>(SendMessageA(menuWindow, MN_GETHMENU, 0, 0));
