@@ -27,7 +27,7 @@ TEST(E2EAttack, EverySlotWithExtremeArgumentsLeavesTheHostRunning)
     HWND window = WaitForMainWindow(kalvos, 120000);
     ASSERT_NE(window, nullptr) << "the host did not survive the attack at start-up";
     EXPECT_EQ(WaitForStatus(window, "d1: Attack survived."), "d1: Attack survived.");
-    EXPECT_EQ(WaitForBox(kalvos, 300), nullptr) << "no box is left over";
+    EXPECT_EQ(BoxShownOnceSettled(kalvos), nullptr) << "no box is left over";
     ASSERT_TRUE(Responds(window));
 
     // Once more, on whatever state the first attack left behind.

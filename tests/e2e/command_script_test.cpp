@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/support/kalvos_process.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -23,12 +24,7 @@ std::string PressKey(HWND window, WORD key, const std::string& wanted)
     PostMessageA(input, WM_KEYDOWN, key, 1 | (scan << 16));
     PostMessageA(input, WM_KEYUP, key, 0xC0000001 | (scan << 16));
     std::string shown;
-    for (int i = 0; i < 100; ++i) {
-        shown = ItemText(window, kInputBoxId);
-        if (shown == wanted)
-            break;
-        Sleep(20);
-    }
+    WaitUntil([&] { return (shown = ItemText(window, kInputBoxId)) == wanted; });
     return shown;
 }
 
@@ -62,9 +58,7 @@ bool SaveCommands(const KalvosProcess& kalvos, const std::string& path)
     PostMessageA(kalvos.mainWindow, WM_COMMAND, kSaveCommandsId, 0);
     if (!AnswerFileDialog(kalvos, "Save Commands as Script", path))
         return false;
-    for (int i = 0; i < 250 && GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
-        Sleep(20);
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    return WaitUntil([&path] { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; });
 }
 
 TEST(E2ECommandScript, SavedSessionReplaysToTheSameStatus)

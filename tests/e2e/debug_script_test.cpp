@@ -55,7 +55,7 @@ TEST(E2EDebugPlugin, NoAtThePauseBoxLetsTheScriptGoOnWithoutBoxes)
     HWND window = WaitForMainWindow(kalvos);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(WaitForStatus(window, "d4: Error! A wrong token."), "d4: Error! A wrong token.");
-    EXPECT_EQ(WaitForBox(kalvos, 300), nullptr);
+    EXPECT_EQ(BoxShownOnceSettled(kalvos), nullptr);
     EXPECT_EQ(CloseAndWait(kalvos), 0u);
 }
 

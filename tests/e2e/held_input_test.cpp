@@ -9,10 +9,10 @@
 #include <string>
 
 #include "tests/e2e/support/kalvos_process.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
-constexpr DWORD kPollMs = 20;
 constexpr int kReloadCommand = 3101;
 constexpr int kHotKeyCommand = 3201;
 constexpr int kAboutCommand = 3401;
@@ -47,12 +47,7 @@ std::size_t Count(const std::string& text, const std::string& part)
 std::string WaitForLog(const std::string& log, const std::string& part, DWORD timeoutMs = 20000)
 {
     std::string text;
-    for (DWORD waited = 0; waited < timeoutMs; waited += kPollMs) {
-        text = ReadFileBytes(log);
-        if (text.find(part) != std::string::npos)
-            break;
-        Sleep(kPollMs);
-    }
+    WaitUntil([&] { return (text = ReadFileBytes(log)).find(part) != std::string::npos; }, timeoutMs);
     return text;
 }
 
@@ -136,8 +131,7 @@ TEST_F(HeldInput, ReloadKeyPressesDuringALongCommandAreOneReload)
     }
     SetEvent(release);
     HWND input = GetDlgItem(kalvos.mainWindow, 21);
-    for (int i = 0; i < 500 && !WindowText(input).empty(); ++i)
-        Sleep(kPollMs);
+    WaitUntil([input] { return WindowText(input).empty(); });
     ASSERT_EQ(WindowText(input), "");
     const std::string seen = ReadFileBytes(log);
     EXPECT_EQ(Count(seen, "Load 0"), 2u) << seen;
@@ -181,8 +175,7 @@ TEST_F(HeldInput, EnterDuringAPluginsOwnBoxSendsAfterTheCallReturns)
     HWND input = GetDlgItem(kalvos.mainWindow, 21);
     SetWindowTextA(input, "");
     PostMessageA(input, WM_KEYDOWN, VK_UP, 1);
-    for (int i = 0; i < 250 && WindowText(input) != "reply inner"; ++i)
-        Sleep(kPollMs);
+    WaitUntil([input] { return WindowText(input) == "reply inner"; });
     EXPECT_EQ(WindowText(input), "reply inner");
     EXPECT_EQ(CloseAndWait(kalvos), 0u);
 }
@@ -208,8 +201,7 @@ TEST_F(HeldInput, HotKeyDialogTakesThePresentHotKeyAsItsChoice)
     SetForegroundWindow(dialog);
     PressHotKey(1);
     WORD shown = 0;
-    for (int i = 0; i < 250 && shown != kHotKey; ++i, Sleep(kPollMs))
-        shown = LOWORD(SendDlgItemMessageA(dialog, kHotKeyControlId, HKM_GETHOTKEY, 0, 0));
+    WaitUntil([&] { return (shown = LOWORD(SendDlgItemMessageA(dialog, kHotKeyControlId, HKM_GETHOTKEY, 0, 0))) == kHotKey; });
     EXPECT_EQ(shown, kHotKey) << "the key box received the key";
     PressButton(dialog, IDCANCEL);
     ASSERT_TRUE(WaitUntilGone(dialog));
@@ -232,13 +224,11 @@ TEST_F(HeldInput, ReloadDuringTheAboutBoxWaitsUntilItCloses)
     HWND dialog = WaitForDialog(kalvos);
     ASSERT_NE(dialog, nullptr);
     HWND focus = nullptr;
-    for (int i = 0; i < 250 && (focus = FocusOf(kalvos)) == nullptr; ++i)
-        Sleep(kPollMs);
+    WaitUntil([&] { return (focus = FocusOf(kalvos)) != nullptr; });
     PostMessageA(kalvos.mainWindow, WM_COMMAND, kReloadCommand, 0);
     // The focus moves once the box's loop has taken the Reload queued before.
     PostMessageA(dialog, WM_NEXTDLGCTL, 0, FALSE);
-    for (int i = 0; i < 250 && FocusOf(kalvos) == focus; ++i)
-        Sleep(kPollMs);
+    WaitUntil([&] { return FocusOf(kalvos) != focus; });
     ASSERT_NE(FocusOf(kalvos), focus);
     EXPECT_EQ(ReadFileBytes(log), kOneLoad) << "no Reload inside the About box";
     PressButton(dialog, IDOK);

@@ -8,17 +8,13 @@
 #include <cstring>
 
 #include "tests/e2e/support/window_search.h"
+#include "tests/support/wait_until.h"
 
 static HWND FindMain() { return FindProcessWindow(0, "IconDialog"); }
 
 static bool WaitFor(bool present, DWORD timeoutMs)
 {
-    for (DWORD waited = 0; waited <= timeoutMs; waited += 50) {
-        if ((FindMain() != nullptr) == present)
-            return true;
-        Sleep(50);
-    }
-    return false;
+    return WaitUntil([present] { return (FindMain() != nullptr) == present; }, timeoutMs);
 }
 
 int main(int argc, char** argv)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/support/kalvos_process.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -17,14 +18,7 @@ std::string WaitForSimpleText(const KalvosProcess& kalvos, const std::string& wa
 {
     HWND status = GetDlgItem(kalvos.mainWindow, kStatusBarId);
     std::string shown;
-    for (int i = 0; i < 250; ++i) {
-        if (SendMessageA(status, SB_ISSIMPLE, 0, 0)) {
-            shown = StatusSimpleText(kalvos);
-            if (shown == wanted)
-                break;
-        }
-        Sleep(20);
-    }
+    WaitUntil([&] { return SendMessageA(status, SB_ISSIMPLE, 0, 0) && (shown = StatusSimpleText(kalvos)) == wanted; });
     return shown;
 }
 
@@ -47,8 +41,7 @@ TEST(E2EMenu, DropDownAndItemHelpShowInTheStatusBar)
     PostMessageA(window, WM_KEYDOWN, VK_ESCAPE, 0);
     PostMessageA(window, WM_KEYDOWN, VK_ESCAPE, 0);
     HWND status = GetDlgItem(window, kStatusBarId);
-    for (int i = 0; i < 100 && SendMessageA(status, SB_ISSIMPLE, 0, 0); ++i)
-        Sleep(20);
+    WaitUntil([status] { return !SendMessageA(status, SB_ISSIMPLE, 0, 0); });
     EXPECT_FALSE(SendMessageA(status, SB_ISSIMPLE, 0, 0)) << "closing the menu shows the normal text again";
     EXPECT_EQ(ItemText(window, kStatusBarId), "No DLL is loaded.");
     EXPECT_EQ(CloseAndWait(kalvos), 0u);
@@ -86,7 +79,8 @@ TEST(E2EMenu, AboutWebButtonThatCannotOpenNamesTheAddress)
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(BoxText(box), "The web page could not be opened.\r\n\r\n" + address);
     PressButton(box, IDOK);
-    Sleep(100);
+    ASSERT_TRUE(WaitUntilGone(box));
+    EXPECT_EQ(BoxShownOnceSettled(kalvos), nullptr);
     EXPECT_TRUE(IsWindowVisible(about)) << "the About box stays";
     PostMessageA(about, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     EXPECT_EQ(CloseAndWait(kalvos), 0u);

@@ -68,7 +68,7 @@ TEST(E2ERecentFiles, ConfCutToTheWorkedExampleSizeLoadsWithoutAMessage)
 
     KalvosProcess kalvos = StartKalvos(folder, "");
     ASSERT_NE(WaitForMainWindow(kalvos), nullptr);
-    EXPECT_EQ(WaitForBox(kalvos, 300), nullptr) << "no message 5730";
+    EXPECT_EQ(BoxShownOnceSettled(kalvos), nullptr) << "no message 5730";
     // Sent, so the command has been handled when the call returns.
     SendMessageTimeoutA(kalvos.mainWindow, WM_COMMAND, kFirstRecentId, 0, SMTO_ABORTIFHUNG, 10000, nullptr);
     EXPECT_EQ(WindowText(kalvos.mainWindow), "Kalvos") << "the list is empty";
@@ -89,9 +89,9 @@ TEST(E2ERecentFiles, UnmarkedTailAfterTheHotKeyIsIgnored)
 
     KalvosProcess kalvos = StartKalvos(folder, "");
     ASSERT_NE(WaitForMainWindow(kalvos), nullptr);
-    EXPECT_EQ(WaitForBox(kalvos, 300), nullptr) << "no message 5730";
+    EXPECT_EQ(BoxShownOnceSettled(kalvos), nullptr) << "no message 5730";
     SendMessageTimeoutA(kalvos.mainWindow, WM_COMMAND, kFirstRecentId, 0, SMTO_ABORTIFHUNG, 10000, nullptr);
-    EXPECT_EQ(WaitForBox(kalvos, 300), nullptr) << "no entry named junk to open";
+    EXPECT_EQ(BoxShownOnceSettled(kalvos), nullptr) << "no entry named junk to open";
     EXPECT_EQ(WindowText(kalvos.mainWindow), "Kalvos");
     EXPECT_EQ(CloseAndWait(kalvos), 0u);
     EXPECT_EQ(ReadFileBytes(folder + "conf"), settings);

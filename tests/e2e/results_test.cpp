@@ -9,6 +9,7 @@
 
 #include "tests/e2e/support/kalvos_process.h"
 #include "tests/support/picture_files.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -27,28 +28,15 @@ const char kPravixConsole[] = "m = 80,  h =  0.10000,  r = 0.1000,  N = 10\r\n"
 
 bool Shown(HWND window, int id) { return IsWindowVisible(GetDlgItem(window, id)) != FALSE; }
 
-bool WaitUntil(bool (*done)(HWND), HWND window)
-{
-    for (int i = 0; i < 500; ++i) {
-        if (done(window))
-            return true;
-        Sleep(20);
-    }
-    return false;
-}
-
 bool PictureInFront(HWND window) { return Shown(window, kOutputId) && !Shown(window, kConsoleId); }
 bool ConsoleInFront(HWND window) { return !Shown(window, kOutputId) && Shown(window, kConsoleId); }
 
 bool WaitForFile(const std::string& path)
 {
-    for (int i = 0; i < 500; ++i) {
-        if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES
-            && GetFileAttributesA((path + "~").c_str()) == INVALID_FILE_ATTRIBUTES)
-            return true;
-        Sleep(20);
-    }
-    return false;
+    return WaitUntil([&path] {
+        return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES
+               && GetFileAttributesA((path + "~").c_str()) == INVALID_FILE_ATTRIBUTES;
+    });
 }
 
 // File > Load... with the file, as a user picks it in the dialog.
@@ -82,7 +70,7 @@ protected:
         kalvos = StartKalvos(folder, "");
         window = WaitForMainWindow(kalvos);
         ASSERT_NE(window, nullptr);
-        ASSERT_TRUE(WaitUntil(ConsoleInFront, window));
+        ASSERT_TRUE(WaitUntil([this] { return ConsoleInFront(window); }));
     }
     void TearDown() override
     {
@@ -102,13 +90,13 @@ TEST_F(E2EResults, StereoAfterIntroShowsItsPictureAndSavesItAsPng)
     ASSERT_TRUE(LoadThroughDialog(kalvos, folder + "stereo.kvs"));
     EXPECT_EQ(WaitForStatus(window, "d4: angle 35, tilt 22, parallax 14, screen at 8"),
               "d4: angle 35, tilt 22, parallax 14, screen at 8");
-    EXPECT_TRUE(WaitUntil(PictureInFront, window)) << "the output area is in front";
+    EXPECT_TRUE(WaitUntil([this] { return PictureInFront(window); })) << "the output area is in front";
 
     // The View items swap the two.
     PostMessageA(window, WM_COMMAND, kViewConsoleId, 0);
-    EXPECT_TRUE(WaitUntil(ConsoleInFront, window));
+    EXPECT_TRUE(WaitUntil([this] { return ConsoleInFront(window); }));
     PostMessageA(window, WM_COMMAND, kViewPictureId, 0);
-    EXPECT_TRUE(WaitUntil(PictureInFront, window));
+    EXPECT_TRUE(WaitUntil([this] { return PictureInFront(window); }));
 
     const std::string path = folder + "stereo.png";
     PostMessageA(window, WM_COMMAND, kSavePictureId, 0);
@@ -143,10 +131,7 @@ TEST_F(E2EResults, F5Reloads)
     PostMessageA(input, WM_KEYDOWN, VK_F5, 1);
     PostMessageA(input, WM_KEYUP, VK_F5, 0xC0000001);
     std::string console;
-    for (int i = 0; i < 500 && console != kPravixConsole; ++i) {
-        Sleep(20);
-        console = ItemText(window, kConsoleId);
-    }
+    WaitUntil([&] { return (console = ItemText(window, kConsoleId)) == kPravixConsole; });
     EXPECT_EQ(console, kPravixConsole);
     EXPECT_EQ(WaitForStatus(window, "Kalvos Input 3: The Command handler is called."),
               "Kalvos Input 3: The Command handler is called.");
@@ -159,7 +144,7 @@ TEST_F(E2EResults, PlotShowsPravixsCurve)
     ASSERT_TRUE(LoadThroughDialog(kalvos, folder + "plot.kvs"));
     EXPECT_EQ(WaitForStatus(window, "Kalvos Input 4: The Command handler is called."),
               "Kalvos Input 4: The Command handler is called.");
-    EXPECT_TRUE(WaitUntil(PictureInFront, window));
+    EXPECT_TRUE(WaitUntil([this] { return PictureInFront(window); }));
     const std::string path = folder + "plot.png";
     PostMessageA(window, WM_COMMAND, kSavePictureId, 0);
     ASSERT_TRUE(AnswerFileDialog(kalvos, "Save Picture As", path));

@@ -10,6 +10,7 @@
 
 #include "tests/e2e/support/kalvos_process.h"
 #include "tests/win/baselib/baselib_test_support.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -218,13 +219,11 @@ BOOL CALLBACK VisitMainWindow(HWND window, LPARAM lParam)
 KalvosProcess WaitForKalvosTitled(const std::string& title)
 {
     KalvosProcess kalvos = {};
-    for (int i = 0; i < 1000 && kalvos.mainWindow == nullptr; ++i) {
+    WaitUntil([&] {
         TitleSearch search = {title, nullptr};
         EnumWindows(VisitMainWindow, reinterpret_cast<LPARAM>(&search));
-        kalvos.mainWindow = search.found;
-        if (kalvos.mainWindow == nullptr)
-            Sleep(20);
-    }
+        return (kalvos.mainWindow = search.found) != nullptr;
+    }, 20000);
     if (kalvos.mainWindow != nullptr) {
         GetWindowThreadProcessId(kalvos.mainWindow, &kalvos.info.dwProcessId);
         kalvos.info.hProcess =

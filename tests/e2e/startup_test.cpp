@@ -40,7 +40,7 @@ TEST_P(StartWithNothingLoaded, ShowsBaseTitleAndNoDll)
     EXPECT_EQ(WindowText(window), "Kalvos");
     EXPECT_EQ(ItemText(window, kStatusBarId), "No DLL is loaded.");
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(window, kInputBoxId)));
-    EXPECT_EQ(WaitForBox(kalvos, 300), nullptr) << "no message box is shown";
+    EXPECT_EQ(BoxShownOnceSettled(kalvos), nullptr) << "no message box is shown";
     EXPECT_EQ(CloseAndWait(kalvos), 0u);
 }
 
@@ -131,12 +131,11 @@ TEST(E2EStartup, RelativeStartupPathIsTheSameFileAfterAFileDialog)
     ASSERT_NE(dialog, nullptr);
     SetCurrentDirectoryA("C:\\");
     PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-    for (int i = 0; i < 500 && IsWindow(dialog); ++i)
-        Sleep(20);
+    ASSERT_TRUE(WaitUntilGone(dialog));
     PostMessageA(window, WM_COMMAND, kReloadCommand, 0);
     EXPECT_EQ(WaitForTitle(window, title), title);
     EXPECT_EQ(WaitForStatus(window, "d1: Not ready!"), "d1: Not ready!");
-    HWND box = WaitForBox(kalvos, 300);
+    HWND box = BoxShownOnceSettled(kalvos);
     EXPECT_EQ(box, nullptr) << BoxText(box);
     if (box != nullptr)
         PressButton(box, IDOK);

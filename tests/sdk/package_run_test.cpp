@@ -13,6 +13,7 @@
 
 #include "tests/e2e/support/kalvos_process.h"
 #include "tests/support/test_files.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -96,12 +97,7 @@ Picture ReadOutputArea(HWND mainWindow)
 Picture WaitForPicture(HWND mainWindow, const std::function<bool(const Picture&)>& shows)
 {
     Picture picture;
-    for (int round = 0; round < 250; ++round) {
-        picture = ReadOutputArea(mainWindow);
-        if (picture.width > 0 && shows(picture))
-            break;
-        Sleep(20);
-    }
+    WaitUntil([&] { return (picture = ReadOutputArea(mainWindow)).width > 0 && shows(picture); });
     return picture;
 }
 

@@ -9,6 +9,7 @@
 #include "tests/e2e/support/window_search.h"
 #include "tests/support/started_programs.h"
 #include "tests/support/test_files.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -73,52 +74,56 @@ HWND WaitForMainWindow(KalvosProcess& process, DWORD timeoutMs)
     return nullptr;
 }
 
+namespace {
+
+// The first window of the class, other than skip, that appears in the process.
+HWND WaitForProcessWindow(const KalvosProcess& process, const char* className, HWND skip, DWORD timeoutMs)
+{
+    HWND found = nullptr;
+    WaitUntil([&] { return (found = FindProcessWindow(process.info.dwProcessId, className, skip)) != nullptr; },
+              timeoutMs);
+    return found;
+}
+
+}  // namespace
+
 HWND WaitForBox(const KalvosProcess& process, DWORD timeoutMs)
 {
-    for (DWORD waited = 0; waited < timeoutMs; waited += kPollMs) {
-        if (HWND box = FindProcessWindow(process.info.dwProcessId, "#32770"))
-            return box;
-        Sleep(kPollMs);
-    }
-    return nullptr;
+    return WaitForProcessWindow(process, "#32770", nullptr, timeoutMs);
+}
+
+HWND BoxShownOnceSettled(const KalvosProcess& process)
+{
+    // Answered only where the main thread waits for messages again: idle,
+    // or inside a box that its work has opened.
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutA(process.mainWindow, WM_NULL, 0, 0, SMTO_NORMAL, 20000, &ignored);
+    return FindProcessWindow(process.info.dwProcessId, "#32770");
 }
 
 HWND WaitForDialog(const KalvosProcess& process, DWORD timeoutMs)
 {
-    for (DWORD waited = 0; waited < timeoutMs; waited += kPollMs) {
-        if (HWND dialog = FindProcessWindow(process.info.dwProcessId, "IconDialog", process.mainWindow))
-            return dialog;
-        Sleep(kPollMs);
-    }
-    return nullptr;
+    return WaitForProcessWindow(process, "IconDialog", process.mainWindow, timeoutMs);
 }
 
 HWND WaitForFileDialog(const KalvosProcess& process, DWORD timeoutMs)
 {
-    for (DWORD waited = 0; waited < timeoutMs; waited += kPollMs) {
-        if (HWND dialog = FindProcessWindow(process.info.dwProcessId, "#32770", process.mainWindow))
-            return dialog;
-        Sleep(kPollMs);
-    }
-    return nullptr;
+    return WaitForProcessWindow(process, "#32770", process.mainWindow, timeoutMs);
 }
 
 bool WaitUntilGone(HWND window, DWORD timeoutMs)
 {
-    for (DWORD waited = 0; waited < timeoutMs && IsWindow(window); waited += kPollMs)
-        Sleep(kPollMs);
-    return !IsWindow(window);
+    return WaitUntil([window] { return !IsWindow(window); }, timeoutMs);
 }
 
 HWND WaitForFileDialogTitled(const KalvosProcess& process, const std::string& title, DWORD timeoutMs)
 {
-    for (DWORD waited = 0; waited < timeoutMs; waited += kPollMs) {
-        HWND box = FindProcessWindow(process.info.dwProcessId, "#32770");
-        if (box != nullptr && WindowText(box) == title && GetDlgItem(box, kFileNameBoxId) != nullptr)
-            return box;
-        Sleep(kPollMs);
-    }
-    return nullptr;
+    HWND box = nullptr;
+    WaitUntil([&] {
+        box = FindProcessWindow(process.info.dwProcessId, "#32770");
+        return box != nullptr && WindowText(box) == title && GetDlgItem(box, kFileNameBoxId) != nullptr;
+    }, timeoutMs);
+    return box != nullptr && WindowText(box) == title ? box : nullptr;
 }
 
 bool AnswerFileDialog(const KalvosProcess& process, const std::string& title, const std::string& path)
@@ -168,24 +173,14 @@ void TypeLine(HWND mainWindow, const char* line)
 std::string WaitForTitle(HWND window, const std::string& wanted, DWORD timeoutMs)
 {
     std::string shown;
-    for (DWORD waited = 0; waited < timeoutMs; waited += kPollMs) {
-        shown = WindowText(window);
-        if (shown == wanted)
-            break;
-        Sleep(kPollMs);
-    }
+    WaitUntil([&] { return (shown = WindowText(window)) == wanted; }, timeoutMs);
     return shown;
 }
 
 std::string WaitForStatus(HWND mainWindow, const std::string& wanted, DWORD timeoutMs)
 {
     std::string shown;
-    for (DWORD waited = 0; waited < timeoutMs; waited += kPollMs) {
-        shown = ItemText(mainWindow, kStatusBarId);
-        if (shown == wanted)
-            break;
-        Sleep(kPollMs);
-    }
+    WaitUntil([&] { return (shown = ItemText(mainWindow, kStatusBarId)) == wanted; }, timeoutMs);
     return shown;
 }
 

@@ -25,6 +25,9 @@ HWND WaitForMainWindow(KalvosProcess& process, DWORD timeoutMs = 20000);
 
 // A message box of the process, or null after the timeout.
 HWND WaitForBox(const KalvosProcess& process, DWORD timeoutMs = 10000);
+// The box the process shows once its main thread waits for messages again
+// (idle, or in a box its work opened), without waiting for one to come.
+HWND BoxShownOnceSettled(const KalvosProcess& process);
 std::string BoxText(HWND box);
 void PressButton(HWND box, int buttonId);
 

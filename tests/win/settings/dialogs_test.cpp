@@ -15,6 +15,7 @@
 #include "host/shell/main_window.h"
 #include "tests/win/support/dialog_driver.h"
 #include "tests/win/support/host_session.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -321,14 +322,9 @@ private:
 // What the recording editor was started with, once it has written it.
 std::string WaitForRecordedArguments(const std::string& file)
 {
-    for (int i = 0; i < 250; ++i) {
-        if (GetFileAttributesA(file.c_str()) != INVALID_FILE_ATTRIBUTES) {
-            Sleep(50);
-            return ReadFileBytes(file);
-        }
-        Sleep(20);
-    }
-    return "(not started)";
+    if (!WaitUntil([&file] { return FileWritten(file.c_str()); }))
+        return "(not started)";
+    return ReadFileBytes(file);
 }
 
 // Each click rewrites the shortcut and hands it to the shell again; the box

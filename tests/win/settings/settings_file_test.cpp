@@ -18,6 +18,7 @@
 #include "tests/support/conf_worked_example.h"
 #include "tests/win/support/box_answerer.h"
 #include "tests/win/support/host_session.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -330,15 +331,10 @@ TEST_F(SettingsFile, UseEditorZeroFromTheFileHandsTheFileToTheShell)
     CopyFileA(FixturePath("recording_editor.exe").c_str(), (folder + "recording_editor.exe").c_str(), FALSE);
     SetCurrentFile(folder.c_str(), "recording_editor.exe");
     SendMessageA(mainWindow, WM_COMMAND, IDM_EDIT, 0);
+    const std::string recorded = folder + "editor-args.txt";
     std::string arguments = "(not started)";
-    for (int i = 0; i < 250; ++i) {
-        if (GetFileAttributesA((folder + "editor-args.txt").c_str()) != INVALID_FILE_ATTRIBUTES) {
-            Sleep(50);
-            arguments = ReadFileBytes(folder + "editor-args.txt");
-            break;
-        }
-        Sleep(20);
-    }
+    if (WaitUntil([&] { return FileWritten(recorded.c_str()); }))
+        arguments = ReadFileBytes(recorded);
     EXPECT_EQ(arguments, "") << "started by the shell with no parameters";
 }
 

@@ -16,21 +16,15 @@
 #include "host/shell/main_window.h"
 #include "tests/win/support/box_answerer.h"
 #include "tests/win/support/host_session.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
 std::string WaitForFile(const std::string& path, DWORD timeoutMs)
 {
-    for (DWORD waited = 0; waited < timeoutMs; waited += 20) {
-        // Opened without sharing only once the editor has closed it, so written.
-        HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-        if (file != INVALID_HANDLE_VALUE) {
-            CloseHandle(file);
-            return ReadFileBytes(path);
-        }
-        Sleep(20);
-    }
-    return "(no editor started)";
+    if (!WaitUntil([&path] { return FileWritten(path.c_str()); }, timeoutMs))
+        return "(no editor started)";
+    return ReadFileBytes(path);
 }
 
 class ShellCommands : public ::testing::Test {
