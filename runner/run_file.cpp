@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "host/base/resource_text.h"
 #include "host/base/text_helpers.h"
@@ -18,6 +19,7 @@
 #include "host/script/script_runner.h"
 #include "host/services/picture_file.h"
 #include "runner/console_front_end.h"
+#include "runner/input_lines.h"
 #include "runner/watchdog.h"
 
 namespace {
@@ -92,27 +94,36 @@ bool InputHoldsLines()
     return type == FILE_TYPE_PIPE || type == FILE_TYPE_DISK;
 }
 
-void SendInputLines()
+// Reads standard input as it comes, in binary, so a pipe's lines go out as
+// they arrive and neither CR LF nor 0x1A is the runtime's to interpret.
+void SendInputLines(RunOutcome* outcome)
 {
     if (!InputHoldsLines())
         return;
-    std::string line;
-    char chunk[kTextSize];
-    for (;;) {
+    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    InputLines reader;
+    reader.maxLine = kTextSize - 1;  // a sent line is cut there anyway
+    std::vector<std::string> lines;
+    char chunk[4096];
+    DWORD got = 0;
+    bool more = true;
+    while (more && InputWantsMore(reader)) {
         PauseWatchdog();
-        if (fgets(chunk, sizeof chunk, stdin) == nullptr) {
-            if (!line.empty())
-                SendLine(line);
-            return;
+        more = ReadFile(input, chunk, sizeof chunk, &got, nullptr) && got > 0;
+        if (more)
+            FeedInput(&reader, chunk, got, &lines);
+        else
+            EndInput(&reader, &lines);
+        for (const std::string& line : lines) {
+            if (!SendLine(line))
+                return;
         }
-        line += chunk;
-        if (line.back() != '\n' && !feof(stdin))
-            continue;
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-            line.pop_back();
-        if (!SendLine(line))
-            return;
-        line.clear();
+        lines.clear();
+    }
+    if (reader.ended && reader.textAfterNul) {
+        PrintResText(IDS_SCRIPT_ENDS_EARLY, "");
+        fprintf(stderr, "standard input, line %d\n", reader.nulLine);
+        outcome->errorShown = true;
     }
 }
 
@@ -148,7 +159,7 @@ void SavePicture(const std::string& path, RunOutcome* outcome)
     outcome->outputFailed = true;
 }
 
-void RunCommands(const RunOptions& options, const RunOutcome& outcome)
+void RunCommands(const RunOptions& options, RunOutcome& outcome)
 {
     if (!IsPluginLoaded() || outcome.errorShown || outcome.cancelled || outcome.faulted)
         return;
@@ -156,7 +167,7 @@ void RunCommands(const RunOptions& options, const RunOutcome& outcome)
         if (!SendLine(command))
             return;
     }
-    SendInputLines();
+    SendInputLines(&outcome);
 }
 
 }  // namespace

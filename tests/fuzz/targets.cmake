@@ -13,7 +13,8 @@ set(KALVOS_FUZZ_TARGETS
   anaglyph
   conf_format
   stereo_rects
-  pe_image)
+  pe_image
+  input_lines)
 
 set(KALVOS_FUZZ_script_lines_SOURCES host/script/script_lines.cpp host/plugin/command_words.cpp host/base/text_helpers.cpp)
 set(KALVOS_FUZZ_command_words_SOURCES host/plugin/command_words.cpp host/base/text_helpers.cpp)
@@ -29,3 +30,4 @@ set(KALVOS_FUZZ_anaglyph_SOURCES host/services/anaglyph.cpp host/services/anagly
 set(KALVOS_FUZZ_conf_format_SOURCES host/settings/conf_format.cpp)
 set(KALVOS_FUZZ_stereo_rects_SOURCES host/services/stereo_rects.cpp)
 set(KALVOS_FUZZ_pe_image_SOURCES checker/pe_image.cpp checker/plugin_check.cpp)
+set(KALVOS_FUZZ_input_lines_SOURCES runner/input_lines.cpp)

@@ -150,6 +150,35 @@ TEST(E2ERunner, RepliesConsoleAndCommandLinesInOrder)
     EXPECT_EQ(ReadFileBytes(folder + "console.txt"), "two\r\nthree\r\n") << "the replacing write keeps only its text";
 }
 
+// Standard input keeps a script's rules: a lone CR ends a line, 0x1A is a
+// byte like any other, and a NUL ends the input with the script's warning.
+TEST(E2ERunner, StandardInputLinesFollowTheScriptsRules)
+{
+    std::string folder = Folder("input-rules");
+    Script(folder, "input.kvs", "");
+    struct Case {
+        const char* what;
+        std::string input;
+        std::string out;
+        DWORD exitCode;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"lone CRs", "say a\rsay b\r", "d0: runner fixture ready\r\nd1: a\r\nd2: b\r\n", 0, false},
+        {"0x1A inside a line", "say a\x1A" "b\nsay c\n", "d0: runner fixture ready\r\nd1: a\x1A" "b\r\nd2: c\r\n", 0,
+         false},
+        {"a NUL ends the input", std::string("say b\0x\nsay late\n", 17), "d0: runner fixture ready\r\nd1: b\r\n", 1,
+         true},
+        {"a NUL at the end", std::string("say b\n\0", 7), "d0: runner fixture ready\r\nd1: b\r\n", 0, false},
+    };
+    for (const Case& c : cases) {
+        RunnerRun run = RunRunner(folder, "input.kvs", c.input);
+        EXPECT_EQ(run.out, c.out) << c.what;
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.what << "\n" << run.err;
+        EXPECT_EQ(run.err.find("The script ended early.") != std::string::npos, c.warned) << c.what << "\n" << run.err;
+    }
+}
+
 TEST(E2ERunner, OutputToAFileIsTheSameAsToAPipe)
 {
     std::string folder = Folder("to-file");
