@@ -51,6 +51,7 @@ void PrintReply(const char* text)
 {
     fputs(text, stdout);
     fputc('\n', stdout);
+    fflush(stdout);
 }
 
 int WriteConsoleText(int mode, const char* text)

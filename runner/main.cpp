@@ -23,6 +23,10 @@ void PrintUsage(FILE* stream)
 int main(int argc, char** argv)
 {
     SetAppInstance(GetModuleHandleA(nullptr));
+    // The runtime writes to a console or a device byte by byte unless told
+    // otherwise; every reply and every box flushes, so the order stays.
+    setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+    setvbuf(stderr, nullptr, _IOFBF, 1 << 12);
     // A library that cannot load is reported by the run, never by a system box.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     RunOptions options;

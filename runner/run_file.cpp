@@ -123,6 +123,7 @@ void SendInputLines(RunOutcome* outcome)
     if (reader.ended && reader.textAfterNul) {
         PrintResText(IDS_SCRIPT_ENDS_EARLY, "");
         fprintf(stderr, "standard input, line %d\n", reader.nulLine);
+        fflush(stderr);
         outcome->errorShown = true;
     }
 }
