@@ -340,8 +340,11 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
         ShowMenuHelp(window, wParam, lParam);
         return TRUE;
     case WM_COMMAND:
-        // Key presses that waited behind a busy command are one Reload.
-        if (HIWORD(wParam) == 1 && LOWORD(wParam) == IDM_RELOAD && !TakeReloadKey())
+        // Key presses and menu choices that waited behind a busy command are
+        // one Reload. A sent command is no queued input: its message time is
+        // another message's.
+        if (LOWORD(wParam) == IDM_RELOAD && HIWORD(wParam) <= 1 && lParam == 0 && !InSendMessage()
+            && !TakeReloadKey())
             return TRUE;
         if (HandleMainCommand(window, LOWORD(wParam)))
             return TRUE;

@@ -57,6 +57,8 @@ void PressHotKey(int times)
         PressCtrlAlt(kHotKeyVk);
 }
 
+const std::string kOneLoad = "Load 0\nCommand 1 [quiet]\n";
+
 // A program folder with the fixture plug-in, a script that loads it and a
 // conf with the test's own hot key; the fixture logs to log.txt there.
 class HeldInput : public ::testing::Test {
@@ -89,25 +91,44 @@ protected:
         WaitForLog(log, "[" + waitLine.substr(5) + "]");
     }
 
+    // Reloads asked for by press while a long command runs, then a typed
+    // line: the log once that line has reached the plug-in.
+    std::string LogAfterReloadsDuringALongCommand(void (*press)(HWND mainWindow))
+    {
+        StartLongCommand();
+        press(kalvos.mainWindow);
+        SetEvent(release);
+        // After the Reload, the line goes behind every Reload the presses posted.
+        WaitForLog(log, "Unload\n" + kOneLoad);
+        SetWindowTextA(GetDlgItem(kalvos.mainWindow, 21), "reply settled");
+        PostMessageA(kalvos.mainWindow, WM_COMMAND, IDOK, 0);
+        return WaitForLog(log, "[reply] [settled]");
+    }
+
     std::string folder, log, script, waitLine;
     HANDLE release = nullptr;
     KalvosProcess kalvos = {};
 };
 
-const std::string kOneLoad = "Load 0\nCommand 1 [quiet]\n";
-
 TEST_F(HeldInput, HotKeyPressesDuringALongCommandAreOneReload)
 {
     ASSERT_NE(WaitForMainWindow(kalvos), nullptr);
     ASSERT_EQ(WaitForLog(log, kOneLoad), kOneLoad);
-    StartLongCommand();
-    PressHotKey(20);
-    SetEvent(release);
-    // After the Reload, the line goes behind every Reload the presses posted.
-    WaitForLog(log, "Unload\n" + kOneLoad);
-    SetWindowTextA(GetDlgItem(kalvos.mainWindow, 21), "reply settled");
-    PostMessageA(kalvos.mainWindow, WM_COMMAND, IDOK, 0);
-    const std::string seen = WaitForLog(log, "[reply] [settled]");
+    const std::string seen = LogAfterReloadsDuringALongCommand([](HWND) { PressHotKey(20); });
+    EXPECT_EQ(Count(seen, "Load 0"), 2u) << seen;
+    EXPECT_EQ(Count(seen, "Unload"), 1u) << seen;
+    EXPECT_EQ(CloseAndWait(kalvos), 0u);
+}
+
+// File > Reload chosen again and again from the menu while a command runs.
+TEST_F(HeldInput, ReloadMenuChoicesDuringALongCommandAreOneReload)
+{
+    ASSERT_NE(WaitForMainWindow(kalvos), nullptr);
+    ASSERT_EQ(WaitForLog(log, kOneLoad), kOneLoad);
+    const std::string seen = LogAfterReloadsDuringALongCommand([](HWND mainWindow) {
+        for (int i = 0; i < 10; ++i)
+            PostMessageA(mainWindow, WM_COMMAND, MAKEWPARAM(kReloadCommand, 0), 0);
+    });
     EXPECT_EQ(Count(seen, "Load 0"), 2u) << seen;
     EXPECT_EQ(Count(seen, "Unload"), 1u) << seen;
     EXPECT_EQ(CloseAndWait(kalvos), 0u);
