@@ -62,6 +62,9 @@ int ReplaceWholeFile(const char* path, int count, const void* data)
     char sibling[kTextSize];
     if (count < 0 || !ReplacementPath(sibling, sizeof sibling, path))
         return 0;
+    // A sibling that a cut save left is not written into: it may be read-only,
+    // or lead elsewhere.
+    RemoveFile(sibling);
     if (!WriteWholeFile(sibling, count, data) || !HoldsSize(sibling, count) || !MoveOver(sibling, path)) {
         RemoveFile(sibling);
         return 0;

@@ -174,6 +174,8 @@ PictureSaveResult WritePictureFile(const char* path, PictureFormat format, int w
         code = HRESULT_FROM_WIN32(GetLastError());
         return pictureNoCodec;
     }
+    // A sibling a cut save left is not written into.
+    DeleteFileA(sibling);
     // The codecs' objects are all released inside; only then is the
     // sibling closed and can be moved.
     EncodeOutcome outcome = EncodeInto(codecs, wideSibling, format, width, height, readRows);

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "host/base/file_replace.h"
 #include "host/base/resource_text.h"
 #include "host/plugin/crash_report.h"
 #include "host/plugin/fault_guard.h"
@@ -36,18 +37,26 @@ bool WriteMinidump(const std::string& path, EXCEPTION_POINTERS* pointers)
         return false;
     auto writeDump = reinterpret_cast<decltype(&MiniDumpWriteDump)>(
         reinterpret_cast<void*>(GetProcAddress(dbghelp, "MiniDumpWriteDump")));
+    // Into the sibling first, as every file is saved: a dump that cannot be
+    // written whole leaves the previous one in place.
+    char sibling[kTextSize];
+    if (!ReplacementPath(sibling, sizeof sibling, path.c_str()))
+        return false;
+    DeleteFileA(sibling);
     bool written = false;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileA(sibling, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (writeDump != nullptr && file != INVALID_HANDLE_VALUE) {
         MINIDUMP_EXCEPTION_INFORMATION exception = {GetCurrentThreadId(), pointers, FALSE};
         written =
             writeDump(GetCurrentProcess(), GetCurrentProcessId(), file, MiniDumpNormal, &exception, nullptr, nullptr)
             != FALSE;
+        written = FlushFileBuffers(file) != FALSE && written;
     }
     if (file != INVALID_HANDLE_VALUE)
         CloseHandle(file);
+    written = written && MoveFileExA(sibling, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     if (!written)
-        DeleteFileA(path.c_str());
+        DeleteFileA(sibling);
     return written;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -78,6 +79,19 @@ TEST_F(Replacing, FailedWriteKeepsThePreviousFileWhole)
     EXPECT_EQ(ReadRaw(path), "previous");
     EXPECT_TRUE(Exists(path + "~"));
     EXPECT_EQ(ReplaceWholeFile((testing::TempDir() + "kalvos_no_such_folder/conf").c_str(), 1, "x"), 0);
+}
+
+// A stray sibling is removed before the save writes, never written through.
+TEST_F(Replacing, StraySiblingIsRemovedBeforeTheSaveWrites)
+{
+    const std::string elsewhere = path + ".elsewhere";
+    std::ofstream(elsewhere, std::ios::binary) << "someone else's";
+    ASSERT_EQ(symlink(elsewhere.c_str(), (path + "~").c_str()), 0);
+    ASSERT_EQ(ReplaceWholeFile(path.c_str(), 3, "new"), 1);
+    EXPECT_EQ(ReadRaw(path), "new");
+    EXPECT_EQ(ReadRaw(elsewhere), "someone else's");
+    EXPECT_FALSE(Exists(path + "~"));
+    std::remove(elsewhere.c_str());
 }
 
 TEST_F(Replacing, StraySiblingOfACutSaveIsRemoved)
