@@ -6,6 +6,7 @@
 
 #include "host/base/resource_text.h"
 #include "host/resources/resource.h"
+#include "runner/run_fault.h"
 #include "runner/run_file.h"
 #include "runner/run_options.h"
 
@@ -27,8 +28,10 @@ int main(int argc, char** argv)
     // otherwise; every reply and every box flushes, so the order stays.
     setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
     setvbuf(stderr, nullptr, _IOFBF, 1 << 12);
-    // A library that cannot load is reported by the run, never by a system box.
-    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    // A library that cannot load, or a fault outside the guard, is reported
+    // by the run, never by a system box that would wait for a click.
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX | SEM_NOGPFAULTERRORBOX);
+    InstallRunFaultFilter();
     RunOptions options;
     std::string error;
     if (!ParseRunOptions(argc, argv, &options, &error)) {

@@ -20,6 +20,9 @@ struct Watchdog {
     DWORD stepStart;  // tick count; unsigned differences survive the wrap
     int step;
     StepNamer name;
+    // Loaded at the start: finding a resource takes the loader's lock, which
+    // a DllMain that never returns holds for good.
+    char timeoutFormat[kTextSize];
 };
 
 Watchdog* watchdog;
@@ -34,10 +37,8 @@ void WriteError(const std::string& text)
 
 [[noreturn]] void EndTheRun(const std::string& label)
 {
-    char format[kTextSize] = "";
-    LoadResText(AppInstance(), IDS_RUN_TIMEOUT, format, kTextSize);
     char text[kTextSize + 32];
-    snprintf(text, sizeof text, format, static_cast<int>(watchdog->limitMs / 1000));
+    snprintf(text, sizeof text, watchdog->timeoutFormat, static_cast<int>(watchdog->limitMs / 1000));
     // What the run printed so far is part of the report.
     fflush(stdout);
     WriteError(std::string(text) + "\n" + label + "\n");
@@ -46,8 +47,9 @@ void WriteError(const std::string& text)
     ExitProcess(static_cast<UINT>(watchdog->exitCode));
 }
 
-DWORD WINAPI WatchSteps(void*)
+DWORD WINAPI WatchSteps(void* started)
 {
+    SetEvent(started);
     for (;;) {
         EnterCriticalSection(&watchdog->lock);
         const bool stopping = watchdog->stopping;
@@ -96,8 +98,15 @@ void StartWatchdog(int seconds, int exitCode, StepNamer name)
     watchdog->limitMs = static_cast<DWORD>(seconds) * 1000;
     watchdog->exitCode = exitCode;
     watchdog->name = name;
+    LoadResText(AppInstance(), IDS_RUN_TIMEOUT, watchdog->timeoutFormat, kTextSize);
     watchdog->stepStart = GetTickCount();
-    watchdog->thread = CreateThread(nullptr, 0, WatchSteps, nullptr, 0, nullptr);
+    // A thread starts by telling every DLL, under the loader's lock: only once
+    // it runs can a DllMain that never returns not keep it from watching.
+    HANDLE started = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    watchdog->thread = CreateThread(nullptr, 0, WatchSteps, started, 0, nullptr);
+    if (watchdog->thread != nullptr)
+        WaitForSingleObject(started, INFINITE);
+    CloseHandle(started);
 }
 
 void WatchStep(int step) { Update(true, &step); }

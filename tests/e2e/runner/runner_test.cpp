@@ -299,6 +299,29 @@ TEST(E2ERunner, AHangingCommandIsReportedAndEndsTheRunWithFive)
     EXPECT_NE(load.err.find("loading hang.kvs"), std::string::npos) << "a load that hangs is named\n" << load.err;
 }
 
+// A fault on a thread the plug-in started, outside every guarded call, and a
+// DllMain that never returns: both end the run, neither waits for a click.
+TEST(E2ERunner, AFaultOnAPluginsThreadEndsTheRunWithFourAndItsReport)
+{
+    std::string folder = Folder("thread-fault");
+    RunnerRun run = RunRunner(folder, "--timeout 30 --command \"say before\" --command \"thread\" fx_runner.dll");
+    EXPECT_EQ(run.exitCode, 4u) << run.err;
+    EXPECT_EQ(run.out, "d0: runner fixture ready\r\nd1: before\r\n");
+    EXPECT_NE(run.err.find("The plug-in fx_runner.dll faulted in a thread of its own."), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Address: fx_runner.dll+0x"), std::string::npos) << run.err;
+}
+
+TEST(E2ERunner, ADllMainThatNeverReturnsEndsTheRunAtTheTimeout)
+{
+    std::string folder = Folder("hang-attach");
+    SetEnvironmentVariableA("KALVOS_RUNNER_HANG_AT_ATTACH", "1");
+    RunnerRun run = RunRunner(folder, "--timeout 2 fx_runner.dll");
+    SetEnvironmentVariableA("KALVOS_RUNNER_HANG_AT_ATTACH", nullptr);
+    EXPECT_EQ(run.exitCode, 5u) << run.err;
+    EXPECT_NE(run.err.find("no answer within 2 seconds"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("loading fx_runner.dll"), std::string::npos) << run.err;
+}
+
 TEST(E2ERunner, APluginFaultEndsTheRunWithFourAndItsReport)
 {
     std::string folder = Folder("fault");

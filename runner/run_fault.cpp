@@ -1,0 +1,68 @@
+#include "runner/run_fault.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "host/base/resource_text.h"
+#include "host/plugin/fault_guard.h"
+#include "host/plugin/plugin_host.h"
+#include "host/resources/resource.h"
+#include "runner/run_outcome.h"
+
+namespace {
+
+std::string ResText(UINT id)
+{
+    char text[kTextSize] = "";
+    LoadResText(AppInstance(), id, text, kTextSize);
+    return text;
+}
+
+// Whether the address lies in the loaded plug-in's image.
+bool InPlugin(DWORD address)
+{
+    HMODULE module = PluginModule();
+    HMODULE holder = nullptr;
+    return module != nullptr
+           && GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                 reinterpret_cast<LPCSTR>(static_cast<UINT_PTR>(address)), &holder)
+           && holder == module;
+}
+
+LONG WINAPI ReportRunFault(EXCEPTION_POINTERS* pointers)
+{
+    // A fault in here, or on a second thread at once, ends the process at once.
+    static LONG entered;
+    if (InterlockedExchange(&entered, 1) != 0)
+        TerminateProcess(GetCurrentProcess(), runExitFaulted);
+    FaultRecord fault = {};
+    fault.code = pointers->ExceptionRecord->ExceptionCode;
+    fault.address = static_cast<DWORD>(reinterpret_cast<UINT_PTR>(pointers->ExceptionRecord->ExceptionAddress));
+    DescribeFaultAddress(&fault);
+    std::string text;
+    if (InPlugin(fault.address)) {
+        char path[MAX_PATH] = "";
+        GetModuleFileNameA(PluginModule(), path, MAX_PATH);
+        const char* name = strrchr(path, '\\');
+        text = ResText(IDS_FAULT_CAPTION) + ": "
+               + DescribeFault(name != nullptr ? name + 1 : path, "a thread of its own", nullptr, fault);
+    } else {
+        text = ResText(IDS_HOST_FAULT) + "\r\n" + DescribeException(fault);
+    }
+    for (std::size_t end; (end = text.find("\r\n")) != std::string::npos;)
+        text.replace(end, 2, "\n");
+    fflush(stdout);
+    text += "\n";
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    // The plug-in's other threads may hold anything: the run ends here.
+    TerminateProcess(GetCurrentProcess(), runExitFaulted);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
+}  // namespace
+
+void InstallRunFaultFilter() { SetUnhandledExceptionFilter(ReportRunFault); }
