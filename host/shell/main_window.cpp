@@ -341,10 +341,11 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return TRUE;
     case WM_COMMAND:
         // Key presses and menu choices that waited behind a busy command are
-        // one Reload. A sent command is no queued input: its message time is
-        // another message's.
-        if (LOWORD(wParam) == IDM_RELOAD && HIWORD(wParam) <= 1 && lParam == 0 && !InSendMessage()
-            && !TakeReloadKey())
+        // one Reload. A menu choice that a box's loop takes during a run is
+        // held with the other Reloads instead; a sent command is no queued
+        // input at all.
+        if (LOWORD(wParam) == IDM_RELOAD && lParam == 0 && !InSendMessage()
+            && (HIWORD(wParam) == 1 || (HIWORD(wParam) == 0 && !IsPluginRunning())) && !TakeReloadKey())
             return TRUE;
         if (HandleMainCommand(window, LOWORD(wParam)))
             return TRUE;

@@ -334,10 +334,10 @@ TEST_F(Results, ConsoleScrollBarStepsMoveByLinesAndPages)
 namespace {
 
 // Answers the next popup menu as a user would with the keyboard: notes its
-// items, then presses the keys. A thread timer runs inside the menu's loop.
+// items, then types its letters. A thread timer runs inside the menu's loop.
 struct MenuAnswer {
     std::vector<std::string> items;  // "-" for a separator, "(greyed) " before a greyed one
-    std::vector<WPARAM> keys;
+    std::vector<WPARAM> letters;
 };
 
 MenuAnswer* menuAnswer;
@@ -377,14 +377,17 @@ void CALLBACK AnswerMenu(HWND, UINT, UINT_PTR timer, DWORD)
         const bool greyed = GetMenuState(menu, i, MF_BYPOSITION) & MF_GRAYED;
         menuAnswer->items.push_back((greyed ? "(greyed) " : "") + std::string(text));
     }
-    for (WPARAM key : menuAnswer->keys)
-        PostMessageA(menuWindow, WM_KEYDOWN, key, 0);
+    // The letter as its character: a key press would leave its character
+    // behind in the queue for the next menu.
+    for (WPARAM letter : menuAnswer->letters)
+        PostMessageA(menuWindow, WM_CHAR, letter, 0);
 }
 
-// Right-clicks the control's middle; the menu gets the keys.
-std::vector<std::string> RightClick(HWND target, std::vector<WPARAM> keys)
+// Right-clicks the control's middle; the menu gets the letters. An item's own
+// letter chooses it wherever the pointer has put the menu's selection.
+std::vector<std::string> RightClick(HWND target, std::vector<WPARAM> letters)
 {
-    MenuAnswer answer{{}, std::move(keys)};
+    MenuAnswer answer{{}, std::move(letters)};
     menuAnswer = &answer;
     RECT rect = {};
     GetWindowRect(target, &rect);
@@ -407,7 +410,7 @@ TEST_F(Results, RightClickMenusCopyThePictureAndClearTheConsole)
     ASSERT_TRUE(OpenClipboard(nullptr));
     EmptyClipboard();
     CloseClipboard();
-    const std::vector<std::string> pictureItems = RightClick(Control(IDC_OUTPUT), {VK_DOWN, VK_RETURN});
+    const std::vector<std::string> pictureItems = RightClick(Control(IDC_OUTPUT), {'i'});
     const std::vector<std::string> expectedPicture = {"Copy P&icture\tCtrl+Shift+C",
                                                       "Save &Picture As...\tCtrl+Shift+S"};
     EXPECT_EQ(pictureItems, expectedPicture);
@@ -425,7 +428,7 @@ TEST_F(Results, RightClickMenusCopyThePictureAndClearTheConsole)
     OpenAsCurrentFile(FixturePath("fx_console_writer.dll"));
     TypeCommand("lines 5 row");
     ASSERT_GT(GetWindowTextLengthA(Control(IDC_CONSOLE)), 0);
-    const std::vector<std::string> consoleItems = RightClick(Control(IDC_CONSOLE), {VK_UP, VK_RETURN});
+    const std::vector<std::string> consoleItems = RightClick(Control(IDC_CONSOLE), {'l'});
     const std::vector<std::string> expectedConsole = {"(greyed) &Copy\tCtrl+C", "Select &All\tCtrl+A", "-",
                                                       "Save &As...", "C&lear"};
     EXPECT_EQ(consoleItems, expectedConsole) << "Copy is greyed with nothing selected";
