@@ -25,6 +25,24 @@ static int commandNumber;
 static const char* lastReply;
 static PluginBlock pluginBlock;
 
+// Replies and the title live in the plug-in's memory. They are copied inside
+// the guarded call that returned them, so a bad pointer faults there, as the
+// plug-in's fault, and the host reads only its copies afterwards.
+struct KeptText {
+    std::string text;
+    bool given = false;
+};
+static KeptText keptReply;
+static KeptText keptTitle;
+
+static void Keep(KeptText* kept, const char* text)
+{
+    kept->given = text != nullptr;
+    kept->text.assign(text != nullptr ? text : "");
+}
+
+static const char* TextOf(const KeptText& kept) { return kept.given ? kept.text.c_str() : nullptr; }
+
 static int runDepth;
 
 // The session of the plug-in loaded last: its full path and the last lines
@@ -52,7 +70,7 @@ int CommandNumber() { return commandNumber; }
 
 const char* LastReply() { return lastReply; }
 
-const char* PluginTitle() { return pluginBlock.title; }
+const char* PluginTitle() { return TextOf(keptTitle); }
 
 HMODULE PluginModule() { return pluginModule; }
 
@@ -210,12 +228,16 @@ static bool CallLoadEntries(int reserved)
     if (auto load = FindEntry<KalvosH_LoadProc>("KalvosH_Load")) {
         ShowStatus(IDS_LOAD_CALLED);
         const char* reply = nullptr;
-        auto call = [&] { reply = load(reserved, &pluginBlock, &hostServiceTable); };
+        auto call = [&] {
+            reply = load(reserved, &pluginBlock, &hostServiceTable);
+            Keep(&keptReply, reply);
+            Keep(&keptTitle, pluginBlock.title);
+        };
         if (!CallGuarded(call, &fault)) {
             ContainPluginFault("KalvosH_Load", nullptr, fault);
             return false;
         }
-        ShowReply(reply);
+        ShowReply(TextOf(keptReply));
         return true;
     }
     if (auto group = FindEntry<KalvosH_FunctionGroup_GraphicsProc>("KalvosH_FunctionGroup_Graphics")) {
@@ -229,12 +251,16 @@ static bool CallLoadEntries(int reserved)
     if (auto start = FindEntry<KalvosH_StartProc>("KalvosH_Start")) {
         ShowStatus(IDS_LOAD_CALLED);
         const char* reply = nullptr;
-        auto call = [&] { reply = start(reserved, &pluginBlock); };
+        auto call = [&] {
+            reply = start(reserved, &pluginBlock);
+            Keep(&keptReply, reply);
+            Keep(&keptTitle, pluginBlock.title);
+        };
         if (!CallGuarded(call, &fault)) {
             ContainPluginFault("KalvosH_Start", nullptr, fault);
             return false;
         }
-        ShowReply(reply);
+        ShowReply(TextOf(keptReply));
     }
     return true;
 }
@@ -297,14 +323,17 @@ static int AskPluginToUnload()
     if (auto unload = FindEntry<KalvosH_UnloadProc>("KalvosH_Unload")) {
         ShowStatus(IDS_UNLOAD_CALLED);
         const char* reply = nullptr;
-        auto call = [&] { reply = unload(); };
+        auto call = [&] {
+            reply = unload();
+            Keep(&keptReply, reply);
+        };
         if (!CallGuarded(call, &fault)) {
             ContainPluginFault("KalvosH_Unload", nullptr, fault);
             return -1;
         }
         if (reply == nullptr)
             return 1;
-        ShowReply(reply);
+        ShowReply(TextOf(keptReply));
         return 0;
     }
     if (auto end = FindEntry<KalvosH_EndProc>("KalvosH_End")) {
@@ -336,6 +365,7 @@ int UnloadPlugin()
         return 1;  // its DllMain faulted, and the fault has reset everything
     ResetServices();
     pluginBlock.title = nullptr;
+    Keep(&keptTitle, nullptr);
     StartOrEndSession(0);
     CurrentFrontEnd().updateTitle(0, nullptr, 0);
     pluginModule = nullptr;
@@ -381,7 +411,11 @@ int SendCommand(char* line)
     ShowCommandStatus();
     const char* reply = nullptr;
     FaultRecord fault;
-    auto call = [&] { reply = commandEntry(count, words); };
+    auto call = [&] {
+        reply = commandEntry(count, words);
+        Keep(&keptReply, reply);
+        TakePauseBoxTexts();
+    };
     bool returned = CallGuarded(call, &fault);
     if (words != shortLineWords)
         free(words);
@@ -392,9 +426,9 @@ int SendCommand(char* line)
         return 0;
     }
     lastReply = reply;
-    ShowReply(reply);
+    ShowReply(TextOf(keptReply));
     ++commandNumber;
-    const int goOn = AskPauseBox(reply);
+    const int goOn = AskPauseBox(TextOf(keptReply));
     CurrentFrontEnd().commandEnded();
     return goOn;
 }

@@ -5,7 +5,24 @@
 #include "host/base/text_helpers.h"
 #include "host/resources/resource.h"
 
+#include <string>
+
 static PauseBoxState pauseBox = {0, nullptr, nullptr, nullptr};
+
+// What the pointers held after the latest command, taken under the guard.
+struct PauseBoxTexts {
+    std::string match, caption, text;
+};
+static PauseBoxTexts taken;
+
+void TakePauseBoxTexts()
+{
+    if (!pauseBox.armed)
+        return;
+    taken.match.assign(pauseBox.match != nullptr ? pauseBox.match : "");
+    taken.caption.assign(pauseBox.caption != nullptr ? pauseBox.caption : "");
+    taken.text.assign(pauseBox.text != nullptr ? pauseBox.text : "");
+}
 
 void KALVOS_CALL SetPauseBox(const char* match, const char* caption, const char* text)
 {
@@ -27,13 +44,13 @@ int AskPauseBox(const char* reply)
 {
     if (!pauseBox.armed)
         return 1;
-    if (pauseBox.match != nullptr && (reply == nullptr || !ContainsText(reply, pauseBox.match)))
+    if (pauseBox.match != nullptr && (reply == nullptr || !ContainsText(reply, taken.match.c_str())))
         return 1;
     char defaultText[kTextSize] = "";
-    const char* text = pauseBox.text;
-    if (text == nullptr)
+    const char* text = taken.text.c_str();
+    if (pauseBox.text == nullptr)
         text = LoadResText(AppInstance(), IDS_PAUSE_TEXT, defaultText, kTextSize);
-    const char* caption = pauseBox.caption != nullptr ? pauseBox.caption : reply;
+    const char* caption = pauseBox.caption != nullptr ? taken.caption.c_str() : reply;
     int answer = CurrentFrontEnd().askPause(text, caption);
     if (answer == IDYES)
         return 1;

@@ -17,7 +17,13 @@ const char* KALVOS_CALL GetPauseBoxMatch();                                     
 const char* KALVOS_CALL GetPauseBoxCaption();                                            // slot 45
 const char* KALVOS_CALL GetPauseBoxText();                                               // slot 46
 
+// Copies the texts the plug-in's pointers hold into the host's own: called
+// inside the plug-in's guarded call, so a bad pointer is the plug-in's fault.
+void TakePauseBoxTexts();
+
 // After a command with its reply: 1 goes on, 0 stops the script. While armed
 // (and, with a match text, when the reply contains it) the box asks; Yes keeps
 // it armed, No disarms it and goes on, anything else disarms it and stops.
+// It reads the texts that TakePauseBoxTexts copied, and reply, the host's
+// copy of the plug-in's reply.
 int AskPauseBox(const char* reply);

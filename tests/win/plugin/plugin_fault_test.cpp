@@ -68,7 +68,7 @@ protected:
 struct CommandFaultCase {
     const char* kind;
     const char* exception;  // name and code as the box shows them
-    const char* module;     // null: this test program, where the services are
+    const char* module;     // null: this test program, where the services are; "": any
 };
 
 TEST_F(PluginFault, EveryKindInACommandIsNamedWithItsPlaceAndTheHostGoesOn)
@@ -86,6 +86,10 @@ TEST_F(PluginFault, EveryKindInACommandIsNamedWithItsPlaceAndTheHostGoesOn)
         {"float", "float divide by zero (0xC000008E)", "fx_fault.dll"},
         // A wild pointer handed to a service faults in the host's code.
         {"service", "access violation (0xC0000005)", nullptr},
+        // A reply or a pause box's text that points nowhere is read inside
+        // the call, wherever the reading code lies: the plug-in's fault.
+        {"reply", "access violation (0xC0000005)", ""},
+        {"pause", "access violation (0xC0000005)", ""},
     };
     const std::string dll = FixturePath("fx_fault.dll");
     for (const CommandFaultCase& c : cases) {
@@ -104,7 +108,7 @@ TEST_F(PluginFault, EveryKindInACommandIsNamedWithItsPlaceAndTheHostGoesOn)
         const std::string module = c.module != nullptr ? c.module : ThisProgramName();
         const std::string facts = std::string("The plug-in fx_fault.dll faulted in KalvosH_Command.\r\n")
                                   + "Command line: fault " + c.kind + "\r\nException: " + c.exception
-                                  + "\r\nAddress: " + module + "+0x";
+                                  + "\r\nAddress: " + module;
         EXPECT_EQ(box.text.substr(0, facts.size()), facts) << box.text;
         EXPECT_NE(box.text.find("Crash report: " + report), std::string::npos) << box.text;
         ExpectNoPlugin();
