@@ -24,7 +24,7 @@ set(KALVOS_FUZZ_edit_line_ends_SOURCES baselib/orvane/edit_line_ends.cpp)
 set(KALVOS_FUZZ_read_file_number_SOURCES host/services/file_helpers.cpp)
 set(KALVOS_FUZZ_limited_format_SOURCES host/services/file_helpers.cpp)
 set(KALVOS_FUZZ_editor_template_SOURCES host/shell/editor_template.cpp host/base/text_helpers.cpp)
-set(KALVOS_FUZZ_ode_parameters_SOURCES plugins/pravix/ode_solver.cpp)
+set(KALVOS_FUZZ_ode_parameters_SOURCES plugins/pravix/ode_solver.cpp plugins/pravix/parameter_words.cpp)
 set(KALVOS_FUZZ_anaglyph_SOURCES host/services/anaglyph.cpp host/services/anaglyph_sse2.cpp
   host/services/anaglyph_avx2.cpp)
 set(KALVOS_FUZZ_conf_format_SOURCES host/settings/conf_format.cpp)
