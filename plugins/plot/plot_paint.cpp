@@ -39,7 +39,12 @@ int ToY(const Frame& f, double value)
 
 // Far outside points would overflow int: they are held a little outside the
 // surface, where the clip cuts them off.
-int Held(double pixel) { return pixel < -100000 ? -100000 : pixel > 100000 ? 100000 : static_cast<int>(pixel); }
+int Held(double pixel)
+{
+    if (!(pixel >= -100000))
+        return -100000;  // NaN too
+    return pixel > 100000 ? 100000 : static_cast<int>(pixel);
+}
 
 PlotPoint ToPoint(const Frame& f, double x, double y)
 {
@@ -76,6 +81,15 @@ bool Extent(const PlotSpec& spec, const int* columns, int count, bool log, doubl
     return any;
 }
 
+// A range whose width a double holds; the axis maps through that width.
+const char* Spannable(double low, double high, const char* name, char* problem, std::size_t problemSize)
+{
+    if (std::isfinite(high - low))
+        return nullptr;
+    std::snprintf(problem, problemSize, "The %s values span more than a number can hold.", name);
+    return problem;
+}
+
 // The range an axis shows: the one chosen, or the data's widened to ticks.
 const char* AxisRange(const PlotSpec& spec, const PlotAxis& choice, const int* columns, int count, const char* name,
                       double* low, double* high, char* problem, std::size_t problemSize)
@@ -87,7 +101,7 @@ const char* AxisRange(const PlotSpec& spec, const PlotAxis& choice, const int* c
             std::snprintf(problem, problemSize, "The %s range must be above 0 for a log scale.", name);
             return problem;
         }
-        return nullptr;
+        return Spannable(*low, *high, name, problem, problemSize);
     }
     if (!Extent(spec, columns, count, choice.log, low, high)) {
         if (choice.log)
@@ -97,7 +111,7 @@ const char* AxisRange(const PlotSpec& spec, const PlotAxis& choice, const int* c
         return problem;
     }
     NiceRange(low, high, kTicksWanted, choice.log);
-    return nullptr;
+    return Spannable(*low, *high, name, problem, problemSize);
 }
 
 double LabelStep(const double* ticks, int count, int i, bool log)
@@ -275,6 +289,34 @@ const char* Problem(const char* text, int width, int height, const PlotPainter& 
     return problem;
 }
 
+// The parts drawn around the frame.
+struct Parts {
+    bool title;
+    bool axisNames;
+    bool legend;
+};
+
+// From the top: the title, the legend's rows, then the frame; below it the
+// x tick labels and the x axis's name. False when the frame would be too small.
+bool PlaceFrame(const PlotSpec& spec, const Parts& parts, int width, int height, const PlotPainter& p, Frame* f,
+                int* legendTop)
+{
+    int top = 4;
+    if (parts.title && spec.title[0] != '\0')
+        top += kPlotLineHeight + 2;
+    *legendTop = top;
+    if (parts.legend)
+        top += LegendRows(spec, p, 8, width - 8, false, 0) * kPlotLineHeight + 2;
+    f->area.top = top + kPlotLineHeight / 2;
+    f->area.bottom = height - (kPlotLineHeight + 3) * (parts.axisNames ? 2 : 1) - 2;
+    const int yNameRoom = parts.axisNames && spec.yLabel[0] != '\0' ? kPlotLineHeight + 4 : 0;
+    if (f->area.bottom - f->area.top < 16)
+        return false;
+    f->area.left = 6 + yNameRoom + WidestYLabel(*f, f->area.bottom - 1 - f->area.top, p) + 6;
+    f->area.right = width - 14;
+    return f->area.right - f->area.left >= 16;
+}
+
 }  // namespace
 
 void CurveName(const PlotSpec& spec, int curve, char* name, std::size_t nameSize)
@@ -329,35 +371,35 @@ const char* PaintPlot(const PlotSpec& spec, int width, int height, const PlotPai
     f.xLog = spec.x.log;
     f.yLog = spec.y.log;
 
-    // From the top: the title, the legend's rows, then the frame; below it the
-    // x tick labels and the x axis's name.
-    int top = 4;
-    if (spec.title[0] != '\0') {
-        Text(p, width / 2, top, spec.title, PlotAlign::centre, kTextColour);
-        top += kPlotLineHeight + 2;
-    }
-    const int legendTop = top;
-    top += LegendRows(spec, p, 8, width - 8, false, 0) * kPlotLineHeight + 2;
-    f.area.top = top + kPlotLineHeight / 2;
-    f.area.bottom = height - (kPlotLineHeight + 3) * 2 - 2;
-    const int yNameRoom = spec.yLabel[0] != '\0' ? kPlotLineHeight + 4 : 0;
-    f.area.left = 6 + yNameRoom + WidestYLabel(f, f.area.bottom - 1 - f.area.top, p) + 6;
-    f.area.right = width - 14;
-    if (f.area.right - f.area.left < 16 || f.area.bottom - f.area.top < 16) {
+    // A small surface leaves out the axis names, then the title, then the
+    // legend, before it gives up.
+    const Parts choices[] = {{true, true, true}, {true, false, true}, {false, false, true}, {false, false, false}};
+    const Parts* parts = nullptr;
+    int legendTop = 0;
+    for (const Parts& choice : choices)
+        if (PlaceFrame(spec, choice, width, height, p, &f, &legendTop)) {
+            parts = &choice;
+            break;
+        }
+    if (parts == nullptr) {
         std::snprintf(problem, problemSize, "The area of %d x %d pixels is too small for the plot.", width, height);
         return Problem(problem, width, height, p, problem, problemSize);
     }
-
+    if (parts->title && spec.title[0] != '\0')
+        Text(p, width / 2, 4, spec.title, PlotAlign::centre, kTextColour);
     PaintGridAndTicks(spec, f, p);
     PaintCurves(spec, f, p);
     PaintFrame(f, p);
-    LegendRows(spec, p, 8, width - 8, true, legendTop);
-    char xName[160];
-    XAxisName(spec, xName, sizeof xName);
-    Text(p, (f.area.left + f.area.right) / 2, f.area.bottom + 3 + kPlotLineHeight + 2, xName, PlotAlign::centre,
-         kTextColour);
-    if (yNameRoom > 0)
-        p.text(p.context, {6 + kPlotLineHeight / 2, (f.area.top + f.area.bottom) / 2}, spec.yLabel, PlotAlign::centre,
-               true, kTextColour);
+    if (parts->legend)
+        LegendRows(spec, p, 8, width - 8, true, legendTop);
+    if (parts->axisNames) {
+        char xName[160];
+        XAxisName(spec, xName, sizeof xName);
+        Text(p, (f.area.left + f.area.right) / 2, f.area.bottom + 3 + kPlotLineHeight + 2, xName, PlotAlign::centre,
+             kTextColour);
+        if (spec.yLabel[0] != '\0')
+            p.text(p.context, {6 + kPlotLineHeight / 2, (f.area.top + f.area.bottom) / 2}, spec.yLabel,
+                   PlotAlign::centre, true, kTextColour);
+    }
     return nullptr;
 }
