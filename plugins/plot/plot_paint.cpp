@@ -152,6 +152,20 @@ int TextWidth(const PlotPainter& p, const char* text) { return p.textWidth(p.con
 
 int CurveCount(const PlotSpec& spec) { return spec.fileCount * spec.yCount; }
 
+// Cuts the text and ends it with "..." until it is at most width wide.
+void CutToWidth(const PlotPainter& painter, char* text, int width)
+{
+    std::size_t length = std::strlen(text);
+    if (TextWidth(painter, text) <= width)
+        return;
+    while (length > 0) {
+        --length;
+        std::memcpy(text + length, "...", 4);
+        if (TextWidth(painter, text) <= width)
+            return;
+    }
+}
+
 // Legend entries flow in rows across [left, right); the rows they take.
 int LegendRows(const PlotSpec& spec, const PlotPainter& painter, int left, int right, bool draw, int top)
 {
@@ -160,6 +174,7 @@ int LegendRows(const PlotSpec& spec, const PlotPainter& painter, int left, int r
     for (int curve = 0; curve < CurveCount(spec); ++curve) {
         char name[160];
         CurveName(spec, curve, name, sizeof name);
+        CutToWidth(painter, name, right - left - kLegendSample - 4);
         const int width = kLegendSample + 4 + TextWidth(painter, name);
         if (x + width > right && x > left) {
             ++rows;
@@ -180,7 +195,7 @@ int LegendRows(const PlotSpec& spec, const PlotPainter& painter, int left, int r
     return rows;
 }
 
-void PaintGridAndTicks(const PlotSpec& spec, const Frame& f, const PlotPainter& p)
+void PaintGridAndTicks(const Frame& f, const PlotPainter& p)
 {
     double ticks[kMaxPlotTicks];
     char label[48];
@@ -198,7 +213,6 @@ void PaintGridAndTicks(const PlotSpec& spec, const Frame& f, const PlotPainter& 
         TickLabel(ticks[i], LabelStep(ticks, yTicks, i, f.yLog), label, sizeof label);
         Text(p, f.area.left - 5, py - kPlotLineHeight / 2, label, PlotAlign::right, kTextColour);
     }
-    (void)spec;
 }
 
 // The widest y tick label, for the margin left of the frame.
@@ -329,8 +343,13 @@ void CurveName(const PlotSpec& spec, int curve, char* name, std::size_t nameSize
         std::snprintf(own, sizeof own, "column %d", column + 1);
         fromTable = own;
     }
+    // The file by its name alone: its folder would crowd the legend.
+    const char* fileName = spec.files[file].name;
+    for (const char* at = fileName; *at != '\0'; ++at)
+        if (*at == '\\' || *at == '/' || *at == ':')
+            fileName = at + 1;
     if (spec.fileCount > 1)
-        std::snprintf(name, nameSize, "%.60s (%.60s)", fromTable, spec.files[file].name);
+        std::snprintf(name, nameSize, "%.60s (%.60s)", fromTable, fileName);
     else
         std::snprintf(name, nameSize, "%.100s", fromTable);
 }
@@ -387,7 +406,7 @@ const char* PaintPlot(const PlotSpec& spec, int width, int height, const PlotPai
     }
     if (parts->title && spec.title[0] != '\0')
         Text(p, width / 2, 4, spec.title, PlotAlign::centre, kTextColour);
-    PaintGridAndTicks(spec, f, p);
+    PaintGridAndTicks(f, p);
     PaintCurves(spec, f, p);
     PaintFrame(f, p);
     if (parts->legend)

@@ -75,8 +75,8 @@ const char* PaintPlot(const PlotSpec& spec, int width, int height, const PlotPai
                       std::size_t problemSize);
 
 // The text of curve `curve` (0-based, file after file) in the legend: the
-// column's name from its table or "column N", and the file's name when the
-// plot has more than one file.
+// column's name from its table or "column N", and the file's name without
+// its folder when the plot has more than one file.
 void CurveName(const PlotSpec& spec, int curve, char* name, std::size_t nameSize);
 
 // Ticks of an axis whose labels keep apart in `pixels` along it: fewer steps,

@@ -82,7 +82,7 @@ PlotTable PravixTable()
 TEST(PlotLayout, TextsKeepApartAndOutsideTheFrameAtEverySize)
 {
     PlotTable table = PravixTable();
-    const PlotFile files[] = {{"data", &table}, {"data2", &table}};
+    const PlotFile files[] = {{"data", &table}, {"C:\\results of a long week\\a rather long file name.txt", &table}};
     const int yColumns[] = {1, 2};
     const struct {
         int width, height, fileCount;
@@ -133,7 +133,7 @@ TEST(PlotLayout, CurvesAreNamedByHeaderOrColumnAndByFileWhenThereAreSeveral)
     char error[160];
     ASSERT_TRUE(ReadPlotTable(named.data(), named.size(), &first, error, sizeof error));
     ASSERT_TRUE(ReadPlotTable(bare.data(), bare.size(), &second, error, sizeof error));
-    const PlotFile files[] = {{"osc.csv", &first}, {"run 2.txt", &second}};
+    const PlotFile files[] = {{"osc.csv", &first}, {"C:\\runs\\run 2.txt", &second}};
     const int yColumns[] = {1, 2};
     PlotSpec spec;
     spec.files = files;

@@ -201,9 +201,10 @@ TEST_F(PlotPlugin, SvgIsVectorsAndAFailedWriteKeepsTheEarlierFile)
     EXPECT_EQ(ReadFileBytes(folder + "fig.svg"), svg);
 }
 
-// Pravix's table with two curves, a title and axis names at the window's
-// first size: the legend and every label stay outside the frame, so no
-// curve is covered. The picture is saved as plot.png in the test's folder.
+// Pravix's table and a CSV file with a header and gaps, two curves each, a
+// title and axis names at the window's first size: the legend and every
+// label stay outside the frame, so no curve is covered. The picture is saved
+// as plot.png in the test's folder.
 TEST_F(PlotPlugin, LegendAndLabelsStayOutsideTheFrame)
 {
     std::string table = "\r\n";
@@ -211,6 +212,12 @@ TEST_F(PlotPlugin, LegendAndLabelsStayOutsideTheFrame)
         table += std::to_string(i * 0.1) + "  " + std::to_string(1 - std::cos(i * 0.1)) + " " +
                  std::to_string(std::sin(i * 0.1)) + "  1\r\n";
     WriteFileBytes(folder + "data", table);
+    std::string csv = "t,y2,v2\r\n";
+    for (int i = 0; i < 40; ++i)
+        csv += std::to_string(i * 0.2) + "," + (i % 10 == 5 ? std::string("nan") : std::to_string(0.5 + i * 0.03)) +
+               "," + (i % 7 == 3 ? std::string() : std::to_string(-0.5 + std::sin(i * 0.2) / 2)) + "\r\n";
+    WriteFileBytes(folder + "run 2.csv", csv);
+    EXPECT_EQ(ReplyTo("file \"" + folder + "run 2.csv\""), folder + "run 2.csv: 40 rows of 3 columns.");
     const char* lines[] = {"y 2 3", "title Pravix: y and v over t", "xlabel t", "ylabel y and v", "style both"};
     ReplyTo("file " + folder + "data");
     for (const char* line : lines)
