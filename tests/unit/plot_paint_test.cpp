@@ -61,6 +61,14 @@ bool Overlap(const PlotBox& a, const PlotBox& b)
 
 const unsigned kColours[kPlotColours] = {1, 2, 3, 4, 5, 6, 7, 8};
 
+PlotTable TableOf(const std::string& text)
+{
+    PlotTable table;
+    char error[160];
+    EXPECT_TRUE(ReadPlotTable(text.data(), text.size(), &table, error, sizeof error)) << error;
+    return table;
+}
+
 // Pravix's table: t, y, v and the passes, 80 rows, no names.
 PlotTable PravixTable()
 {
@@ -68,10 +76,20 @@ PlotTable PravixTable()
     for (int i = 0; i < 80; ++i)
         text += std::to_string(i * 0.1) + " " + std::to_string(1 - std::cos(i * 0.1)) + " " +
                 std::to_string(std::sin(i * 0.1)) + " 1\r\n";
-    PlotTable table;
-    char error[160];
-    EXPECT_TRUE(ReadPlotTable(text.data(), text.size(), &table, error, sizeof error)) << error;
-    return table;
+    return TableOf(text);
+}
+
+// Column 2 over column 1 of the one file.
+PlotSpec SecondColumnOf(const PlotFile* files)
+{
+    static const int yColumns[] = {1};
+    PlotSpec spec;
+    spec.files = files;
+    spec.fileCount = 1;
+    spec.yColumns = yColumns;
+    spec.yCount = 1;
+    spec.colours = kColours;
+    return spec;
 }
 
 }  // namespace
@@ -127,12 +145,8 @@ TEST(PlotLayout, TextsKeepApartAndOutsideTheFrameAtEverySize)
 
 TEST(PlotLayout, CurvesAreNamedByHeaderOrColumnAndByFileWhenThereAreSeveral)
 {
-    const std::string named = "t,x,v\n0,1,2\n";
-    const std::string bare = "0 1 2\n";
-    PlotTable first, second;
-    char error[160];
-    ASSERT_TRUE(ReadPlotTable(named.data(), named.size(), &first, error, sizeof error));
-    ASSERT_TRUE(ReadPlotTable(bare.data(), bare.size(), &second, error, sizeof error));
+    PlotTable first = TableOf("t,x,v\n0,1,2\n");
+    PlotTable second = TableOf("0 1 2\n");
     const PlotFile files[] = {{"osc.csv", &first}, {"C:\\runs\\run 2.txt", &second}};
     const int yColumns[] = {1, 2};
     PlotSpec spec;
@@ -158,18 +172,9 @@ TEST(PlotLayout, CurvesAreNamedByHeaderOrColumnAndByFileWhenThereAreSeveral)
 // no value to show is a reply, not an empty picture.
 TEST(PlotLayout, GapsBreakTheLineAndEmptyRangesAreSaid)
 {
-    const std::string text = "0 0\n1 1\nnan 2\n3 3\n4 4\n5 nan\n";
-    PlotTable table;
-    char error[160];
-    ASSERT_TRUE(ReadPlotTable(text.data(), text.size(), &table, error, sizeof error));
+    PlotTable table = TableOf("0 0\n1 1\nnan 2\n3 3\n4 4\n5 nan\n");
     const PlotFile files[] = {{"t", &table}};
-    const int yColumns[] = {1};
-    PlotSpec spec;
-    spec.files = files;
-    spec.fileCount = 1;
-    spec.yColumns = yColumns;
-    spec.yCount = 1;
-    spec.colours = kColours;
+    PlotSpec spec = SecondColumnOf(files);
     int polylines = 0;
     PlotPainter painter = kRecorder;
     painter.context = &polylines;
@@ -183,9 +188,7 @@ TEST(PlotLayout, GapsBreakTheLineAndEmptyRangesAreSaid)
     EXPECT_EQ(PaintPlot(spec, 400, 300, painter, problem, sizeof problem), nullptr);
     EXPECT_EQ(polylines, 2) << "0-1 and 3-4";
 
-    const std::string gaps = "0,\n1,\n";
-    PlotTable empty;
-    ASSERT_TRUE(ReadPlotTable(gaps.data(), gaps.size(), &empty, error, sizeof error));
+    PlotTable empty = TableOf("0,\n1,\n");
     const PlotFile emptyFiles[] = {{"g", &empty}};
     spec.files = emptyFiles;
     EXPECT_STREQ(PaintPlot(spec, 400, 300, painter, problem, sizeof problem),
@@ -204,18 +207,9 @@ TEST(PlotLayout, GapsBreakTheLineAndEmptyRangesAreSaid)
 // is no bitmap.
 TEST(PlotSvg, IsWellFormedVectorText)
 {
-    const std::string text = "# t a<b\n0 1\n1 2\n2 nan\n3 4\n";
-    PlotTable table;
-    char error[160];
-    ASSERT_TRUE(ReadPlotTable(text.data(), text.size(), &table, error, sizeof error));
+    PlotTable table = TableOf("# t a<b\n0 1\n1 2\n2 nan\n3 4\n");
     const PlotFile files[] = {{"a&b", &table}};
-    const int yColumns[] = {1};
-    PlotSpec spec;
-    spec.files = files;
-    spec.fileCount = 1;
-    spec.yColumns = yColumns;
-    spec.yCount = 1;
-    spec.colours = kColours;
+    PlotSpec spec = SecondColumnOf(files);
     spec.title = "\"R&D\" <1>\x01";
     SvgText svg;
     char problem[260] = "";
@@ -273,8 +267,9 @@ TEST(PlotWords, QuotedNamesAndWhereANameIsLookedFor)
         char name[260] = "";
         EXPECT_EQ(ReadNameWords(static_cast<int>(words.size()), words.data(), 1, name, sizeof name), c.read)
             << c.words.back();
-        if (c.read == NameRead::read)
+        if (c.read == NameRead::read) {
             EXPECT_STREQ(name, c.name);
+        }
     }
 
     char folder[260];
