@@ -356,14 +356,17 @@ void CurveName(const PlotSpec& spec, int curve, char* name, std::size_t nameSize
 
 int FitTicks(double low, double high, bool log, int pixels, bool horizontal, const PlotPainter& painter, double* ticks)
 {
+    // Two labels at least say the scale: fewer steps stop where one would be left.
     int count = 0;
-    for (int wanted = kTicksWanted; wanted >= 1; --wanted) {
+    for (int wanted = kTicksWanted; wanted >= 2; --wanted) {
         count = NiceTicks(low, high, wanted, log, ticks);
-        if (LabelsKeepApart(ticks, count, low, high, log, pixels, horizontal, painter))
+        if (count >= 2 && LabelsKeepApart(ticks, count, low, high, log, pixels, horizontal, painter))
             return count;
         if (log)
             break;  // the decades do not depend on wanted
     }
+    if (count < 2)
+        return count;
     // Every second, third... tick, until the labels keep apart.
     double all[kMaxPlotTicks];
     std::memcpy(all, ticks, sizeof(double) * static_cast<std::size_t>(count));

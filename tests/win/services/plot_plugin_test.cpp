@@ -167,6 +167,19 @@ TEST_F(PlotPlugin, NamesResolveBesideTheScriptAndSayWhereTheyWereLookedFor)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ReplyTo(c.line), c.reply) << c.line;
+
+    // Eight files at most; one already in the plot is read again in its place.
+    for (int i = 3; i <= 8; ++i) {
+        const std::string name = "run" + std::to_string(i) + ".txt";
+        WriteFileBytes(scripts + name, "0 1\n");
+        EXPECT_EQ(ReplyTo("file " + name), name + ": 1 rows of 2 columns.");
+    }
+    WriteFileBytes(scripts + "run9.txt", "0 1\n");
+    EXPECT_EQ(ReplyTo("file run9.txt"), "The plot has 8 files already: clear starts it over.");
+    WriteFileBytes(scripts + "osc.txt", "0 0\n1 1\n");
+    EXPECT_EQ(ReplyTo("file osc.txt"), "osc.txt: 2 rows of 2 columns.");
+    EXPECT_EQ(ReplyTo("clear"), "No table yet: file NAME reads one.");
+    EXPECT_EQ(ReplyTo("file run9.txt"), "run9.txt: 1 rows of 2 columns.");
 }
 
 // svg writes text, lines and polylines beside the script; a write that fails
