@@ -8,17 +8,22 @@
 
 #include <cstddef>
 
-// A whitespace-separated table: one row a line, every row as many numbers.
-// Empty lines and lines that start with '#' are skipped.
+// A table: one row a line, every row as many values. Fields are separated by
+// commas when the first row has one (CSV), else by spaces and tabs. Empty
+// lines and lines that start with '#' are skipped. An empty field or "nan"
+// is a gap (a NaN value). The column names come from a first row of words
+// (the CSV header) or else from the last '#' line before the first row when
+// it has a word for every column.
 struct PlotTable {
     int columns = 0;
     std::size_t rows = 0;
-    double* values = nullptr;  // malloc'd: row after row, columns values each
+    double* values = nullptr;  // malloc'd: row after row, columns values each; NaN for a gap
+    char* names = nullptr;     // malloc'd: a name for every column, each NUL-terminated; null without
     std::size_t Rows() const { return rows; }
     double At(std::size_t row, int column) const { return values[row * static_cast<std::size_t>(columns) + column]; }
 };
 
-// Gives back the table's values and leaves it empty.
+// Gives back the table's values and names and leaves it empty.
 void FreePlotTable(PlotTable* table);
 
 // Reads the table from text into an empty table, which the caller frees;
@@ -26,7 +31,10 @@ void FreePlotTable(PlotTable* table);
 // number, a row of another length, no numbers at all), the table left empty.
 bool ReadPlotTable(const char* text, std::size_t size, PlotTable* table, char* error, std::size_t errorSize);
 
-// The whole word as a number: "12x" and "" are none.
+// The name the table gives a column, or null when it names none.
+const char* PlotColumnName(const PlotTable& table, int column);
+
+// The whole word as a finite number: "12x", "inf" and "" are none.
 bool ReadNumberWord(const char* word, double* value);
 
 constexpr int kMaxPlotTicks = 400;

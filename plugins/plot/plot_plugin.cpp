@@ -1,15 +1,13 @@
-// plot: x-y line plots of a table of numbers, such as the "data" file that
-// Pravix writes. The picture is a canvas as large as the output area, drawn
-// again whenever a command changes what to plot and whenever the area
-// changes its size: axes with nice ticks and labels, a grid, a legend and a
-// title. Type help for the commands.
+// plot: x-y plots of tables of numbers, such as the "data" file that Pravix
+// writes. The picture is a canvas as large as the output area, drawn again
+// whenever a command changes what to plot and whenever the area changes its
+// size; svg writes the same plot as a vector file. Type help for the commands.
 //
 // No std::string, std::vector or other library part that throws: those link
 // the C++ unwinder, which keeps kernel handles and memory each time the DLL
 // is unloaded. Fixed buffers and malloc instead.
 #include "sdk/kalvos_plugin.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -17,48 +15,55 @@
 #include <cstring>
 
 #include "plugins/plot/plot_data.h"
+#include "plugins/plot/plot_paint.h"
+#include "plugins/plot/plot_svg.h"
+#include "plugins/plot/plot_words.h"
 
 namespace {
 
-constexpr int kMaxCurves = 8;
-constexpr int kTicksWanted = 6;
-constexpr COLORREF kDefaultColors[kMaxCurves] = {RGB(0, 90, 200),  RGB(200, 40, 40),  RGB(0, 140, 60),
-                                                 RGB(230, 120, 0), RGB(130, 50, 160), RGB(0, 150, 160),
-                                                 RGB(120, 90, 40), RGB(90, 90, 90)};
+constexpr unsigned kDefaultColours[kPlotColours] = {0x005AC8, 0xC82828, 0x008C3C, 0xE67800,
+                                                    0x8232A0, 0x0096A0, 0x785A28, 0x5A5A5A};
 
-struct AxisChoice {
-    bool automatic = true;
-    double low = 0;
-    double high = 1;
-    bool log = false;
+// Words come from one command line, so these buffers hold them whole.
+constexpr int kTextRoom = 1024;
+
+struct LoadedFile {
+    char name[KALVOS_TEXT_SIZE];  // as given, for the legend and replies
+    char path[KALVOS_TEXT_SIZE];  // where it was read
+    PlotTable table;              // owns its values
 };
 
-// Words come from one command line, so these buffers hold them whole; the
-// file name is only shown again, cut to 200 characters.
-constexpr int kTitleSize = 1024;
-
 struct Plot {
-    char file[KALVOS_TEXT_SIZE] = "data";
-    PlotTable table;  // owns its values
-    bool loaded = false;
-    int xColumn = 0;                 // 0-based
-    int yColumns[kMaxCurves] = {1};  // 0-based
-    int curves = 1;                  // used entries of yColumns
-    AxisChoice x;
-    AxisChoice y;
-    char title[kTitleSize] = "";
-    COLORREF colors[kMaxCurves];
+    LoadedFile files[kMaxPlotFiles];
+    int fileCount = 0;
+    int xColumn = 0;                      // 0-based
+    int yColumns[kMaxPlotColumns] = {1};  // 0-based
+    int yCount = 1;
+    PlotAxis x;
+    PlotAxis y;
+    char title[kTextRoom] = "";
+    char xLabel[kTextRoom] = "";
+    char yLabel[kTextRoom] = "";
+    unsigned colours[kPlotColours];
+    PlotStyle style = PlotStyle::lines;
 };
 
 HostServiceTable* services = nullptr;
 CanvasBitmap* canvas = nullptr;
 Plot plot;
 WNDPROC outputPrevious = nullptr;
-char reply[KALVOS_TEXT_SIZE];
+char reply[kTextRoom];
+char problem[KALVOS_TEXT_SIZE];
+const LoadedFile* lastRead = nullptr;  // by the last file command that read one
 
-const char kHelp[] = "file NAME, x COLUMN, y COLUMN..., xrange LOW HIGH|auto, yrange LOW HIGH|auto, xlog on|off, "
-                     "ylog on|off, title TEXT, colour CURVE RRGGBB, help. Columns count from 1.";
+const char kHelp[] =
+    "file NAME, x COLUMN, y COLUMN..., xrange LOW HIGH|auto, yrange LOW HIGH|auto, xlog on|off, ylog on|off, "
+    "title TEXT, xlabel TEXT, ylabel TEXT, style lines|points|both, colour CURVE RRGGBB, svg NAME, clear, help. "
+    "file again adds a file; columns count from 1; a name with spaces goes in double quotes.";
 
+#if defined(__GNUC__)
+__attribute__((format(printf, 1, 2)))
+#endif
 const char* Reply(const char* format, ...)
 {
     va_list arguments;
@@ -68,153 +73,98 @@ const char* Reply(const char* format, ...)
     return reply;
 }
 
-// ---- drawing ----
-
-struct Frame {
-    RECT area;  // the plot's inside, in canvas pixels
-    double xLow, xHigh, yLow, yHigh;
-    bool xLog, yLog;
-};
-
-double Scaled(double value, bool log) { return log ? std::log10(value) : value; }
-
-int ToX(const Frame& f, double value)
+PlotSpec CurrentSpec(PlotFile* files)
 {
-    const double t =
-        (Scaled(value, f.xLog) - Scaled(f.xLow, f.xLog)) / (Scaled(f.xHigh, f.xLog) - Scaled(f.xLow, f.xLog));
-    return f.area.left + static_cast<int>(std::lround(t * (f.area.right - 1 - f.area.left)));
+    for (int i = 0; i < plot.fileCount; ++i)
+        files[i] = {plot.files[i].name, &plot.files[i].table};
+    PlotSpec spec;
+    spec.files = files;
+    spec.fileCount = plot.fileCount;
+    spec.xColumn = plot.xColumn;
+    spec.yColumns = plot.yColumns;
+    spec.yCount = plot.yCount;
+    spec.x = plot.x;
+    spec.y = plot.y;
+    spec.title = plot.title;
+    spec.xLabel = plot.xLabel;
+    spec.yLabel = plot.yLabel;
+    spec.colours = plot.colours;
+    spec.style = plot.style;
+    return spec;
 }
 
-int ToY(const Frame& f, double value)
+// ---- drawing with GDI ----
+
+COLORREF ToColorRef(unsigned rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+
+HDC Dc(void* context) { return static_cast<HDC>(context); }
+
+int GdiTextWidth(void* context, const char* text)
 {
-    const double t =
-        (Scaled(value, f.yLog) - Scaled(f.yLow, f.yLog)) / (Scaled(f.yHigh, f.yLog) - Scaled(f.yLow, f.yLog));
-    return f.area.bottom - 1 - static_cast<int>(std::lround(t * (f.area.bottom - 1 - f.area.top)));
+    SIZE size = {};
+    GetTextExtentPoint32A(Dc(context), text, static_cast<int>(std::strlen(text)), &size);
+    return size.cx;
 }
 
-void Text(HDC dc, int x, int y, const char* text, UINT align)
+void GdiLine(void* context, PlotPoint from, PlotPoint to, unsigned colour, int width)
 {
-    SetTextAlign(dc, align);
-    TextOutA(dc, x, y, text, static_cast<int>(std::strlen(text)));
+    HPEN pen = CreatePen(PS_SOLID, width, ToColorRef(colour));
+    HGDIOBJ previous = SelectObject(Dc(context), pen);
+    MoveToEx(Dc(context), from.x, from.y, nullptr);
+    LineTo(Dc(context), to.x, to.y);
+    SetPixel(Dc(context), to.x, to.y, ToColorRef(colour));  // LineTo leaves out the last pixel
+    SelectObject(Dc(context), previous);
+    DeleteObject(pen);
 }
 
-// The data's extent on one axis over the chosen columns; false without a
-// value that the axis can show (on a log axis only values above 0 count).
-bool Extent(const int* columns, int count, bool log, double* low, double* high)
+static_assert(sizeof(PlotPoint) == sizeof(POINT), "a PlotPoint is laid out as a POINT");
+
+void GdiPolyline(void* context, const PlotPoint* points, int count, unsigned colour)
 {
-    bool any = false;
-    for (std::size_t row = 0; row < plot.table.Rows(); ++row)
-        for (int i = 0; i < count; ++i) {
-            const double v = plot.table.At(row, columns[i]);
-            if (log && v <= 0)
-                continue;
-            *low = any ? std::min(*low, v) : v;
-            *high = any ? std::max(*high, v) : v;
-            any = true;
-        }
-    return any;
+    HPEN pen = CreatePen(PS_SOLID, 2, ToColorRef(colour));
+    HGDIOBJ previous = SelectObject(Dc(context), pen);
+    Polyline(Dc(context), reinterpret_cast<const POINT*>(points), count);
+    SelectObject(Dc(context), previous);
+    DeleteObject(pen);
 }
 
-// The range an axis shows: the one chosen, or the data's widened to ticks.
-const char* AxisRange(const AxisChoice& choice, const int* columns, int count, const char* name, double* low,
-                      double* high)
+void GdiMarker(void* context, PlotPoint at, unsigned colour)
 {
-    if (!choice.automatic) {
-        *low = choice.low;
-        *high = choice.high;
-        if (choice.log && *low <= 0)
-            return Reply("The %s range must be above 0 for a log scale.", name);
-        return nullptr;
-    }
-    if (!Extent(columns, count, choice.log, low, high))
-        return Reply("No %s value is above 0, so the log scale has nothing to show.", name);
-    NiceRange(low, high, kTicksWanted, choice.log);
-    return nullptr;
+    HBRUSH brush = CreateSolidBrush(ToColorRef(colour));
+    const RECT box = {at.x - 2, at.y - 2, at.x + 3, at.y + 3};
+    FillRect(Dc(context), &box, brush);
+    DeleteObject(brush);
 }
 
-void DrawGridAndTicks(HDC dc, const Frame& f)
+HFONT MakeFont(int escapement)
 {
-    HPEN gridPen = CreatePen(PS_SOLID, 1, RGB(222, 222, 222));
-    HGDIOBJ previousPen = SelectObject(dc, gridPen);
-    SetTextColor(dc, RGB(40, 40, 40));
-    double ticks[kMaxPlotTicks];
-    char label[48];
-    const int xTicks = NiceTicks(f.xLow, f.xHigh, kTicksWanted, f.xLog, ticks);
-    for (int i = 0; i < xTicks; ++i) {
-        const int px = ToX(f, ticks[i]);
-        MoveToEx(dc, px, f.area.top, nullptr);
-        LineTo(dc, px, f.area.bottom);
-        const double step = f.xLog ? ticks[i] : xTicks > 1 ? ticks[1] - ticks[0] : 1;
-        TickLabel(ticks[i], step, label, sizeof label);
-        Text(dc, px, f.area.bottom + 4, label, TA_CENTER | TA_TOP);
-    }
-    const int yTicks = NiceTicks(f.yLow, f.yHigh, kTicksWanted, f.yLog, ticks);
-    for (int i = 0; i < yTicks; ++i) {
-        const int py = ToY(f, ticks[i]);
-        MoveToEx(dc, f.area.left, py, nullptr);
-        LineTo(dc, f.area.right, py);
-        const double step = f.yLog ? ticks[i] : yTicks > 1 ? ticks[1] - ticks[0] : 1;
-        TickLabel(ticks[i], step, label, sizeof label);
-        Text(dc, f.area.left - 5, py - 7, label, TA_RIGHT | TA_TOP);
-    }
-    SelectObject(dc, previousPen);
-    DeleteObject(gridPen);
+    return CreateFontA(-12, 0, escapement, escapement, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Tahoma");
 }
 
-void DrawCurves(HDC dc, const Frame& f)
+void GdiText(void* context, PlotPoint at, const char* text, PlotAlign align, bool vertical, unsigned colour)
 {
-    // Lines stay inside the frame; a point a log axis cannot show breaks the line.
-    // One row a point at most: room for the longest line of any curve.
-    POINT* points = static_cast<POINT*>(std::malloc(plot.table.Rows() * sizeof(POINT)));
-    if (points == nullptr)
+    HDC dc = Dc(context);
+    SetTextColor(dc, ToColorRef(colour));
+    const UINT horizontal = align == PlotAlign::left ? TA_LEFT : align == PlotAlign::centre ? TA_CENTER : TA_RIGHT;
+    SetTextAlign(dc, horizontal | TA_TOP);
+    if (!vertical) {
+        TextOutA(dc, at.x, at.y, text, static_cast<int>(std::strlen(text)));
         return;
-    IntersectClipRect(dc, f.area.left, f.area.top, f.area.right, f.area.bottom);
-    for (int curve = 0; curve < plot.curves; ++curve) {
-        HPEN pen = CreatePen(PS_SOLID, 2, plot.colors[curve]);
-        HGDIOBJ previous = SelectObject(dc, pen);
-        int count = 0;
-        auto flush = [&] {
-            if (count > 1)
-                Polyline(dc, points, count);
-            count = 0;
-        };
-        for (std::size_t row = 0; row < plot.table.Rows(); ++row) {
-            const double x = plot.table.At(row, plot.xColumn);
-            const double y = plot.table.At(row, plot.yColumns[curve]);
-            if ((f.xLog && x <= 0) || (f.yLog && y <= 0)) {
-                flush();
-                continue;
-            }
-            points[count++] = {ToX(f, x), ToY(f, y)};
-        }
-        flush();
-        SelectObject(dc, previous);
-        DeleteObject(pen);
     }
-    SelectClipRgn(dc, nullptr);
-    std::free(points);
+    // Turned a quarter to the left, its top faces left: centred on x.
+    HFONT font = MakeFont(900);
+    HGDIOBJ previous = SelectObject(dc, font);
+    TextOutA(dc, at.x - kPlotLineHeight / 2, at.y, text, static_cast<int>(std::strlen(text)));
+    SelectObject(dc, previous);
+    DeleteObject(font);
 }
 
-void DrawLegend(HDC dc, const Frame& f)
+void GdiClip(void* context, const PlotBox* box)
 {
-    const int lineHeight = 16;
-    const int width = 96;
-    RECT box = {f.area.right - width - 8, f.area.top + 8, f.area.right - 8, f.area.top + 12 + lineHeight * plot.curves};
-    FillRect(dc, &box, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    FrameRect(dc, &box, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
-    SetTextColor(dc, RGB(20, 20, 20));
-    for (int curve = 0; curve < plot.curves; ++curve) {
-        const int y = box.top + 4 + lineHeight * curve;
-        HPEN pen = CreatePen(PS_SOLID, 2, plot.colors[curve]);
-        HGDIOBJ previous = SelectObject(dc, pen);
-        MoveToEx(dc, box.left + 6, y + lineHeight / 2, nullptr);
-        LineTo(dc, box.left + 30, y + lineHeight / 2);
-        SelectObject(dc, previous);
-        DeleteObject(pen);
-        char name[32];
-        std::snprintf(name, sizeof name, "column %d", plot.yColumns[curve] + 1);
-        Text(dc, box.left + 36, y, name, TA_LEFT | TA_TOP);
-    }
+    if (box == nullptr)
+        SelectClipRgn(Dc(context), nullptr);
+    else
+        IntersectClipRect(Dc(context), box->left, box->top, box->right, box->bottom);
 }
 
 // A canvas as large as the output area now is; the old one goes.
@@ -222,8 +172,8 @@ bool FitCanvas()
 {
     RECT client = {};
     GetClientRect(services->GetOutputWindow(), &client);
-    const int width = std::max<int>(client.right, 160);
-    const int height = std::max<int>(client.bottom, 120);
+    const int width = client.right > 160 ? client.right : 160;
+    const int height = client.bottom > 120 ? client.bottom : 120;
     if (canvas != nullptr && canvas->width == width && canvas->height == height)
         return true;
     CanvasBitmap* fresh = services->CreateCanvasBitmap(width, height);
@@ -244,39 +194,16 @@ const char* Draw()
     RECT all = {0, 0, canvas->width, canvas->height};
     FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     SetBkMode(dc, TRANSPARENT);
-    HFONT font = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Tahoma");
+    HFONT font = MakeFont(0);
     HGDIOBJ previousFont = SelectObject(dc, font);
-    const char* problem = nullptr;
-    Frame f = {};
-    if (!plot.loaded) {
-        problem = "No table yet: file NAME reads one.";
-    } else {
-        problem = AxisRange(plot.x, &plot.xColumn, 1, "x", &f.xLow, &f.xHigh);
-        if (problem == nullptr)
-            problem = AxisRange(plot.y, plot.yColumns, plot.curves, "y", &f.yLow, &f.yHigh);
-    }
-    if (problem != nullptr) {
-        SetTextColor(dc, RGB(160, 0, 0));
-        Text(dc, canvas->width / 2, canvas->height / 2 - 8, problem, TA_CENTER | TA_TOP);
-    } else {
-        f.xLog = plot.x.log;
-        f.yLog = plot.y.log;
-        f.area = {64, plot.title[0] == '\0' ? 16 : 34, canvas->width - 20, canvas->height - 42};
-        DrawGridAndTicks(dc, f);
-        DrawCurves(dc, f);
-        FrameRect(dc, &f.area, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-        DrawLegend(dc, f);
-        SetTextColor(dc, RGB(20, 20, 20));
-        char xName[32];
-        std::snprintf(xName, sizeof xName, "column %d", plot.xColumn + 1);
-        Text(dc, (f.area.left + f.area.right) / 2, f.area.bottom + 22, xName, TA_CENTER | TA_TOP);
-        if (plot.title[0] != '\0')
-            Text(dc, canvas->width / 2, 10, plot.title, TA_CENTER | TA_TOP);
-    }
+    PlotFile files[kMaxPlotFiles];
+    const PlotSpec spec = CurrentSpec(files);
+    const PlotPainter painter = {dc, GdiTextWidth, GdiLine, GdiPolyline, GdiMarker, GdiText, GdiClip};
+    const char* missing = PaintPlot(spec, canvas->width, canvas->height, painter, problem, sizeof problem);
     SelectObject(dc, previousFont);
     DeleteObject(font);
     services->RefreshCanvasRect(nullptr, -1);
-    return problem;
+    return missing;
 }
 
 // The area takes a new size with the window: the picture follows.
@@ -288,74 +215,233 @@ LRESULT CALLBACK OutputProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     return result;
 }
 
+// ---- file names ----
+
+// The script's folder, when the current file is a script: the host names it
+// in the main window's title.
+bool ScriptFolder(char* folder, std::size_t size)
+{
+    HWND main = GetAncestor(services->GetOutputWindow(), GA_ROOT);
+    char title[2 * KALVOS_TEXT_SIZE + 128] = "";
+    if (main == nullptr || GetWindowTextA(main, title, sizeof title) <= 0)
+        return false;
+    return ScriptFolderFromTitle(title, folder, size);
+}
+
+// The places a name is looked for, first first; their count.
+int Candidates(const char* name, char (*paths)[260])
+{
+    char scriptFolder[KALVOS_TEXT_SIZE] = "";
+    ScriptFolder(scriptFolder, sizeof scriptFolder);
+    char working[KALVOS_TEXT_SIZE] = "";
+    const DWORD length = GetCurrentDirectoryA(sizeof working - 1, working);
+    if (length == 0 || length >= sizeof working - 1)
+        working[0] = '\0';
+    else if (working[length - 1] != '\\')
+        std::strcat(working, "\\");
+    return NameCandidates(name, scriptFolder, working[0] != '\0' ? working : nullptr, paths);
+}
+
+// The reply for a name that could not be read from the words.
+const char* NameProblem(NameRead read, const char* command)
+{
+    switch (read) {
+    case NameRead::missing: return Reply("%s needs one file name.", command);
+    case NameRead::several:
+        return Reply("%s needs one file name; put a name with spaces in double quotes.", command);
+    case NameRead::unclosed: return Reply("%s: the name's double quotes are not closed.", command);
+    case NameRead::tooLong: return Reply("%s: the name is longer than %d characters.", command, KALVOS_TEXT_SIZE - 1);
+    case NameRead::read: break;
+    }
+    return nullptr;
+}
+
 // ---- commands ----
 
 const char* NotANumber(const char* word) { return Reply("Not a number: %.200s", word); }
 
-// A column word: 1-based, within the table when there is one.
+// A column word: 1-based, within every table read.
 const char* ReadColumn(const char* word, int* column)
 {
     double value = 0;
     if (!ReadNumberWord(word, &value) || value != std::floor(value))
         return Reply("Not a column number: %.200s", word);
-    if (value < 1 || (plot.loaded && value > plot.table.columns)) {
-        if (plot.loaded)
-            return Reply("There is no column %.200s: the table has %d columns.", word, plot.table.columns);
+    if (value < 1 && plot.fileCount == 0)
         return Reply("Columns count from 1, not %.200s.", word);
+    for (int i = 0; i < plot.fileCount; ++i) {
+        const int columns = plot.files[i].table.columns;
+        if (value >= 1 && value <= columns)
+            continue;
+        if (plot.fileCount == 1)
+            return Reply("There is no column %.200s: the table has %d columns.", word, columns);
+        return Reply("There is no column %.200s: %.100s has %d columns.", word, plot.files[i].name, columns);
     }
     *column = static_cast<int>(value) - 1;
     return nullptr;
 }
 
-const char* ReadFile(const char* name)
+// The bytes of a file, malloc'd; null when it cannot be opened or read.
+char* ReadBytes(const char* path, std::size_t* size, bool* tooLarge)
 {
-    std::FILE* file = std::fopen(name, "rb");
+    *tooLarge = false;
+    std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr)
-        return Reply("Cannot open the file %.200s.", name);
+        return nullptr;
     char* text = nullptr;
-    std::size_t size = 0;
     std::size_t capacity = 0;
+    *size = 0;
     char block[4096];
     std::size_t read = 0;
     while ((read = std::fread(block, 1, sizeof block, file)) > 0) {
-        if (size + read > capacity) {
+        if (*size + read > capacity) {
             const std::size_t larger = capacity == 0 ? sizeof block * 4 : capacity * 2;
             char* grown = static_cast<char*>(std::realloc(text, larger));
             if (grown == nullptr) {
                 std::free(text);
                 std::fclose(file);
-                return Reply("%.100s: too large to read into memory", name);
+                *tooLarge = true;
+                return nullptr;
             }
             text = grown;
             capacity = larger;
         }
-        std::memcpy(text + size, block, read);
-        size += read;
+        std::memcpy(text + *size, block, read);
+        *size += read;
     }
     std::fclose(file);
-    PlotTable table;
-    char error[160];
-    const bool readTable = ReadPlotTable(text, size, &table, error, sizeof error);
-    std::free(text);
-    if (!readTable)
-        return Reply("%.100s: %.140s", name, error);
-    FreePlotTable(&plot.table);
-    plot.table = table;
-    plot.loaded = true;
-    std::snprintf(plot.file, sizeof plot.file, "%s", name);
-    // Columns chosen for an earlier, wider table start over.
-    bool reset = plot.xColumn >= plot.table.columns;
-    for (int i = 0; i < plot.curves; ++i)
-        reset = reset || plot.yColumns[i] >= plot.table.columns;
-    if (reset) {
-        plot.xColumn = 0;
-        plot.yColumns[0] = plot.table.columns > 1 ? 1 : 0;
-        plot.curves = 1;
-    }
-    return nullptr;
+    return text != nullptr ? text : static_cast<char*>(std::malloc(1));
 }
 
-const char* SetRange(AxisChoice* axis, const char* name, int count, char** words)
+// The slot for a file read from path: its old one, else a new one; null when full.
+LoadedFile* SlotFor(const char* path)
+{
+    for (int i = 0; i < plot.fileCount; ++i)
+        if (lstrcmpiA(plot.files[i].path, path) == 0)
+            return &plot.files[i];
+    return plot.fileCount < kMaxPlotFiles ? &plot.files[plot.fileCount] : nullptr;
+}
+
+// Columns chosen for an earlier, wider table start over.
+void KeepColumnsInTables()
+{
+    bool reset = false;
+    for (int f = 0; f < plot.fileCount; ++f) {
+        const int columns = plot.files[f].table.columns;
+        reset = reset || plot.xColumn >= columns;
+        for (int i = 0; i < plot.yCount; ++i)
+            reset = reset || plot.yColumns[i] >= columns;
+    }
+    if (!reset)
+        return;
+    int narrowest = plot.files[0].table.columns;
+    for (int f = 1; f < plot.fileCount; ++f)
+        narrowest = plot.files[f].table.columns < narrowest ? plot.files[f].table.columns : narrowest;
+    plot.xColumn = 0;
+    plot.yColumns[0] = narrowest > 1 ? 1 : 0;
+    plot.yCount = 1;
+}
+
+const char* ReadFile(const char* name)
+{
+    char paths[2][260];
+    const int count = Candidates(name, paths);
+    if (count == 0)
+        return Reply("%.200s: the name is too long with its folder.", name);
+    for (int i = 0; i < count; ++i) {
+        std::size_t size = 0;
+        bool tooLarge = false;
+        char* text = ReadBytes(paths[i], &size, &tooLarge);
+        if (tooLarge)
+            return Reply("%.100s: too large to read into memory", name);
+        if (text == nullptr)
+            continue;
+        PlotTable table;
+        char error[160];
+        const bool readTable = ReadPlotTable(text, size, &table, error, sizeof error);
+        std::free(text);
+        if (!readTable)
+            return Reply("%.100s: %.140s", name, error);
+        LoadedFile* slot = SlotFor(paths[i]);
+        if (slot == nullptr) {
+            FreePlotTable(&table);
+            return Reply("The plot has %d files already: clear starts it over.", kMaxPlotFiles);
+        }
+        if (slot == &plot.files[plot.fileCount])
+            ++plot.fileCount;
+        FreePlotTable(&slot->table);
+        slot->table = table;
+        std::snprintf(slot->name, sizeof slot->name, "%s", name);
+        std::snprintf(slot->path, sizeof slot->path, "%s", paths[i]);
+        KeepColumnsInTables();
+        lastRead = slot;
+        return nullptr;
+    }
+    // Where it looked, folders only: the name is said once.
+    const std::size_t nameLength = std::strlen(name);
+    char places[2][260];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(places[i], sizeof places[i], "%s", paths[i]);
+        places[i][std::strlen(paths[i]) - nameLength] = '\0';
+    }
+    if (!IsRelativeName(name))
+        return Reply("Cannot open the file %.200s.", name);
+    if (count == 1)
+        return Reply("Cannot open the file %.200s: looked in %.250s", name, places[0]);
+    return Reply("Cannot open the file %.200s: looked in %.250s and in %.250s", name, places[0], places[1]);
+}
+
+void ClearFiles()
+{
+    for (int i = 0; i < plot.fileCount; ++i)
+        FreePlotTable(&plot.files[i].table);
+    plot.fileCount = 0;
+}
+
+// Writes the text to a sibling first, which takes the file's place only when
+// every byte is there: a failed write leaves an earlier file as it was.
+bool ReplaceFile(const char* path, const char* text, std::size_t length)
+{
+    char sibling[KALVOS_TEXT_SIZE + 1];
+    if (std::snprintf(sibling, sizeof sibling, "%s~", path) >= static_cast<int>(sizeof sibling))
+        return false;
+    std::FILE* file = std::fopen(sibling, "wb");
+    if (file == nullptr)
+        return false;
+    bool written = std::fwrite(text, 1, length, file) == length;
+    written = std::fflush(file) == 0 && written;
+    written = std::fclose(file) == 0 && written;
+    if (!written || !MoveFileExA(sibling, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileA(sibling);
+        return false;
+    }
+    return true;
+}
+
+const char* SaveSvg(const char* name)
+{
+    char paths[2][260];
+    if (Candidates(name, paths) == 0)
+        return Reply("%.200s: the name is too long with its folder.", name);
+    PlotFile files[kMaxPlotFiles];
+    const PlotSpec spec = CurrentSpec(files);
+    const int width = canvas != nullptr ? canvas->width : 640;
+    const int height = canvas != nullptr ? canvas->height : 480;
+    SvgText svg;
+    problem[0] = '\0';
+    if (!WritePlotSvg(spec, width, height, &svg, problem, sizeof problem))
+        return "Not enough memory for the SVG text.";
+    if (problem[0] != '\0') {
+        FreeSvgText(&svg);
+        return Reply("Nothing to save: %.200s", problem);
+    }
+    const bool saved = ReplaceFile(paths[0], svg.text, svg.length);
+    FreeSvgText(&svg);
+    if (!saved)
+        return Reply("Cannot write the file %.250s; an earlier one is kept.", paths[0]);
+    return Reply("Saved the plot as %.250s (%d x %d).", paths[0], width, height);
+}
+
+const char* SetRange(PlotAxis* axis, const char* name, int count, char** words)
 {
     if (count == 2 && std::strcmp(words[1], "auto") == 0) {
         axis->automatic = true;
@@ -375,7 +461,7 @@ const char* SetRange(AxisChoice* axis, const char* name, int count, char** words
     return nullptr;
 }
 
-const char* SetLog(AxisChoice* axis, const char* name, int count, char** words)
+const char* SetLog(PlotAxis* axis, const char* name, int count, char** words)
 {
     if (count != 2 || (std::strcmp(words[1], "on") != 0 && std::strcmp(words[1], "off") != 0))
         return Reply("%slog needs on or off.", name);
@@ -383,18 +469,53 @@ const char* SetLog(AxisChoice* axis, const char* name, int count, char** words)
     return nullptr;
 }
 
-const char* SetColor(int count, char** words)
+const char* SetColour(int count, char** words)
 {
     if (count != 3)
         return "colour needs a curve number and RRGGBB: colour 1 ff0000.";
     double curve = 0;
-    if (!ReadNumberWord(words[1], &curve) || curve != std::floor(curve) || curve < 1 || curve > kMaxCurves)
-        return Reply("Not a curve number from 1 to %d: %.200s", kMaxCurves, words[1]);
+    if (!ReadNumberWord(words[1], &curve) || curve != std::floor(curve) || curve < 1 || curve > kPlotColours)
+        return Reply("Not a curve number from 1 to %d: %.200s", kPlotColours, words[1]);
     const char* hex = words[2];
     if (std::strlen(hex) != 6 || std::strspn(hex, "0123456789abcdefABCDEF") != 6)
         return Reply("Not a colour as RRGGBB: %.200s", hex);
-    const unsigned long rgb = std::strtoul(hex, nullptr, 16);
-    plot.colors[static_cast<int>(curve) - 1] = RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    plot.colours[static_cast<int>(curve) - 1] = static_cast<unsigned>(std::strtoul(hex, nullptr, 16));
+    return nullptr;
+}
+
+const char* SetStyle(int count, char** words)
+{
+    const char* names[] = {"lines", "points", "both"};
+    const PlotStyle styles[] = {PlotStyle::lines, PlotStyle::points, PlotStyle::both};
+    for (int i = 0; i < 3 && count == 2; ++i)
+        if (std::strcmp(words[1], names[i]) == 0) {
+            plot.style = styles[i];
+            return nullptr;
+        }
+    return "style needs lines, points or both.";
+}
+
+// The words after the command as one text, one space between them.
+void JoinWords(int count, char** words, char* text, std::size_t size)
+{
+    std::size_t at = 0;
+    text[0] = '\0';
+    for (int i = 1; i < count && at < size - 1; ++i) {
+        const int written = std::snprintf(text + at, size - at, "%s%s", i > 1 ? " " : "", words[i]);
+        at += written > 0 ? static_cast<std::size_t>(written) : 0;
+    }
+}
+
+const char* SetY(int count, char** words)
+{
+    if (count < 2 || count - 1 > kMaxPlotColumns)
+        return Reply("y needs 1 to %d column numbers.", kMaxPlotColumns);
+    int columns[kMaxPlotColumns];
+    for (int i = 1; i < count; ++i)
+        if (const char* wrong = ReadColumn(words[i], &columns[i - 1]))
+            return wrong;
+    std::memcpy(plot.yColumns, columns, sizeof(int) * static_cast<std::size_t>(count - 1));
+    plot.yCount = count - 1;
     return nullptr;
 }
 
@@ -402,27 +523,26 @@ const char* SetColor(int count, char** words)
 const char* Apply(int count, char** words)
 {
     const char* command = words[0];
-    if (std::strcmp(command, "file") == 0) {
-        if (count != 2)
-            return "file needs one file name.";
-        return ReadFile(words[1]);
+    if (std::strcmp(command, "file") == 0 || std::strcmp(command, "svg") == 0) {
+        char name[KALVOS_TEXT_SIZE];
+        lastRead = nullptr;
+        if (const char* wrong = NameProblem(ReadNameWords(count, words, 1, name, sizeof name), command))
+            return wrong;
+        return command[0] == 'f' ? ReadFile(name) : SaveSvg(name);
+    }
+    if (std::strcmp(command, "clear") == 0) {
+        if (count != 1)
+            return "clear takes no words: it removes every file from the plot.";
+        ClearFiles();
+        return nullptr;
     }
     if (std::strcmp(command, "x") == 0) {
         if (count != 2)
             return "x needs one column number.";
         return ReadColumn(words[1], &plot.xColumn);
     }
-    if (std::strcmp(command, "y") == 0) {
-        if (count < 2 || count - 1 > kMaxCurves)
-            return Reply("y needs 1 to %d column numbers.", kMaxCurves);
-        int columns[kMaxCurves];
-        for (int i = 1; i < count; ++i)
-            if (const char* wrong = ReadColumn(words[i], &columns[i - 1]))
-                return wrong;
-        std::memcpy(plot.yColumns, columns, sizeof(int) * static_cast<std::size_t>(count - 1));
-        plot.curves = count - 1;
-        return nullptr;
-    }
+    if (std::strcmp(command, "y") == 0)
+        return SetY(count, words);
     if (std::strcmp(command, "xrange") == 0)
         return SetRange(&plot.x, "x", count, words);
     if (std::strcmp(command, "yrange") == 0)
@@ -431,19 +551,17 @@ const char* Apply(int count, char** words)
         return SetLog(&plot.x, "x", count, words);
     if (std::strcmp(command, "ylog") == 0)
         return SetLog(&plot.y, "y", count, words);
-    if (std::strcmp(command, "title") == 0) {
-        // The words again as one text, one space between them.
-        std::size_t at = 0;
-        plot.title[0] = '\0';
-        for (int i = 1; i < count && at < sizeof plot.title - 1; ++i) {
-            const int written =
-                std::snprintf(plot.title + at, sizeof plot.title - at, "%s%s", i > 1 ? " " : "", words[i]);
-            at += written > 0 ? static_cast<std::size_t>(written) : 0;
+    char* texts[] = {plot.title, plot.xLabel, plot.yLabel};
+    const char* textCommands[] = {"title", "xlabel", "ylabel"};
+    for (int i = 0; i < 3; ++i)
+        if (std::strcmp(command, textCommands[i]) == 0) {
+            JoinWords(count, words, texts[i], kTextRoom);
+            return nullptr;
         }
-        return nullptr;
-    }
+    if (std::strcmp(command, "style") == 0)
+        return SetStyle(count, words);
     if (std::strcmp(command, "colour") == 0 || std::strcmp(command, "color") == 0)
-        return SetColor(count, words);
+        return SetColour(count, words);
     return Reply("Unknown command: %.200s. Type help for the commands.", command);
 }
 
@@ -454,9 +572,9 @@ KALVOS_EXPORT const char* KALVOS_CALL KalvosH_Load(int reserved, PluginBlock* bl
     (void)reserved;
     services = table;
     block->title = "Plot";
-    FreePlotTable(&plot.table);
+    ClearFiles();
     plot = Plot{};
-    std::memcpy(plot.colors, kDefaultColors, sizeof plot.colors);
+    std::memcpy(plot.colours, kDefaultColours, sizeof plot.colours);
     services->ShowCanvasOrConsole(1);
     HWND output = services->GetOutputWindow();
     outputPrevious =
@@ -475,9 +593,9 @@ KALVOS_EXPORT const char* KALVOS_CALL KalvosH_Command(int count, char** words)
         return wrong;
     if (const char* missing = Draw())
         return missing;
-    if (std::strcmp(words[0], "file") == 0)
-        return Reply("%.200s: %d rows of %d columns.", plot.file, static_cast<int>(plot.table.Rows()),
-                     plot.table.columns);
+    if (std::strcmp(words[0], "file") == 0 && lastRead != nullptr)
+        return Reply("%.200s: %d rows of %d columns.", lastRead->name, static_cast<int>(lastRead->table.Rows()),
+                     lastRead->table.columns);
     return nullptr;
 }
 
@@ -489,7 +607,6 @@ KALVOS_EXPORT const char* KALVOS_CALL KalvosH_Unload(void)
     services->SelectCanvas(nullptr, 0);
     services->DeleteCanvasBitmap(canvas);
     canvas = nullptr;
-    FreePlotTable(&plot.table);
-    plot.loaded = false;
+    ClearFiles();
     return nullptr;
 }

@@ -1,6 +1,7 @@
 // Pravix: solves a small ODE system on a grid and writes the result to "data".
 #include "sdk/kalvos_plugin.h"
 #include "plugins/pravix/ode_solver.h"
+#include "plugins/pravix/parameter_words.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -48,18 +49,28 @@ void SetGridSize(int count)
     PrintParameterLine();
 }
 
+// The rows go to a sibling first, which takes the old file's place only when
+// every byte is written: a full disk or a read-only file leaves the old data.
 void SaveRows(int rowCount)
 {
-    FILE* file = std::fopen(kDataFileName, "wb");
+    const char* const sibling = "data~";
+    FILE* file = std::fopen(sibling, "wb");
     if (file == nullptr) {
         Say("Error! The file data could not be created.");
         return;
     }
-    for (int j = 0; j < rowCount; ++j) {
+    bool written = true;
+    for (int j = 0; j < rowCount && written; ++j) {
         const GridPoint& point = state.grid[j];
-        state.services->WriteFileFormatted(file, kRowFormat, j * state.h, point.y, point.v, point.passes);
+        written = state.services->WriteFileFormatted(file, kRowFormat, j * state.h, point.y, point.v, point.passes) > 0;
     }
-    std::fclose(file);
+    written = std::fflush(file) == 0 && written;
+    written = std::fclose(file) == 0 && written;
+    if (!written || !MoveFileExA(sibling, kDataFileName, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileA(sibling);
+        Say("Error! The file data could not be written; the old one is kept.");
+        return;
+    }
     Say("File saved.");
 }
 
@@ -108,13 +119,20 @@ KALVOS_EXPORT const char* KALVOS_CALL KalvosH_Command(int count, char** words)
     if (count != expected)
         return kWrongTokenCount;
 
+    // A word that is not wholly a number is refused and the value kept: read
+    // as 0 it would make the next s write a wrong result over the data.
     if (std::strcmp(command, "m") == 0) {
-        SetGridSize(std::atoi(words[1]));
+        int count = 0;
+        if (!ReadCountWord(words[1], &count))
+            return kWrongToken;
+        SetGridSize(count);
     } else if (std::strcmp(command, "r") == 0) {
-        state.r = std::atof(words[1]);
+        if (!ReadRealWord(words[1], &state.r))
+            return kWrongToken;
         PrintParameterLine();
     } else if (std::strcmp(command, "N") == 0) {
-        state.N = std::atoi(words[1]);
+        if (!ReadCountWord(words[1], &state.N))
+            return kWrongToken;
         PrintParameterLine();
     } else {
         SolveAndSave();

@@ -142,8 +142,8 @@ TEST_F(E2EResults, F5Reloads)
 TEST_F(E2EResults, PlotShowsPravixsCurve)
 {
     ASSERT_TRUE(LoadThroughDialog(kalvos, folder + "plot.kvs"));
-    EXPECT_EQ(WaitForStatus(window, "Kalvos Input 4: The Command handler is called."),
-              "Kalvos Input 4: The Command handler is called.");
+    EXPECT_EQ(WaitForStatus(window, "Kalvos Input 6: The Command handler is called."),
+              "Kalvos Input 6: The Command handler is called.");
     EXPECT_TRUE(WaitUntil([this] { return PictureInFront(window); }));
     const std::string path = folder + "plot.png";
     PostMessageA(window, WM_COMMAND, kSavePictureId, 0);

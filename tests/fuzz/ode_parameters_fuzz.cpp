@@ -1,5 +1,6 @@
 // The ODE solver with the parameters a user can type (m, r and N read from
-// words by atoi and atof, as the plug-in reads them): it stays inside its grid,
+// words as the plug-in reads them, a refused word keeping the value it had at
+// load): it stays inside its grid,
 // stops where it says, and counts the passes its limit allows.
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "plugins/pravix/ode_solver.h"
+#include "plugins/pravix/parameter_words.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {
@@ -27,9 +29,12 @@ constexpr long long kMaxPasses = 4'000'000;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzedDataProvider input(data, size);
-    const int m = std::atoi(Word(input).c_str());
-    const double r = std::atof(Word(input).c_str());
-    const int limit = std::atoi(Word(input).c_str());
+    int m = 0;
+    double r = 0.1;
+    int limit = 10;
+    ReadCountWord(Word(input).c_str(), &m);
+    ReadRealWord(Word(input).c_str(), &r);
+    ReadCountWord(Word(input).c_str(), &limit);
     const double h = 8.0 / m;
     const long long passesPerPoint = limit > 0 ? static_cast<long long>(limit) + 1 : 1;
     if (m > 200'000 || static_cast<long long>(m) * passesPerPoint > kMaxPasses)

@@ -14,7 +14,8 @@ set(KALVOS_FUZZ_TARGETS
   conf_format
   stereo_rects
   pe_image
-  input_lines)
+  input_lines
+  plot_table)
 
 set(KALVOS_FUZZ_script_lines_SOURCES host/script/script_lines.cpp host/plugin/command_words.cpp host/base/text_helpers.cpp)
 set(KALVOS_FUZZ_command_words_SOURCES host/plugin/command_words.cpp host/base/text_helpers.cpp)
@@ -24,10 +25,11 @@ set(KALVOS_FUZZ_edit_line_ends_SOURCES baselib/orvane/edit_line_ends.cpp)
 set(KALVOS_FUZZ_read_file_number_SOURCES host/services/file_helpers.cpp)
 set(KALVOS_FUZZ_limited_format_SOURCES host/services/file_helpers.cpp)
 set(KALVOS_FUZZ_editor_template_SOURCES host/shell/editor_template.cpp host/base/text_helpers.cpp)
-set(KALVOS_FUZZ_ode_parameters_SOURCES plugins/pravix/ode_solver.cpp)
+set(KALVOS_FUZZ_ode_parameters_SOURCES plugins/pravix/ode_solver.cpp plugins/pravix/parameter_words.cpp)
 set(KALVOS_FUZZ_anaglyph_SOURCES host/services/anaglyph.cpp host/services/anaglyph_sse2.cpp
   host/services/anaglyph_avx2.cpp)
 set(KALVOS_FUZZ_conf_format_SOURCES host/settings/conf_format.cpp)
 set(KALVOS_FUZZ_stereo_rects_SOURCES host/services/stereo_rects.cpp)
+set(KALVOS_FUZZ_plot_table_SOURCES plugins/plot/plot_data.cpp plugins/plot/plot_paint.cpp plugins/plot/plot_svg.cpp)
 set(KALVOS_FUZZ_pe_image_SOURCES checker/pe_image.cpp checker/plugin_check.cpp)
 set(KALVOS_FUZZ_input_lines_SOURCES runner/input_lines.cpp)

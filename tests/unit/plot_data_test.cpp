@@ -1,6 +1,7 @@
 // The plot sample's table reader, tick marks and labels.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -165,5 +166,79 @@ TEST(PlotAxis, LabelsShowTheDecimalsTheStepNeeds)
         char label[48];
         TickLabel(c.value, c.step, label, sizeof label);
         EXPECT_STREQ(label, c.label) << c.value << " step " << c.step;
+    }
+}
+
+namespace {
+
+struct NamedCase {
+    const char* what;
+    std::string text;
+    std::vector<std::string> names;  // empty: the table names no column
+    std::vector<double> values;      // NaN for a gap
+    std::string error;               // not empty: the read fails with it
+};
+
+std::vector<std::string> NamesOf(const PlotTable& table)
+{
+    std::vector<std::string> names;
+    for (int column = 0; column < table.columns && PlotColumnName(table, column) != nullptr; ++column)
+        names.push_back(PlotColumnName(table, column));
+    return names;
+}
+
+bool SameValues(const PlotTable& table, const std::vector<double>& values)
+{
+    if (table.Rows() * static_cast<size_t>(table.columns) != values.size())
+        return false;
+    for (size_t i = 0; i < values.size(); ++i)
+        if (std::isnan(values[i]) ? !std::isnan(table.values[i]) : table.values[i] != values[i])
+            return false;
+    return true;
+}
+
+}  // namespace
+
+TEST(PlotTable, CsvHeadersCommentNamesAndGaps)
+{
+    const double gap = std::nan("");
+    const NamedCase cases[] = {
+        {"CSV with a header and an empty field", "t,x,v\r\n0,1,2\r\n1,,3\r\n", {"t", "x", "v"}, {0, 1, 2, 1, gap, 3}, ""},
+        {"quoted names, blanks around fields", "\"t (s)\" , \"x\"\n 0 , 1 \n", {"t (s)", "x"}, {0, 1}, ""},
+        {"a comment names the columns", "# t x v\n0 1 2\n", {"t", "x", "v"}, {0, 1, 2}, ""},
+        {"the last comment before the first row", "# made by hand\n# t y\n0 1\n# later z w\n", {"t", "y"}, {0, 1},
+         ""},
+        {"a comment of another length names nothing", "# time\n0 1\n", {}, {0, 1}, ""},
+        {"a CSV comment", "# t,x\n1,2\n", {"t", "x"}, {1, 2}, ""},
+        {"a CSV table under a blank-separated comment", "# t x\n1,2\n", {"t", "x"}, {1, 2}, ""},
+        {"a first row of words", "t y\n0 1\n", {"t", "y"}, {0, 1}, ""},
+        {"a header row before a comment", "t y\n# a b\n0 1\n", {"t", "y"}, {0, 1}, ""},
+        {"nan and the runtime's NaN texts are gaps",
+         "0 nan\n1 -NaN\n2 1.#QNAN0\n3 -1.#IND00\n",
+         {},
+         {0, gap, 1, gap, 2, gap, 3, gap},
+         ""},
+        {"a whole row of gaps", "0,1\n,\n", {}, {0, 1, gap, gap}, ""},
+        {"a row longer than the header", "t,x\n1,2,3\n", {}, {}, "line 2 has 3 numbers, the header on line 1 names 2 columns"},
+        {"a header alone", "t,x\n", {}, {}, "no numbers"},
+        {"a word in a CSV row", "t,x\n1,abc\n", {}, {}, "line 2: not a number: abc"},
+        {"a header word among numbers", "t 1\n0 1\n", {}, {}, "line 1: not a number: t"},
+        {"infinity in CSV", "1,inf\n", {}, {}, "line 1: not a number: inf"},
+        {"a trailing comma is one more field", "1,2\n3,4,\n", {}, {}, "line 2 has 3 numbers, line 1 has 2"},
+    };
+    for (const NamedCase& c : cases) {
+        PlotTable table;
+        char error[160] = "";
+        const bool read = ReadPlotTable(c.text.data(), c.text.size(), &table, error, sizeof error);
+        EXPECT_EQ(read, c.error.empty()) << c.what << ": " << error;
+        if (read) {
+            EXPECT_EQ(NamesOf(table), c.names) << c.what;
+            EXPECT_TRUE(SameValues(table, c.values)) << c.what;
+        } else {
+            EXPECT_EQ(std::string(error), c.error) << c.what;
+            EXPECT_EQ(table.values, nullptr) << c.what;
+            EXPECT_EQ(table.names, nullptr) << c.what;
+        }
+        FreePlotTable(&table);
     }
 }

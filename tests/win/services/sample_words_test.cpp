@@ -64,3 +64,56 @@ TEST_F(SampleWords, OldTextShowsItsSurfaceAndAnswersHelp)
     EXPECT_FALSE(ConsoleInFront()) << "oldtext shows its surface at load";
     EXPECT_EQ(ReplyTo("help").rfind("Every line typed is printed", 0), 0u) << ReplyTo("help");
 }
+
+// Pravix refuses a parameter word that is not wholly a number and keeps the
+// value it had, so the next s writes the solution of the values it shows.
+TEST_F(SampleWords, PravixKeepsItsValueForAWordThatIsNoNumber)
+{
+    const std::string folder = FolderForThisTest("pravix-words-");
+    char previous[MAX_PATH] = "";
+    GetCurrentDirectoryA(MAX_PATH, previous);
+    ASSERT_TRUE(SetCurrentDirectoryA(folder.c_str()));
+    OpenAsCurrentFile(ProgramPath("Pravix.dll"));
+    struct Case {
+        const char* line;
+        const char* reply;
+        const char* lastConsoleLine;
+    };
+    const Case cases[] = {
+        {"m 20", "(no reply)", "m = 20,  h =  0.40000,  r = 0.1000,  N = 10"},
+        {"m forty", "Error! A wrong token.", "m = 20,  h =  0.40000,  r = 0.1000,  N = 10"},
+        {"m 12abc", "Error! A wrong token.", "m = 20,  h =  0.40000,  r = 0.1000,  N = 10"},
+        {"m 1e3", "Error! A wrong token.", "m = 20,  h =  0.40000,  r = 0.1000,  N = 10"},
+        {"r abc", "Error! A wrong token.", "m = 20,  h =  0.40000,  r = 0.1000,  N = 10"},
+        {"r 12abc", "Error! A wrong token.", "m = 20,  h =  0.40000,  r = 0.1000,  N = 10"},
+        {"r 1e-3", "(no reply)", "m = 20,  h =  0.40000,  r = 0.0010,  N = 10"},
+        {"N ten", "Error! A wrong token.", "m = 20,  h =  0.40000,  r = 0.0010,  N = 10"},
+        {"N 12", "(no reply)", "m = 20,  h =  0.40000,  r = 0.0010,  N = 12"},
+        {"h 1e-3", "Error! A wrong token.", "m = 20,  h =  0.40000,  r = 0.0010,  N = 12"},
+        {"s", "(no reply)", "File saved."},
+    };
+    for (const Case& c : cases) {
+        const std::string reply = ReplyTo(c.line);
+        EXPECT_EQ(reply.rfind(c.reply, 0), 0u) << c.line << " -> " << reply;
+        const std::string console = ControlText(IDC_CONSOLE);
+        const std::string last = console.substr(console.rfind('\n') + 1);
+        EXPECT_EQ(last, c.lastConsoleLine) << c.line;
+    }
+    // One row a grid point after the first empty line: twenty rows, not one.
+    const std::string data = ReadFileBytes(folder + "data");
+    int rows = 0;
+    for (char ch : data)
+        rows += ch == '\n';
+    EXPECT_EQ(rows, 20) << data;
+
+    // When the new rows cannot be written, the old file keeps its bytes: here
+    // a folder stands where the rows would go first.
+    WriteFileBytes(folder + "data", "old");
+    ASSERT_TRUE(CreateDirectoryA((folder + "data~").c_str(), nullptr));
+    ReplyTo("s");
+    RemoveDirectoryA((folder + "data~").c_str());
+    const std::string console = ControlText(IDC_CONSOLE);
+    EXPECT_EQ(console.substr(console.rfind('\n') + 1), "Error! The file data could not be created.");
+    EXPECT_EQ(ReadFileBytes(folder + "data"), "old");
+    SetCurrentDirectoryA(previous);
+}
