@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ struct ConsoleFrontEndState {
     RunOutcome outcome;
     ConsoleRecord console;
     std::vector<std::string> plannedLines;
+    bool planGivenUp;
     bool refreshed;  // since the last picture of --pictures
     int pictureCount;
     bool viewRefusalTold;
@@ -190,7 +192,19 @@ RunOutcome& CurrentRunOutcome() { return state.outcome; }
 
 const ConsoleRecord& CurrentConsoleRecord() { return state.console; }
 
-void PlanCommandLine(const std::string& line) { state.plannedLines.push_back(line); }
+void PlanCommandLine(const std::string& line)
+{
+    // A plan that memory cannot hold is given up whole, so no later line is
+    // named by another's number: the watchdog names steps by number alone.
+    if (state.planGivenUp)
+        return;
+    try {
+        state.plannedLines.push_back(line);
+    } catch (const std::bad_alloc&) {
+        state.planGivenUp = true;
+        std::vector<std::string>().swap(state.plannedLines);
+    }
+}
 
 int CurrentStep() { return IsPluginLoaded() ? CommandNumber() : 0; }
 

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "baselib/base_library.h"
@@ -78,20 +79,26 @@ void AppendLine(HWND edit, const std::string& shown)
 
 // Mode 0 replaces the control's text, mode 1 appends the text as a new last
 // line and scrolls to it; other modes write nothing and give 0.
+// A text that memory cannot hold writes nothing and gives 0: no C++
+// exception may leave this library for its C callers.
 int __cdecl WriteEditText(HWND window, int controlId, int mode, const char* text)
 {
     HWND edit = GetDlgItem(window, controlId);
     if (edit == nullptr || text == nullptr)
         return 0;
-    std::string shown = WithEditLineEnds(text);
-    switch (mode) {
-    case kEditTextReplace:
-        MakeRoomFor(edit, shown.size());
-        return SetWindowTextA(edit, shown.c_str()) ? 1 : 0;
-    case kEditTextAppendLine:
-        AppendLine(edit, shown);
-        return 1;
-    default:
+    try {
+        std::string shown = WithEditLineEnds(text);
+        switch (mode) {
+        case kEditTextReplace:
+            MakeRoomFor(edit, shown.size());
+            return SetWindowTextA(edit, shown.c_str()) ? 1 : 0;
+        case kEditTextAppendLine:
+            AppendLine(edit, shown);
+            return 1;
+        default:
+            return 0;
+        }
+    } catch (const std::bad_alloc&) {
         return 0;
     }
 }

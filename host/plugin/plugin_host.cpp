@@ -151,7 +151,7 @@ std::vector<std::string> SessionLines() { return KeptSessionLines(sessionLines);
 // A crash report names what led up to the fault, not a whole long script.
 constexpr std::size_t kReportLines = 1000;
 
-void ReserveSessionLines(std::size_t bytes) { ReserveSessionRoom(&sessionLines, bytes); }
+bool ReserveSessionLines(std::size_t bytes) { return ReserveSessionRoom(&sessionLines, bytes); }
 
 std::vector<std::string> ReportedSessionLines() { return RecentSessionLines(sessionLines, kReportLines); }
 
@@ -394,7 +394,12 @@ int SendCommand(char* line)
     SkipSet(&firstWord, " ");
     if (*firstWord == '\0')
         return 0;
-    RecordSessionLine(&sessionLines, line);
+    // A line the session cannot record is not sent: a saved session would
+    // replay something else.
+    if (!RecordSessionLine(&sessionLines, line)) {
+        ShowResBox(IDS_ERROR_CAPTION, IDS_LINE_NO_MEMORY, MB_OK | MB_ICONERROR);
+        return 0;
+    }
     // Short lines, nearly all of them, are cut in one pass and need no
     // allocation. Without its word array the line is not sent.
     char* shortLineWords[kShortLineWords];

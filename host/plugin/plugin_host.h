@@ -40,8 +40,9 @@ std::string DescribeException(const FaultRecord& fault);
 // Every line sent to the plug-in loaded last, in order: the session that
 // Save Commands as Script replays.
 std::vector<std::string> SessionLines();
-// Room for a script's lines of this many bytes, before they are sent.
-void ReserveSessionLines(std::size_t bytes);
+// Room for a script's lines of this many bytes, before they are sent; false
+// when memory is short for it.
+bool ReserveSessionLines(std::size_t bytes);
 // The last of them, for a crash report.
 std::vector<std::string> ReportedSessionLines();
 

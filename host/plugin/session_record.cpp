@@ -1,5 +1,8 @@
 #include "host/plugin/session_record.h"
 
+#include <new>
+#include <stdexcept>
+
 namespace {
 
 // Where the line that ends just before end begins: after the NUL of the line
@@ -12,6 +15,19 @@ std::size_t LineStartBefore(const std::vector<char>& text, std::size_t end)
     return start;
 }
 
+// The vector keeps its bytes when the room cannot be had.
+bool GrowTo(std::vector<char>* text, std::size_t size)
+{
+    try {
+        text->resize(size);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const std::length_error&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 void ClearSessionRecord(SessionRecord* record)
@@ -20,7 +36,7 @@ void ClearSessionRecord(SessionRecord* record)
     record->used = 0;
 }
 
-void RecordSessionLine(SessionRecord* record, const char* line)
+bool RecordSessionLine(SessionRecord* record, const char* line)
 {
     // A plain loop into kept room: a script's line is short, and the
     // runtime's string routines cost more than the copy itself here.
@@ -30,7 +46,8 @@ void RecordSessionLine(SessionRecord* record, const char* line)
     std::size_t size = text.size();
     for (std::size_t i = 0;; ++i, ++at) {
         if (at == size) {
-            text.resize(2 * size + 4096);
+            if (!GrowTo(&text, 2 * size + 4096))
+                return false;
             to = text.data();
             size = text.size();
         }
@@ -39,12 +56,12 @@ void RecordSessionLine(SessionRecord* record, const char* line)
             break;
     }
     record->used = at + 1;
+    return true;
 }
 
-void ReserveSessionRoom(SessionRecord* record, std::size_t bytes)
+bool ReserveSessionRoom(SessionRecord* record, std::size_t bytes)
 {
-    if (record->text.size() < record->used + bytes)
-        record->text.resize(record->used + bytes);
+    return record->text.size() >= record->used + bytes || GrowTo(&record->text, record->used + bytes);
 }
 
 void DropLastSessionLine(SessionRecord* record)

@@ -14,10 +14,12 @@ struct SessionRecord {
 };
 
 void ClearSessionRecord(SessionRecord* record);
-void RecordSessionLine(SessionRecord* record, const char* line);
+// False, with nothing recorded, when memory is short.
+bool RecordSessionLine(SessionRecord* record, const char* line);
 // Makes room for bytes more of lines at once, as a script about to be sent
 // knows them: the text then grows without being moved on the way.
-void ReserveSessionRoom(SessionRecord* record, std::size_t bytes);
+// False when memory is short; the lines recorded stay.
+bool ReserveSessionRoom(SessionRecord* record, std::size_t bytes);
 // Takes back the line recorded last, which was not sent after all.
 void DropLastSessionLine(SessionRecord* record);
 // The line recorded last; "" when there is none.

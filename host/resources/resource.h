@@ -178,6 +178,10 @@
 #define IDS_LINE_DROPPED 5844
 #define IDS_FAULT_DLLMAIN 5845
 
+// Memory that ran short for the console or the session's record.
+#define IDS_CONSOLE_NO_MEMORY 5950
+#define IDS_LINE_NO_MEMORY 5951
+
 // Editor settings.
 #define IDS_EDITOR_TEMPLATE 6100
 

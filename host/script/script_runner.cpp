@@ -112,7 +112,10 @@ static bool SendScriptCommands(char* cursor, const ScriptTextNotes& notes)
                         WithNotes(FormatResText(IDS_DETAIL_BREAK_LINE, breakLine, found), notes));
         return false;
     }
-    ReserveSessionLines(strlen(cursor) + 1);
+    if (!ReserveSessionLines(strlen(cursor) + 1)) {
+        ShowScriptError(IDS_SCRIPT_MEMORY);
+        return false;
+    }
     while (NextScriptLine(&cursor, &line)) {
         if (!SendCommand(line))
             return false;

@@ -1,11 +1,33 @@
 #include "host/services/console.h"
 
 #include <cstdarg>
+#include <new>
 
 #include "host/base/front_end.h"
+#include "host/resources/resource.h"
 #include "host/services/file_helpers.h"
 
-int KALVOS_CALL WriteConsole(int mode, const char* text) { return CurrentFrontEnd().writeConsole(mode, text); }
+// More text than memory holds is refused, not fatal: the plug-in's call
+// goes on, the console keeps what it had, and the user is told once a load.
+static bool memoryShortTold;
+
+void TellConsoleMemoryShort()
+{
+    if (memoryShortTold)
+        return;
+    memoryShortTold = true;
+    ShowResBox(IDS_ERROR_CAPTION, IDS_CONSOLE_NO_MEMORY, MB_OK | MB_ICONERROR);
+}
+
+int KALVOS_CALL WriteConsole(int mode, const char* text)
+{
+    try {
+        return CurrentFrontEnd().writeConsole(mode, text);
+    } catch (const std::bad_alloc&) {
+        TellConsoleMemoryShort();
+        return 0;
+    }
+}
 
 int KALVOS_CALL WriteConsoleFormatted(int mode, const char* format, ...)
 {
@@ -26,4 +48,8 @@ void SetConsoleControl(HWND control) { consoleControl = control; }
 
 HWND KALVOS_CALL GetConsoleControl() { return consoleControl; }
 
-void ClearConsoleText() { CurrentFrontEnd().clearConsole(); }
+void ClearConsoleText()
+{
+    memoryShortTold = false;
+    CurrentFrontEnd().clearConsole();
+}

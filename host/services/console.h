@@ -18,3 +18,6 @@ void SetConsoleControl(HWND control);
 
 // Unload: the console's text becomes empty.
 void ClearConsoleText();
+
+// Memory ran short for console text: the box that says so, once a load.
+void TellConsoleMemoryShort();

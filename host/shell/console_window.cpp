@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/base/base_link.h"
+#include "host/services/console.h"
 #include "host/shell/view_menu.h"
 
 namespace {
@@ -16,6 +17,9 @@ constexpr DWORD kFlushCostShare = 4;
 // Posted to the console when text is first held: handled once the message
 // loop runs again, should nothing have asked for the text before.
 constexpr UINT kFlushMessage = WM_APP + 51;
+// Posted when held lines found no memory in the control: the box is shown
+// from the message loop, never from inside the hook or paint that flushed.
+constexpr UINT kMemoryShortMessage = WM_APP + 52;
 
 struct ConsoleHold {
     bool pending;         // lines are held that the control does not have yet
@@ -96,6 +100,10 @@ LRESULT CALLBACK ConsoleProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         FlushConsoleWindow();
         return 0;
     }
+    if (message == kMemoryShortMessage) {
+        TellConsoleMemoryShort();
+        return 0;
+    }
     // Whoever asks the control anything finds every line written so far.
     FlushConsoleWindow();
     if (message == WM_VSCROLL && lParam == 0) {
@@ -153,8 +161,8 @@ void FlushConsoleWindow()
     hold.flushing = true;
     StopWatching();
     const DWORD start = GetTickCount();
-    if (console != nullptr && IsWindow(console))
-        WriteThroughBase(kEditTextAppendLine, hold.lines.c_str());
+    if (console != nullptr && IsWindow(console) && !WriteThroughBase(kEditTextAppendLine, hold.lines.c_str()))
+        PostMessageA(console, kMemoryShortMessage, 0, 0);
     hold.lastCost = GetTickCount() - start;
     hold.lines.clear();
     hold.pending = false;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -74,3 +75,14 @@ TEST(SessionRecord, ClearStartsAfreshAndLongLinesStayWhole)
 }
 
 }  // namespace
+
+// Room that cannot be had is refused; the lines recorded stay.
+TEST(SessionRecord, RoomThatCannotBeHadIsRefusedAndTheLinesStay)
+{
+    SessionRecord record;
+    ASSERT_TRUE(RecordSessionLine(&record, "first"));
+    EXPECT_FALSE(ReserveSessionRoom(&record, static_cast<std::size_t>(PTRDIFF_MAX)));
+    EXPECT_EQ(KeptSessionLines(record), (std::vector<std::string>{"first"}));
+    EXPECT_TRUE(RecordSessionLine(&record, "second"));
+    EXPECT_EQ(LastSessionLine(record), "second");
+}

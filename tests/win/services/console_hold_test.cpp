@@ -191,3 +191,49 @@ TEST_F(ConsoleHold, NothingIsLostPastTheDefaultLimit)
     EXPECT_EQ(text.rfind("longlinenumber30000"), text.size() - std::strlen("longlinenumber30000"));
     EXPECT_EQ(text.find("longlinenumber1\r\nlonglinenumber2\r\n"), 0u);
 }
+
+namespace {
+
+// Reserves the address space in stretches down to a few megabytes, so that
+// a growing text soon finds no room while small allocations still do:
+// memory running short, on demand and at once.
+struct AddressSpaceHog {
+    AddressSpaceHog()
+    {
+        reserved.reserve(4096);
+        for (SIZE_T size = SIZE_T(1) << 30; size >= kSmallest; size /= 2) {
+            while (void* taken = VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS))
+                reserved.push_back(taken);
+        }
+    }
+    ~AddressSpaceHog()
+    {
+        for (void* taken : reserved)
+            VirtualFree(taken, 0, MEM_RELEASE);
+    }
+    static constexpr SIZE_T kSmallest = 4 << 20;
+    std::vector<void*> reserved;
+};
+
+}  // namespace
+
+// Console text past what memory holds is refused with a box, once; the text
+// written before stays and the plug-in and the host go on.
+TEST_F(ConsoleHold, TextPastWhatMemoryHoldsIsRefusedWithABoxAndTheRestKept)
+{
+    OpenAsCurrentFile(FixturePath("fx_console_writer.dll"));
+    TypeCommand("lines 2 kept");
+    BoxAnswerer boxes(std::vector<int>(3, IDOK));
+    {
+        AddressSpaceHog hog;
+        ASSERT_FALSE(hog.reserved.empty());
+        TypeCommand("lines 400000 aconsolelinethatislongenoughtofillmemory");
+    }
+    ASSERT_EQ(boxes.Seen().size(), 1u) << DescribeBoxes(boxes.Seen());
+    EXPECT_EQ(boxes.Seen()[0].text.find("There is not enough memory for more console text."), 0u)
+        << boxes.Seen()[0].text;
+    EXPECT_TRUE(IsPluginLoaded());
+    EXPECT_EQ(PeekConsole().find("kept1\r\nkept2"), 0u) << "what was written before stays";
+    TypeCommand("lines 1 after");
+    EXPECT_EQ(StatusText(), "Kalvos Input 3: The Command handler is called.") << "the plug-in goes on";
+}
