@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/base/file_replace.h"
 #include "host/base/resource_text.h"
 #include "host/base/text_helpers.h"
 #include "host/plugin/command_words.h"
@@ -128,17 +129,17 @@ void SendInputLines(RunOutcome* outcome)
     }
 }
 
+// Through the sibling, as the host saves every file: a failed write keeps the
+// old file whole. The text is written with the platform's line ends.
 void SaveConsoleText(const std::string& path, RunOutcome* outcome)
 {
-    const std::string& text = CurrentConsoleRecord().text;
-    FILE* file = fopen(path.c_str(), "w");
-    bool written = file != nullptr && fwrite(text.data(), 1, text.size(), file) == text.size();
-    // A full disk shows only at the flush.
-    if (file != nullptr && (fflush(file) != 0 || ferror(file)))
-        written = false;
-    if (file != nullptr && fclose(file) != 0)
-        written = false;
-    if (!written) {
+    std::string text;
+    for (char c : CurrentConsoleRecord().text) {
+        if (c == '\n')
+            text += '\r';
+        text += c;
+    }
+    if (!ReplaceWholeFile(path.c_str(), static_cast<int>(text.size()), text.data())) {
         PrintResText(IDS_RUN_CONSOLE_FAILED, path);
         outcome->outputFailed = true;
     }

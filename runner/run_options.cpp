@@ -36,6 +36,20 @@ bool ReadSeconds(const char* text, int* seconds)
     return true;
 }
 
+// A picture's name ends in .png or .bmp, or has no extension (a PNG): a
+// file named for another format would hold what its name does not say.
+bool WritablePictureName(const std::string& path)
+{
+    const std::size_t dot = path.find_last_of('.');
+    const std::size_t folder = path.find_last_of("\\/");
+    if (dot == std::string::npos || (folder != std::string::npos && folder > dot))
+        return true;
+    std::string extension = path.substr(dot + 1);
+    for (char& c : extension)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return extension == "png" || extension == "bmp";
+}
+
 }  // namespace
 
 bool ParseRunOptions(int argc, const char* const* argv, RunOptions* options, std::string* error)
@@ -61,6 +75,10 @@ bool ParseRunOptions(int argc, const char* const* argv, RunOptions* options, std
                     return false;
                 }
             } else if (arg == "--picture") {
+                if (!WritablePictureName(value)) {
+                    *error = "--picture writes a .png or .bmp file, not \"" + std::string(value) + "\"";
+                    return false;
+                }
                 options->picture = value;
             } else if (arg == "--pictures") {
                 options->picturesFolder = value;

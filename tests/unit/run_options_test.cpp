@@ -37,6 +37,15 @@ TEST(RunOptions, EveryOptionIsRead)
     EXPECT_EQ(o.timeoutSeconds, 7);
 }
 
+// The picture's name says its format: PNG, BMP, or no extension (a PNG).
+TEST(RunOptions, PictureNamesThatSayAFormatItWrites)
+{
+    for (const char* name : {"out.png", "OUT.BMP", "out", "my.folder\\out", "./out.Png"}) {
+        Parsed parsed = Parse({"--picture", name, "a.kvs"});
+        EXPECT_TRUE(parsed.ok) << name << ": " << parsed.error;
+    }
+}
+
 TEST(RunOptions, DefaultsAnswerNoAndWaitForEver)
 {
     Parsed parsed = Parse({"debug.dll"});
@@ -76,6 +85,8 @@ TEST(RunOptions, BadUsageIsRefusedWithItsReason)
         {{"a.kvs", "--timeout"}, "--timeout needs a value"},
         {{"a.kvs", "--command"}, "--command needs a value"},
         {{"--picture", "", "a.kvs"}, "--picture needs a value"},
+        {{"--picture", "x.gif", "a.kvs"}, ".png or .bmp"},
+        {{"--picture", "out\\x.JPEG", "a.kvs"}, ".png or .bmp"},
         {{"--colour", "red", "a.kvs"}, "unknown option --colour"},
         {{""}, "empty"},
     };

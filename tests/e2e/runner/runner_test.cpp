@@ -179,6 +179,25 @@ TEST(E2ERunner, StandardInputLinesFollowTheScriptsRules)
     }
 }
 
+// The console file is replaced only whole: a write that fails keeps the
+// previous file as it was, and the run says so and fails.
+TEST(E2ERunner, AConsoleFileThatCannotBeWrittenKeepsThePreviousOne)
+{
+    std::string folder = Folder("console-kept");
+    Script(folder, "write.kvs", "write new\r\n");
+    WriteFileBytes(folder + "console.txt", "previous run\r\n");
+    CreateDirectoryA((folder + "console.txt~").c_str(), nullptr);
+    RunnerRun run = RunRunner(folder, "--console console.txt write.kvs");
+    RemoveDirectoryA((folder + "console.txt~").c_str());
+    EXPECT_EQ(run.exitCode, 1u) << run.err;
+    EXPECT_NE(run.err.find("console.txt"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadFileBytes(folder + "console.txt"), "previous run\r\n");
+
+    RunnerRun written = RunRunner(folder, "--console console.txt write.kvs");
+    EXPECT_EQ(written.exitCode, 0u) << written.err;
+    EXPECT_EQ(ReadFileBytes(folder + "console.txt"), "new\r\n");
+}
+
 TEST(E2ERunner, OutputToAFileIsTheSameAsToAPipe)
 {
     std::string folder = Folder("to-file");
