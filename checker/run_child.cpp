@@ -22,6 +22,7 @@
 #include "host/plugin/fault_text.h"
 #include "host/plugin/load_failure.h"
 #include "host/plugin/plugin_host.h"
+#include "host/plugin/shadow_copy.h"
 #include "host/resources/resource.h"
 #include "host/script/script_lines.h"
 #include "host/services/service_tables.h"
@@ -629,6 +630,9 @@ void RunChild(const std::string& name, const RunOptions& options)
     SetUnhandledExceptionFilter(ReportFault);
     // A plug-in's fault ends the child, and ReportFault tells the driver.
     SetFaultGuardActive(false);
+    // The DLL itself is validated: a child that is ended by force would leave
+    // a copy behind.
+    SetShadowCopies(false);
     SetAppInstance(GetModuleHandleA(nullptr));
     // What the plug-in prints goes with its standard error, where the
     // checker reads it when the child ends.

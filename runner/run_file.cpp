@@ -14,6 +14,7 @@
 #include "host/base/text_helpers.h"
 #include "host/plugin/command_words.h"
 #include "host/plugin/plugin_host.h"
+#include "host/plugin/shadow_copy.h"
 #include "host/resources/resource.h"
 #include "host/script/current_file.h"
 #include "host/script/script_lines.h"
@@ -206,6 +207,7 @@ RunExitCode RunFile(const RunOptions& options)
     WatchStep(kUnloadStep);
     if (!UnloadPlugin())
         ForgetPlugin();
+    RemovePluginCopies();
     StopWatchdog();
     fflush(stdout);
     const RunExitCode code = RunExitCodeOf(outcome);

@@ -8,6 +8,7 @@
 #include "host/plugin/fault_text.h"
 #include "host/plugin/load_cause.h"
 #include "host/plugin/plugin_host.h"
+#include "host/plugin/shadow_copy.h"
 #include "host/resources/resource.h"
 
 namespace {
@@ -50,7 +51,9 @@ std::string DescribeLoadFailure(const char* path)
     if (fault.code != 0 && LastLoadError() != ERROR_MOD_NOT_FOUND && LastLoadError() != ERROR_BAD_EXE_FORMAT) {
         unsigned nameId = FaultNameId(fault.code);
         char place[2 * kTextSize];
-        if (fault.module[0] == '\0' || !FormatModuleOffset(place, sizeof place, fault.module, fault.offset))
+        // A copy's module is named as the user's file.
+        const std::string module = ShownModuleName(fault.module);
+        if (module.empty() || !FormatModuleOffset(place, sizeof place, module.c_str(), fault.offset))
             snprintf(place, sizeof place, "0x%08lX", static_cast<unsigned long>(fault.address));
         return FormatText(ResText(IDS_CAUSE_INIT_FAULTED).c_str(),
                           ResText(nameId != 0 ? nameId : IDS_FAULT_UNKNOWN).c_str(),

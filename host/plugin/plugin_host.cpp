@@ -15,6 +15,7 @@
 #include "host/plugin/fault_text.h"
 #include "host/plugin/number_text.h"
 #include "host/plugin/session_record.h"
+#include "host/plugin/shadow_copy.h"
 #include "host/resources/resource.h"
 #include "host/services/pause_box.h"
 #include "host/services/service_tables.h"
@@ -84,8 +85,8 @@ const FaultRecord& LastLoadFault() { return loadFault; }
 
 void ForgetPlugin()
 {
-    if (pluginModule != nullptr)
-        FreeLibrary(pluginModule);
+    if (pluginModule != nullptr && FreeLibrary(pluginModule))
+        NotePluginFileReleased();
     pluginModule = nullptr;
     commandEntry = nullptr;
 }
@@ -132,8 +133,9 @@ static FaultFormats LoadFaultFormats()
 static FaultFacts FactsOf(const char* dll, const char* entry, const char* commandLine, const FaultRecord& fault)
 {
     unsigned nameId = FaultNameId(fault.code);
+    // A copy's module is named as the user's file, so its offset leads to the build.
     return {dll,        entry,        commandLine,  ResText(nameId != 0 ? nameId : IDS_FAULT_UNKNOWN),
-            fault.code, fault.module, fault.offset, fault.address};
+            fault.code, ShownModuleName(fault.module), fault.offset, fault.address};
 }
 
 std::string DescribeFault(const char* dll, const char* entry, const char* commandLine, const FaultRecord& fault)
@@ -157,11 +159,25 @@ std::vector<std::string> ReportedSessionLines() { return RecentSessionLines(sess
 
 // A path with a folder, absolute or relative, lets the library's own folder
 // be searched for the DLLs it needs; a bare name keeps the platform's search.
+// A copy lies beside its original, so the same folder is searched.
 static HMODULE LoadPluginLibrary(const char* path)
 {
+    char file[kTextSize];
+    ChoosePluginFile(path, file);
     bool hasFolder =
-        strchr(path, '\\') != nullptr || strchr(path, '/') != nullptr || (path[0] != '\0' && path[1] == ':');
-    return hasFolder ? LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH) : LoadLibraryA(path);
+        strchr(file, '\\') != nullptr || strchr(file, '/') != nullptr || (file[0] != '\0' && file[1] == ':');
+    return hasFolder ? LoadLibraryExA(file, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH) : LoadLibraryA(file);
+}
+
+// The user's file, not the copy that was mapped for it.
+static void NoteSessionPath(HMODULE module)
+{
+    if (IsPluginCopyLoaded()) {
+        lstrcpynA(sessionPath, PluginSourcePath(), kTextSize);
+        return;
+    }
+    if (GetModuleFileNameA(module, sessionPath, kTextSize) >= static_cast<DWORD>(kTextSize))
+        sessionPath[0] = '\0';
 }
 
 // After a fault the plug-in is never called again. Its services are reset as
@@ -176,6 +192,7 @@ static void ContainPluginFault(const char* entry, const char* commandLine, const
     lstrcpynA(path, sessionPath, kTextSize);
     std::string dll = FileNamePart(path);
     HMODULE faulted = pluginModule;
+    const bool copyLoaded = IsPluginCopyLoaded();
     pluginModule = nullptr;
     commandEntry = nullptr;
 
@@ -197,6 +214,8 @@ static void ContainPluginFault(const char* entry, const char* commandLine, const
         if (!CallLoaderGuarded(release, &releaseFault, &seen))
             released = false;
     }
+    if (released)
+        NotePluginFileReleased();
 
     std::string facts = DescribeFault(dll.c_str(), entry, commandLine, fault);
     std::string report =
@@ -204,12 +223,22 @@ static void ContainPluginFault(const char* entry, const char* commandLine, const
     bool written = WriteCrashReport(report);
     std::string after = ResText(IDS_FAULT_AFTER);
     if (!released)
-        after += "\r\n" + ResText(IDS_FAULT_LEFT_MAPPED);
+        after += "\r\n" + ResText(copyLoaded ? IDS_FAULT_LEFT_COPY : IDS_FAULT_LEFT_MAPPED);
     std::string box = ComposeFaultBox(LoadFaultFormats(), facts, after, CrashReportPath(), written);
+    // A new build that faults while its file opens may go back to the one that worked.
+    const bool wayBack = WayBackOffered();
+    if (wayBack)
+        box += "\r\n\r\n" + WayBackQuestion();
     std::string caption = ResText(IDS_FAULT_CAPTION);
     FaultRecord boxFault;
-    auto show = [&] { CurrentFrontEnd().showOwnedBox(box.c_str(), caption.c_str(), MB_OK | MB_ICONERROR); };
+    int answer = IDOK;
+    auto show = [&] {
+        answer = CurrentFrontEnd().showOwnedBox(box.c_str(), caption.c_str(),
+                                                (wayBack ? MB_YESNO : MB_OK) | MB_ICONERROR);
+    };
     CallGuarded(show, &boxFault);
+    if (wayBack && answer == IDYES)
+        ChooseWayBack();
     CurrentFrontEnd().pluginFaulted();
 }
 
@@ -276,18 +305,19 @@ int LoadPlugin(const char* path, int reserved)
     };
     if (!CallLoaderGuarded(load, &fault, &loadFault)) {
         // The loader let a fault in DllMain through: the library's state is unknown.
+        NotePluginFileLoaded(false);
         loadFault = fault;
         loadError = ERROR_DLL_INIT_FAILED;
         return 0;
     }
+    NotePluginFileLoaded(module != nullptr);
     if (module == nullptr)
         return 0;
     ShowStatus(IDS_DLL_LOADED);
     pluginModule = module;
     commandEntry = nullptr;
     commandNumber = 0;
-    if (GetModuleFileNameA(module, sessionPath, kTextSize) >= static_cast<DWORD>(kTextSize))
-        sessionPath[0] = '\0';
+    NoteSessionPath(module);
     ClearSessionRecord(&sessionLines);
     if (!CallLoadEntries(reserved))
         return 1;  // the fault has let the plug-in go
@@ -361,6 +391,7 @@ int UnloadPlugin()
         return 0;
     if (!ReleasePluginLibrary() && ShowResBox(IDS_WARNING_CAPTION, IDS_UNLOAD_FAILED, MB_YESNO) != IDNO)
         return 0;
+    NotePluginFileReleased();
     if (!IsPluginLoaded())
         return 1;  // its DllMain faulted, and the fault has reset everything
     ResetServices();

@@ -37,6 +37,8 @@
 #define IDM_RECENT_LAST 3123
 #define IDM_OPTION_EDITOR 3200
 #define IDM_OPTION_HOTKEY 3201
+#define IDM_RELOAD_WHEN_REBUILT 3202
+#define IDM_LOAD_COPIES 3203
 #define IDM_SYSTEM_FOLDER 3300
 #define IDM_START_FOLDER 3301
 #define IDM_MANUAL 3400
@@ -69,6 +71,7 @@
 #define IDS_COMMAND_CALLED 5002
 #define IDS_LOAD_CALLED 5003
 #define IDS_UNLOAD_CALLED 5004
+#define IDS_BUILD_LOADED 5005
 #define IDS_GROUP_RAN 5100
 
 // Scripts, the Load dialog, errors and warnings.
@@ -177,6 +180,9 @@
 #define IDS_NO_ENTRY_POINTS 5843
 #define IDS_LINE_DROPPED 5844
 #define IDS_FAULT_DLLMAIN 5845
+// The way back to the build that worked, and a copy left in memory.
+#define IDS_GO_BACK 5846
+#define IDS_FAULT_LEFT_COPY 5847
 
 // Memory that ran short for the console or the session's record.
 #define IDS_CONSOLE_NO_MEMORY 5950

@@ -10,6 +10,7 @@
 #include "host/base/text_helpers.h"
 #include "host/plugin/load_failure.h"
 #include "host/plugin/plugin_host.h"
+#include "host/plugin/shadow_copy.h"
 #include "host/resources/resource.h"
 #include "host/script/current_file.h"
 #include "host/script/error_detail.h"
@@ -59,6 +60,19 @@ static std::string LibraryLineDetail(const char* libraryLine)
     return detail;
 }
 
+// A library that failed to load, while another build of it worked before:
+// the box asks whether to go back to that build.
+static void ShowLoadError(UINT textId, std::string detail)
+{
+    if (!WayBackOffered()) {
+        ShowScriptError(textId, detail);
+        return;
+    }
+    detail += "\r\n\r\n" + WayBackQuestion();
+    if (ShowDetailedBox(IDS_ERROR_CAPTION, textId, detail, MB_YESNO) == IDYES)
+        ChooseWayBack();
+}
+
 static void UpdateMainTitle(int loaded, const char* path, int isScript)
 {
     CurrentFrontEnd().updateTitle(loaded, path, isScript);
@@ -82,7 +96,7 @@ static void OpenLibrary(const char* path, int reserved)
     }
     std::string detail = FormatResText(IDS_DETAIL_DLL_WRITTEN, path);
     AddDetailLine(&detail, DescribeLoadFailure(path));
-    ShowScriptError(IDS_DLL_LOAD_FAILED, detail);
+    ShowLoadError(IDS_DLL_LOAD_FAILED, detail);
     UpdateMainTitle(0, nullptr, 0);
 }
 
@@ -171,7 +185,7 @@ static void RunScriptText(char* script, const char* path, int reserved, const Sc
         // As written and where it was looked for, then why the platform refused it.
         std::string detail = LibraryLineDetail(libraryLine);
         AddDetailLine(&detail, DescribeLoadFailure(tried));
-        ShowScriptError(IDS_SCRIPT_DLL_FAILED, WithNotes(detail, notes));
+        ShowLoadError(IDS_SCRIPT_DLL_FAILED, WithNotes(detail, notes));
         UpdateMainTitle(0, nullptr, 0);
         return;
     }
@@ -207,14 +221,29 @@ static void RunScript(const char* path, int reserved)
     free(script);
 }
 
-void OpenCurrentFile(int reserved)
+static void OpenOnce(int reserved)
 {
-    // The whole opening is one run: its boxes must not start another.
-    PluginRun run;
     char path[2 * kTextSize];
     JoinPath(path, sizeof path, CurrentFolder(), CurrentFileName());
     if (IsLibraryName(path))
         OpenLibrary(path, reserved);
     else
         RunScript(path, reserved);
+}
+
+void OpenCurrentFile(int reserved)
+{
+    // The whole opening is one run: its boxes must not start another.
+    PluginRun run;
+    // A build that fails here may go back, once, to the build that worked.
+    OfferWayBack(true);
+    OpenOnce(reserved);
+    OfferWayBack(false);
+    if (WayBackChosen()) {
+        OpenOnce(reserved);
+        CancelWayBack();
+    }
+    // Loaded at the end: the build loaded and ran its script without a fault.
+    if (IsPluginLoaded())
+        KeepBuildThatWorked();
 }

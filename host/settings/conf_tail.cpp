@@ -3,10 +3,25 @@
 #include <cstring>
 
 constexpr unsigned char kMonospacedConsole = 0x01;
+constexpr unsigned char kLoadFromOwnFile = 0x02;
+constexpr unsigned char kIgnoreRebuilds = 0x04;
+
+static unsigned char Switches(const HostSettings& settings)
+{
+    return (settings.monospacedConsole ? kMonospacedConsole : 0) | (settings.loadFromOwnFile ? kLoadFromOwnFile : 0)
+           | (settings.ignoreRebuilds ? kIgnoreRebuilds : 0);
+}
+
+static void SetSwitches(HostSettings* settings, unsigned char switches)
+{
+    settings->monospacedConsole = (switches & kMonospacedConsole) != 0;
+    settings->loadFromOwnFile = (switches & kLoadFromOwnFile) != 0;
+    settings->ignoreRebuilds = (switches & kIgnoreRebuilds) != 0;
+}
 
 void AppendConfTail(std::vector<unsigned char>& out, const RecentFiles& recent, const HostSettings& settings)
 {
-    unsigned char switches = settings.monospacedConsole ? kMonospacedConsole : 0;
+    const unsigned char switches = Switches(settings);
     if (recent.count == 0 && switches == 0)
         return;
     out.insert(out.end(), kConfTailMarker, kConfTailMarker + sizeof kConfTailMarker);
@@ -20,7 +35,7 @@ void AppendConfTail(std::vector<unsigned char>& out, const RecentFiles& recent, 
 void ReadConfTail(const unsigned char* bytes, std::size_t size, RecentFiles* recent, HostSettings* settings)
 {
     *recent = {};
-    settings->monospacedConsole = 0;
+    SetSwitches(settings, 0);
     if (size < sizeof kConfTailMarker || std::memcmp(bytes, kConfTailMarker, sizeof kConfTailMarker) != 0)
         return;
     std::size_t at = sizeof kConfTailMarker;
@@ -29,5 +44,5 @@ void ReadConfTail(const unsigned char* bytes, std::size_t size, RecentFiles* rec
         return;
     at += listSize;
     if (at < size)
-        settings->monospacedConsole = (bytes[at] & kMonospacedConsole) != 0;
+        SetSwitches(settings, bytes[at]);
 }

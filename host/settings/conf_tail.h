@@ -1,6 +1,7 @@
 // What "conf" holds after the hot key: the marker "KVx1", the recent files (a
 // count byte, then each path with its NUL) and one byte of switches (bit 0:
-// the monospaced console). Later versions append after these. Bytes after the
+// the monospaced console; bit 1: plug-ins loaded from their own files; bit 2:
+// no Reload when rebuilt). Later versions append after these. Bytes after the
 // hot key that do not start with the marker are ignored, so the first fields
 // never change meaning.
 #pragma once

@@ -15,6 +15,11 @@ struct HostSettings {
     // Kept after the marker that follows the hot key; 0 keeps the console's
     // proportional font.
     std::int32_t monospacedConsole;
+    // Also behind the marker, 0 by default: non-zero loads a plug-in from its
+    // own file rather than from a copy beside it, and non-zero stops the
+    // Reload when the loaded DLL or the current script is rebuilt.
+    std::int32_t loadFromOwnFile;
+    std::int32_t ignoreRebuilds;
 };
 
 // The main window's outer left and top (screen pixels) and outer size.

@@ -37,6 +37,8 @@ void SetDefaultSettings()
     hostSettings.loadFilterIndex = 1;
     hostSettings.hotKey = kDefaultHotKey;
     hostSettings.monospacedConsole = 0;
+    hostSettings.loadFromOwnFile = 0;
+    hostSettings.ignoreRebuilds = 0;
     *CurrentRecentFiles() = {};
 }
 

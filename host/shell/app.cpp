@@ -4,10 +4,12 @@
 
 #include "host/base/base_link.h"
 #include "host/base/resource_text.h"
+#include "host/plugin/shadow_copy.h"
 #include "host/resources/resource.h"
 #include "host/shell/about_texts.h"
 #include "host/shell/main_keys.h"
 #include "host/shell/main_window.h"
+#include "host/shell/rebuild_watch.h"
 
 // A copy of the standard dialog class that carries the program's icon.
 static void RegisterIconDialogClass()
@@ -35,10 +37,17 @@ HWND StartHost(HINSTANCE instance, const char* commandLine)
     return mainWindow;
 }
 
+// Between messages the loop serves the watch of rebuilt files.
 int RunMessageLoop()
 {
     MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    for (;;) {
+        if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            WaitForMessageOrRebuild();
+            continue;
+        }
+        if (message.message == WM_QUIT)
+            return static_cast<int>(message.wParam);
         if (TranslateMainWindowKey(&message))
             continue;
         if (mainWindow != nullptr && IsDialogMessageA(mainWindow, &message))
@@ -46,7 +55,11 @@ int RunMessageLoop()
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
-    return static_cast<int>(message.wParam);
 }
 
-void StopHost() { FreeBaseLibrary(HostBaseLibrary()); }
+// The copy of the build that worked outlives the plug-in's unload.
+void StopHost()
+{
+    RemovePluginCopies();
+    FreeBaseLibrary(HostBaseLibrary());
+}

@@ -26,6 +26,7 @@
 #include "host/shell/held_commands.h"
 #include "host/shell/input_box.h"
 #include "host/shell/menu_commands.h"
+#include "host/shell/rebuild_watch.h"
 #include "host/shell/reload_hot_key.h"
 #include "host/shell/recent_files_menu.h"
 #include "host/shell/startup_argument.h"
@@ -213,6 +214,7 @@ static void InitMainWindow(HWND window, const char* commandLine)
     SetConsoleControl(GetDlgItem(window, IDC_CONSOLE));
     SetFrontEnd(MainWindowFrontEnd());
     LoadSettings(window, mainWindowState.minTrack);
+    ApplyRebuildSettings();
     ShowRecentFiles();
     RegisterReloadHotKey(window, 1, CurrentSettings()->hotKey);
     DescrambleBaseTitle(baseTitle);
@@ -256,8 +258,10 @@ static void LayoutControls(HWND window)
             InvalidateRect(status, nullptr, TRUE);
         mainWindowState.laidOut.height = size.height;
     }
-    if (IsWindowVisible(status))
+    if (IsWindowVisible(status)) {
         SendMessageA(status, WM_SIZE, 0, 0);
+        FitBuildPart();
+    }
 }
 
 static void TrackWindowPosition(HWND window)
@@ -331,6 +335,7 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
     }
     case WM_INITMENUPOPUP:
         UpdateResultsMenu(GetMenu(window), reinterpret_cast<HMENU>(wParam));
+        CheckRebuildItems(GetMenu(window));
         break;
     case WM_CONTEXTMENU:
         if (ShowPictureMenu(window, lParam))
@@ -364,6 +369,7 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
         RunHeldCommands(window);
         return TRUE;
     case WM_DESTROY:
+        StopRebuildWatch();
         DestroyTooltips();
         PostQuitMessage(0);
         return TRUE;
@@ -419,6 +425,7 @@ void EnableInputBox(int enable)
 void EndRun()
 {
     FlushConsoleWindow();
+    UpdateRebuildWatch();
     PostHeldCommands();
 }
 

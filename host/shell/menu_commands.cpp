@@ -21,6 +21,7 @@
 #include "host/shell/input_box.h"
 #include "host/shell/main_window.h"
 #include "host/shell/recent_files_menu.h"
+#include "host/shell/rebuild_watch.h"
 #include "host/shell/reload_hot_key.h"
 #include "host/shell/save_commands.h"
 #include "host/shell/view_menu.h"
@@ -158,6 +159,8 @@ BOOL CarryOutCommand(HWND window, int commandId)
         OpenManual();
         return TRUE;
     }
+    if (HandleRebuildCommand(commandId))
+        return TRUE;
     return HandleResultsCommand(window, commandId);
 }
 

@@ -13,7 +13,12 @@ void HandleReloadHotKey(HWND window)
     if (reloadPosted)
         return;
     SetForegroundWindow(mainWindow);
-    if (PostMessageA(mainWindow, WM_COMMAND, IDM_RELOAD, 0))
+    PostReload();
+}
+
+void PostReload()
+{
+    if (!reloadPosted && mainWindow != nullptr && PostMessageA(mainWindow, WM_COMMAND, IDM_RELOAD, 0))
         reloadPosted = true;
 }
 

@@ -5,6 +5,9 @@
 // Brings the main window forward and posts its Reload. Presses that come
 // while that Reload is still queued are the same Reload.
 void HandleReloadHotKey(HWND window);
+// The same Reload, posted without bringing the window forward: a rebuild
+// must not take the focus from the author's editor.
+void PostReload();
 
 // A Reload command has reached the main window: false when it is dropped,
 // because a close request waits in the queue behind it.

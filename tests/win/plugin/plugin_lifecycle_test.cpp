@@ -262,8 +262,8 @@ TEST_F(PluginLifecycle, RefusedUnloadKeepsThePluginTheWindowAndTheInputBox)
         EXPECT_EQ(status.Texts(), four);
         EXPECT_EQ(FixtureLog(), std::string(c.refusalLog) + c.refusalLog + c.refusalLog + c.refusalLog);
         EXPECT_EQ(StatusText(), c.refusalStatus.back());
-        EXPECT_EQ(GetModuleHandleA(path.c_str()), PluginModule());
-        EXPECT_EQ(GetModuleHandleA(FixturePath("fx_none.dll").c_str()), nullptr);
+        EXPECT_TRUE(IsMappedFrom(PluginModule(), path)) << SessionPluginPath();
+        EXPECT_EQ(lstrcmpiA(SessionPluginPath(), path.c_str()), 0) << SessionPluginPath();
         EXPECT_TRUE(InputEnabled());
         EXPECT_EQ(WindowTitle(), title);
 

@@ -16,8 +16,9 @@ namespace {
 std::string LoadedPath()
 {
     char path[MAX_PATH] = "";
+    // The user's file, not the copy that the loader mapped for it.
     if (IsPluginLoaded())
-        GetModuleFileNameA(PluginModule(), path, MAX_PATH);
+        lstrcpynA(path, SessionPluginPath(), MAX_PATH);
     CharLowerA(path);
     return path;
 }

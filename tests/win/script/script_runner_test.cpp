@@ -34,7 +34,8 @@ std::string LoadedPlugin()
     if (!IsPluginLoaded())
         return "none";
     char path[MAX_PATH] = "";
-    GetModuleFileNameA(PluginModule(), path, MAX_PATH);
+    // The user's file, not the copy that the loader mapped for it.
+    lstrcpynA(path, SessionPluginPath(), MAX_PATH);
     CharLowerA(path);
     return FileNamePart(path);
 }

@@ -19,7 +19,8 @@ bool SaveItemGreyed() { return GetMenuState(GetMenu(mainWindow), IDM_SAVE_SCRIPT
 std::string LoadedModulePath()
 {
     char path[MAX_PATH] = "";
-    GetModuleFileNameA(PluginModule(), path, MAX_PATH);
+    // The user's file, not the copy that the loader mapped for it.
+    lstrcpynA(path, SessionPluginPath(), MAX_PATH);
     return path;
 }
 

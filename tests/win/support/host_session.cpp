@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "host/plugin/plugin_host.h"
+#include "host/plugin/shadow_name.h"
 #include "host/resources/resource.h"
 #include "host/script/current_file.h"
 #include "host/settings/settings.h"
@@ -184,4 +185,18 @@ HDROP MakeDrop(const std::vector<std::string>& paths)
     *names = '\0';
     GlobalUnlock(block);
     return static_cast<HDROP>(block);
+}
+
+bool IsMappedFrom(HMODULE module, const std::string& original)
+{
+    char mapped[MAX_PATH] = "";
+    if (module == nullptr || GetModuleFileNameA(module, mapped, MAX_PATH) == 0)
+        return false;
+    if (lstrcmpiA(mapped, original.c_str()) == 0)
+        return true;
+    const char* mappedName = FileNamePart(mapped);
+    const char* originalName = FileNamePart(original.c_str());
+    const std::string mappedFolder(static_cast<const char*>(mapped), mappedName);
+    const std::string originalFolder(original.c_str(), originalName);
+    return lstrcmpiA(mappedFolder.c_str(), originalFolder.c_str()) == 0 && IsShadowCopyName(mappedName, originalName);
 }

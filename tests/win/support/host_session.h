@@ -53,5 +53,9 @@ std::string FixtureLog();
 // A fresh folder named after the running test, with the fixture log in it.
 std::string FolderForThisTest(const char* prefix);
 
+// Whether module was mapped from the file original: the file itself, or one
+// of the copies beside it that the host loads in its place.
+bool IsMappedFrom(HMODULE module, const std::string& original);
+
 // A drop of the given files, as the shell hands it to a window that accepts them.
 HDROP MakeDrop(const std::vector<std::string>& paths);
