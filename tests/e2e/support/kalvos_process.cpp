@@ -204,7 +204,9 @@ std::string TestCaseName(std::string name)
     return name;
 }
 
-std::string StatusSimpleText(const KalvosProcess& process)
+std::string StatusSimpleText(const KalvosProcess& process) { return StatusPartText(process, 0); }
+
+std::string StatusPartText(const KalvosProcess& process, int part)
 {
     constexpr SIZE_T kSize = 512;
     HWND status = GetDlgItem(process.mainWindow, kStatusBarId);
@@ -215,7 +217,7 @@ std::string StatusSimpleText(const KalvosProcess& process)
     void* remote = VirtualAllocEx(target, nullptr, kSize, MEM_COMMIT, PAGE_READWRITE);
     char text[kSize] = "";
     if (remote != nullptr) {
-        SendMessageA(status, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(remote));
+        SendMessageA(status, SB_GETTEXTA, part, reinterpret_cast<LPARAM>(remote));
         ReadProcessMemory(target, remote, text, kSize - 1, nullptr);
         VirtualFreeEx(target, remote, 0, MEM_RELEASE);
     }

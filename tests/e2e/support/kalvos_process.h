@@ -68,3 +68,5 @@ std::string TestCaseName(std::string name);
 
 // What the status bar shows in its simple mode (menu help), read across processes.
 std::string StatusSimpleText(const KalvosProcess& process);
+// The text of one part of the status bar, read across processes.
+std::string StatusPartText(const KalvosProcess& process, int part);
