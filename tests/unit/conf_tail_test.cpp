@@ -130,6 +130,48 @@ TEST(ConfTail, WrittenBehindTheMarkerAndNotAtAllWhenAllIsDefault)
     }
 }
 
+struct SwitchCase {
+    const char* name;
+    int monospaced;
+    int ownFile;
+    int ignoreRebuilds;
+    unsigned char byte;
+};
+
+TEST(ConfTail, EachSwitchHasItsBitAndTheDefaultsAreZero)
+{
+    const SwitchCase cases[] = {
+        {"the console", 1, 0, 0, 0x01},
+        {"plug-ins from their own files", 0, 1, 0, 0x02},
+        {"no Reload when rebuilt", 0, 0, 1, 0x04},
+        {"all three", 1, 1, 1, 0x07},
+    };
+    for (const SwitchCase& c : cases) {
+        HostSettings settings = ExampleSettings();
+        settings.monospacedConsole = c.monospaced;
+        settings.loadFromOwnFile = c.ownFile;
+        settings.ignoreRebuilds = c.ignoreRebuilds;
+        Bytes bytes;
+        AppendConfTail(bytes, RecentFiles{}, settings);
+        EXPECT_EQ(bytes, Text(marker + std::string("\x00", 1) + std::string(1, static_cast<char>(c.byte)))) << c.name;
+        HostSettings back = ExampleSettings();
+        RecentFiles recent = {};
+        ReadConfTail(bytes.data(), bytes.size(), &recent, &back);
+        EXPECT_EQ(back.monospacedConsole, c.monospaced) << c.name;
+        EXPECT_EQ(back.loadFromOwnFile, c.ownFile) << c.name;
+        EXPECT_EQ(back.ignoreRebuilds, c.ignoreRebuilds) << c.name;
+    }
+    // A file without the tail, or from before these switches, keeps both options on.
+    HostSettings settings = ExampleSettings();
+    settings.loadFromOwnFile = 1;
+    settings.ignoreRebuilds = 1;
+    RecentFiles recent = {};
+    const Bytes older = Text(marker + std::string("\x00\x01", 2));
+    ReadConfTail(older.data(), older.size(), &recent, &settings);
+    EXPECT_EQ(settings.loadFromOwnFile, 0);
+    EXPECT_EQ(settings.ignoreRebuilds, 0);
+}
+
 // The worked example read and written again is the same 57 bytes, and a junk
 // tail after it changes none of its fields.
 TEST(ConfTail, WorkedExampleRoundTripsByteForByte)
