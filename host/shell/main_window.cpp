@@ -391,6 +391,7 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 void UpdateMainTitle(int loaded, const char* path, int isScript)
 {
+    UpdateBuildPart();
     if (!loaded) {
         SetWindowTextA(mainWindow, baseTitle);
         ShowStatusResText(IDS_NO_DLL);

@@ -172,8 +172,10 @@ void UpdateRebuildWatch()
     }
     Watch(&watched[kWatchedDll], PluginSourcePath());
     Watch(&watched[kWatchedScript], CurrentScriptPath());
-    ShowBuildText(LoadedBuildText());
+    UpdateBuildPart();
 }
+
+void UpdateBuildPart() { ShowBuildText(LoadedBuildText()); }
 
 void StopRebuildWatch()
 {

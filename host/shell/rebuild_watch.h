@@ -26,3 +26,5 @@ void CheckRebuildItems(HMENU menuBar);
 
 // Fits the status bar's parts to its width, after the window's layout.
 void FitBuildPart();
+// Names the build that is loaded now, or none: as the title changes.
+void UpdateBuildPart();

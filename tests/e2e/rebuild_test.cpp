@@ -176,8 +176,10 @@ TEST_F(E2ERebuild, ABuildThatFaultsAtLoadAsksAndYesGoesBackToTheBuildThatWorked)
     EXPECT_NE(text.find("go back to it?"), std::string::npos) << text;
     EXPECT_NE(GetDlgItem(box, IDYES), nullptr);
     EXPECT_NE(GetDlgItem(box, IDNO), nullptr);
+    EXPECT_EQ(StatusParts(kalvos.mainWindow), 1) << "a build is named while none is loaded";
     PressButton(box, IDYES);
     EXPECT_EQ(WaitForStatus(kalvos.mainWindow, "d1: build A"), "d1: build A");
+    EXPECT_EQ(StatusPartText(kalvos, 1).rfind("Build of ", 0), 0u) << StatusPartText(kalvos, 1);
     EXPECT_EQ(WindowText(kalvos.mainWindow), "Kalvos - Script=" + work + "plug.kvs");
 
     // The faulting build is still the file: the next build fixes it.

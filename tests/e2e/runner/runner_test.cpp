@@ -352,6 +352,23 @@ TEST(E2ERunner, APluginFaultEndsTheRunWithFourAndItsReport)
     EXPECT_NE(run.err.find("fault here"), std::string::npos) << "and the command line\n" << run.err;
 }
 
+TEST(E2ERunner, APluginRunsFromACopyBesideItsDllThatTheRunRemoves)
+{
+    std::string folder = Folder("copies");
+    ASSERT_TRUE(CopyFileA(FixturePath("fx_build_a.dll").c_str(), (folder + "plug.dll").c_str(), FALSE));
+    // What a run that was ended by force left behind.
+    ASSERT_TRUE(CopyFileA(FixturePath("fx_build_a.dll").c_str(), (folder + "plug.kalvos-3.dll").c_str(), FALSE));
+    Script(folder, "plug.kvs", "version\r\nmodule\r\n", "plug.dll");
+    RunnerRun run = RunRunner(folder, "plug.kvs");
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    EXPECT_EQ(run.out, "d1: build A\r\nd2: plug.kalvos-1.dll\r\n");
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "plug.kalvos-*.dll").c_str(), &found);
+    EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "left behind: " << found.cFileName;
+    if (search != INVALID_HANDLE_VALUE)
+        FindClose(search);
+}
+
 TEST(E2ERunner, StereoPictureHasRedAndCyanPixels)
 {
     std::string folder = Folder("stereo");
