@@ -190,6 +190,25 @@ TEST_F(E2ERebuild, ABuildThatFaultsAtLoadAsksAndYesGoesBackToTheBuildThatWorked)
     EXPECT_EQ(CopiesIn(work), std::vector<std::string>{});
 }
 
+TEST_F(E2ERebuild, ABuildThatIsNoDllAsksInItsLoadErrorToo)
+{
+    Start();
+    // A link that stopped half-way.
+    WriteFileBytes(dll, ReadFileBytes(FixturePath("fx_build_b.dll")).substr(0, 200));
+    HWND box = WaitForBox(kalvos);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(WindowText(box), "Kalvos Error");
+    const std::string text = BoxText(box);
+    EXPECT_EQ(text.rfind("The DLL specified in the script failed to be loaded.", 0), 0u) << text;
+    EXPECT_NE(text.find("It is not a DLL, or the file is truncated."), std::string::npos) << text;
+    EXPECT_NE(text.find("go back to it?"), std::string::npos) << text;
+    PressButton(box, IDYES);
+    EXPECT_EQ(WaitForStatus(kalvos.mainWindow, "d1: build A"), "d1: build A");
+    Exit();
+    EXPECT_EQ(ReadFileBytes(log), "Load A\nLoad A\n");
+    EXPECT_EQ(CopiesIn(work), std::vector<std::string>{});
+}
+
 TEST_F(E2ERebuild, NoLeavesNoPluginAndTheNextBuildStillRunsByItself)
 {
     Start();
