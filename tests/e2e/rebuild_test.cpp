@@ -111,6 +111,32 @@ protected:
         kalvos.info.hProcess = nullptr;
     }
 
+    // Exit, then the builds that were loaded, in order, and no copy left.
+    void ExitAfterLoads(const std::string& loads)
+    {
+        Exit();
+        EXPECT_EQ(ReadFileBytes(log), loads);
+        EXPECT_EQ(CopiesIn(work), std::vector<std::string>{}) << "a copy outlived the program";
+    }
+
+    void WriteBuild(const char* fixture) { ASSERT_TRUE(CopyFileA(FixturePath(fixture).c_str(), dll.c_str(), FALSE)); }
+
+    // The build written over the DLL, and the box that it brings.
+    HWND BoxForBuild(const char* fixture)
+    {
+        WriteBuild(fixture);
+        return WaitForBox(kalvos);
+    }
+
+    // The replayed script's reply of that build.
+    void WaitForBuildReply(const char* build)
+    {
+        const std::string reply = std::string("d1: build ") + build;
+        EXPECT_EQ(WaitForStatus(kalvos.mainWindow, reply), reply);
+    }
+
+    int Switches() { return ConfSwitches(ReadFileBytes(folder + "conf")) & (kOwnFileSwitch | kIgnoreRebuildsSwitch); }
+
     std::string folder;
     std::string work;
     std::string dll;
@@ -133,18 +159,15 @@ TEST_F(E2ERebuild, TheLoadedDllCanBeWrittenAndDeletedAndANewBuildRunsWithNoKeyPr
         CloseHandle(writer);
     EXPECT_TRUE(DeleteFileA(dll.c_str())) << "deleting the loaded DLL: error " << GetLastError();
 
-    ASSERT_TRUE(CopyFileA(FixturePath("fx_build_b.dll").c_str(), dll.c_str(), FALSE));
-    EXPECT_EQ(WaitForStatus(kalvos.mainWindow, "d1: build B"), "d1: build B");
+    WriteBuild("fx_build_b.dll");
+    WaitForBuildReply("B");
     EXPECT_EQ(WindowText(kalvos.mainWindow), "Kalvos - Script=" + work + "plug.kvs");
-    // A plug-in asking for its own module's name gets the copy's.
+    // A plug-in asking for its own module's name gets the copy's. Build A's
+    // copy, kept for a way back until B had run, had the first number.
     TypeLine(kalvos.mainWindow, "module");
-    // Build A's copy, kept for a way back until B has run, had the first number.
     EXPECT_EQ(WaitForStatus(kalvos.mainWindow, "d2: plug.kalvos-2.dll"), "d2: plug.kalvos-2.dll");
-    Exit();
-    EXPECT_EQ(ConfSwitches(ReadFileBytes(folder + "conf")) & (kOwnFileSwitch | kIgnoreRebuildsSwitch), 0)
-        << "both options are on by default";
-    EXPECT_EQ(CopiesIn(work), std::vector<std::string>{}) << "a copy outlived the program";
-    EXPECT_EQ(ReadFileBytes(log), "Load A\nLoad B\n");
+    ExitAfterLoads("Load A\nLoad B\n");
+    EXPECT_EQ(Switches(), 0) << "both options are on by default";
 }
 
 TEST_F(E2ERebuild, TenQuickWritesOfOneBuildAreOneReload)
@@ -152,20 +175,17 @@ TEST_F(E2ERebuild, TenQuickWritesOfOneBuildAreOneReload)
     Start();
     for (int write = 0; write < 10; ++write)
         WriteBuildInPieces("fx_build_b.dll", dll);
-    ASSERT_EQ(WaitForStatus(kalvos.mainWindow, "d1: build B"), "d1: build B");
+    WaitForBuildReply("B");
     // Any further Reload of that burst would come before the next build's.
     WriteBuildInPieces("fx_build_a.dll", dll);
-    ASSERT_EQ(WaitForStatus(kalvos.mainWindow, "d1: build A"), "d1: build A");
-    Exit();
-    EXPECT_EQ(ReadFileBytes(log), "Load A\nLoad B\nLoad A\n");
-    EXPECT_EQ(CopiesIn(work), std::vector<std::string>{});
+    WaitForBuildReply("A");
+    ExitAfterLoads("Load A\nLoad B\nLoad A\n");
 }
 
 TEST_F(E2ERebuild, ABuildThatFaultsAtLoadAsksAndYesGoesBackToTheBuildThatWorked)
 {
     Start();
-    ASSERT_TRUE(CopyFileA(FixturePath("fx_build_fault.dll").c_str(), dll.c_str(), FALSE));
-    HWND box = WaitForBox(kalvos);
+    HWND box = BoxForBuild("fx_build_fault.dll");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(WindowText(box), "Kalvos Plug-in Fault");
     const std::string text = BoxText(box);
@@ -178,16 +198,14 @@ TEST_F(E2ERebuild, ABuildThatFaultsAtLoadAsksAndYesGoesBackToTheBuildThatWorked)
     EXPECT_NE(GetDlgItem(box, IDNO), nullptr);
     EXPECT_EQ(StatusParts(kalvos.mainWindow), 1) << "a build is named while none is loaded";
     PressButton(box, IDYES);
-    EXPECT_EQ(WaitForStatus(kalvos.mainWindow, "d1: build A"), "d1: build A");
+    WaitForBuildReply("A");
     EXPECT_EQ(StatusPartText(kalvos, 1).rfind("Build of ", 0), 0u) << StatusPartText(kalvos, 1);
     EXPECT_EQ(WindowText(kalvos.mainWindow), "Kalvos - Script=" + work + "plug.kvs");
 
     // The faulting build is still the file: the next build fixes it.
-    ASSERT_TRUE(CopyFileA(FixturePath("fx_build_b.dll").c_str(), dll.c_str(), FALSE));
-    EXPECT_EQ(WaitForStatus(kalvos.mainWindow, "d1: build B"), "d1: build B");
-    Exit();
-    EXPECT_EQ(ReadFileBytes(log), "Load A\nLoad F\nLoad A\nLoad B\n");
-    EXPECT_EQ(CopiesIn(work), std::vector<std::string>{});
+    WriteBuild("fx_build_b.dll");
+    WaitForBuildReply("B");
+    ExitAfterLoads("Load A\nLoad F\nLoad A\nLoad B\n");
 }
 
 TEST_F(E2ERebuild, ABuildThatIsNoDllAsksInItsLoadErrorToo)
@@ -203,25 +221,20 @@ TEST_F(E2ERebuild, ABuildThatIsNoDllAsksInItsLoadErrorToo)
     EXPECT_NE(text.find("It is not a DLL, or the file is truncated."), std::string::npos) << text;
     EXPECT_NE(text.find("go back to it?"), std::string::npos) << text;
     PressButton(box, IDYES);
-    EXPECT_EQ(WaitForStatus(kalvos.mainWindow, "d1: build A"), "d1: build A");
-    Exit();
-    EXPECT_EQ(ReadFileBytes(log), "Load A\nLoad A\n");
-    EXPECT_EQ(CopiesIn(work), std::vector<std::string>{});
+    WaitForBuildReply("A");
+    ExitAfterLoads("Load A\nLoad A\n");
 }
 
 TEST_F(E2ERebuild, NoLeavesNoPluginAndTheNextBuildStillRunsByItself)
 {
     Start();
-    ASSERT_TRUE(CopyFileA(FixturePath("fx_build_fault.dll").c_str(), dll.c_str(), FALSE));
-    HWND box = WaitForBox(kalvos);
+    HWND box = BoxForBuild("fx_build_fault.dll");
     ASSERT_NE(box, nullptr);
     PressButton(box, IDNO);
     EXPECT_EQ(WaitForStatus(kalvos.mainWindow, "No DLL is loaded."), "No DLL is loaded.");
-    ASSERT_TRUE(CopyFileA(FixturePath("fx_build_b.dll").c_str(), dll.c_str(), FALSE));
-    EXPECT_EQ(WaitForStatus(kalvos.mainWindow, "d1: build B"), "d1: build B");
-    Exit();
-    EXPECT_EQ(ReadFileBytes(log), "Load A\nLoad F\nLoad B\n");
-    EXPECT_EQ(CopiesIn(work), std::vector<std::string>{});
+    WriteBuild("fx_build_b.dll");
+    WaitForBuildReply("B");
+    ExitAfterLoads("Load A\nLoad F\nLoad B\n");
 }
 
 // With both options off the plug-in loads from its own file, which the
@@ -232,8 +245,7 @@ TEST_F(E2ERebuild, WithTheOptionsOffTheDllIsItsOwnFileAndIsNotWatched)
     PostMessageA(kalvos.mainWindow, WM_COMMAND, kReloadWhenRebuilt, 0);
     PostMessageA(kalvos.mainWindow, WM_COMMAND, kLoadCopies, 0);
     Exit();
-    EXPECT_EQ(ConfSwitches(ReadFileBytes(folder + "conf")) & (kOwnFileSwitch | kIgnoreRebuildsSwitch),
-              kOwnFileSwitch | kIgnoreRebuildsSwitch);
+    EXPECT_EQ(Switches(), kOwnFileSwitch | kIgnoreRebuildsSwitch);
     Start();
     EXPECT_EQ(StatusParts(kalvos.mainWindow), 1) << "no build is named";
     TypeLine(kalvos.mainWindow, "module");
@@ -242,12 +254,8 @@ TEST_F(E2ERebuild, WithTheOptionsOffTheDllIsItsOwnFileAndIsNotWatched)
     EXPECT_EQ(writer, INVALID_HANDLE_VALUE) << "the loaded DLL was opened for writing";
     if (writer != INVALID_HANDLE_VALUE)
         CloseHandle(writer);
-    EXPECT_EQ(CopiesIn(work), std::vector<std::string>{});
-    Exit();
-    EXPECT_EQ(ConfSwitches(ReadFileBytes(folder + "conf")) & (kOwnFileSwitch | kIgnoreRebuildsSwitch),
-              kOwnFileSwitch | kIgnoreRebuildsSwitch)
-        << "the options stay off";
-    EXPECT_EQ(ReadFileBytes(log), "Load A\nLoad A\n");
+    ExitAfterLoads("Load A\nLoad A\n");
+    EXPECT_EQ(Switches(), kOwnFileSwitch | kIgnoreRebuildsSwitch) << "the options stay off";
 }
 
 }  // namespace
