@@ -31,7 +31,15 @@ PluginBuild loaded;  // mapped now
 PluginBuild worked;  // the build that loaded and ran its script last
 bool goBack;
 bool wayBackOffered;
-HANDLE chosenGuard = INVALID_HANDLE_VALUE;
+
+// Each copy of ours stays open, without delete sharing, until this process
+// removes it: another Kalvos sweeping the folder cannot take it, neither
+// before the loader has mapped it nor while it waits as the way back.
+struct HeldCopy {
+    std::string path;
+    HANDLE file;
+};
+std::vector<HeldCopy> heldCopies;
 
 // Copy names this process has made, for ShownModuleName, and the folders
 // already cleared of stale copies.
@@ -91,10 +99,22 @@ bool SameBuild(const PluginBuild& a, const PluginBuild& b)
 
 std::string FolderOf(const std::string& path) { return path.substr(0, FileNamePart(path.c_str()) - path.c_str()); }
 
+void LetGoOf(const std::string& copy)
+{
+    for (auto held = heldCopies.begin(); held != heldCopies.end(); ++held) {
+        if (SamePath(held->path, copy)) {
+            CloseHandle(held->file);
+            heldCopies.erase(held);
+            return;
+        }
+    }
+}
+
 void RemoveCopy(const std::string& copy)
 {
     if (copy.empty() || SamePath(copy, worked.copy) || SamePath(copy, loaded.copy))
         return;
+    LetGoOf(copy);
     if (!DeleteFileA(copy.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND && !Contains(leftOver, copy))
         leftOver.push_back(copy);
 }
@@ -124,9 +144,7 @@ void SweepStaleCopies(const std::string& original)
     FindClose(search);
 }
 
-// A fresh copy beside the original; "" when none could be made. The copy is
-// held open without delete sharing until the loader has mapped it, so that
-// another Kalvos sweeping the folder cannot take it first.
+// A fresh copy beside the original, held open; "" when none could be made.
 std::string MakeCopy(const std::string& original)
 {
     const char* name = FileNamePart(original.c_str());
@@ -142,20 +160,15 @@ std::string MakeCopy(const std::string& original)
                 continue;
             return "";
         }
-        chosenGuard = CreateFileA(copy.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+        HANDLE file = CreateFileA(copy.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE)
+            heldCopies.push_back({copy, file});
         if (!Contains(madeNames, copyName))
             madeNames.push_back(copyName);
         return copy;
     }
     return "";
-}
-
-void CloseGuard()
-{
-    if (chosenGuard != INVALID_HANDLE_VALUE)
-        CloseHandle(chosenGuard);
-    chosenGuard = INVALID_HANDLE_VALUE;
 }
 
 }  // namespace
@@ -186,7 +199,6 @@ void ChoosePluginFile(const char* path, char* load)
 
 void NotePluginFileLoaded(bool mapped)
 {
-    CloseGuard();
     if (mapped) {
         loaded = chosen;
         return;
