@@ -567,6 +567,9 @@ TestResult CppExceptionsTest(const RunOptions& options)
 
 TestResult RunTestHere(const std::string& name, const RunOptions& options, RunOutput runOutput)
 {
+    // The DLL itself is validated, from its own file: a child that is ended
+    // by force would leave a copy behind.
+    SetShadowCopies(false);
     output = runOutput;
     currentTest = name;
     currentStep.clear();
@@ -630,9 +633,6 @@ void RunChild(const std::string& name, const RunOptions& options)
     SetUnhandledExceptionFilter(ReportFault);
     // A plug-in's fault ends the child, and ReportFault tells the driver.
     SetFaultGuardActive(false);
-    // The DLL itself is validated: a child that is ended by force would leave
-    // a copy behind.
-    SetShadowCopies(false);
     SetAppInstance(GetModuleHandleA(nullptr));
     // What the plug-in prints goes with its standard error, where the
     // checker reads it when the child ends.
