@@ -173,7 +173,13 @@ std::string MakeCopy(const std::string& original)
 
 }  // namespace
 
-void SetShadowCopies(bool on) { shadowCopies = on; }
+// Off, no way back is kept either: it would load a copy.
+void SetShadowCopies(bool on)
+{
+    shadowCopies = on;
+    if (!on)
+        RemovePluginCopies();
+}
 
 bool ShadowCopiesOn() { return shadowCopies; }
 

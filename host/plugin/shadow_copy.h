@@ -10,7 +10,8 @@
 
 #include <string>
 
-// On at start; off loads every plug-in from its own file.
+// On at start; off loads every plug-in from its own file, and lets the
+// copy of the build that worked go.
 void SetShadowCopies(bool on);
 bool ShadowCopiesOn();
 
