@@ -182,6 +182,14 @@ TEST_F(E2ERebuild, TenQuickWritesOfOneBuildAreOneReload)
     ExitAfterLoads("Load A\nLoad B\nLoad A\n");
 }
 
+TEST_F(E2ERebuild, ASavedScriptRunsAgainByItself)
+{
+    Start();
+    WriteFileBytes(work + "plug.kvs", "plug.dll\r\nKalvos Script Commands\r\nversion\r\nversion\r\n");
+    EXPECT_EQ(WaitForStatus(kalvos.mainWindow, "d2: build A"), "d2: build A");
+    ExitAfterLoads("Load A\nLoad A\n");
+}
+
 TEST_F(E2ERebuild, ABuildThatFaultsAtLoadAsksAndYesGoesBackToTheBuildThatWorked)
 {
     Start();
