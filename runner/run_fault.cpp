@@ -44,8 +44,8 @@ LONG WINAPI ReportRunFault(EXCEPTION_POINTERS* pointers)
     DescribeFaultAddress(&fault);
     std::string text;
     if (InPlugin(fault.address)) {
-        char path[MAX_PATH] = "";
-        GetModuleFileNameA(PluginModule(), path, MAX_PATH);
+        // The user's file, not the copy that was mapped for it.
+        const char* path = SessionPluginPath();
         const char* name = strrchr(path, '\\');
         text = ResText(IDS_FAULT_CAPTION) + ": "
                + DescribeFault(name != nullptr ? name + 1 : path, "a thread of its own", nullptr, fault);
