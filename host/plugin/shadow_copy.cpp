@@ -258,10 +258,14 @@ bool WayBackOffered() { return wayBackOffered && CanGoBack(); }
 std::string WayBackQuestion()
 {
     char format[kTextSize] = "";
-    LoadResText(AppInstance(), IDS_GO_BACK, format, kTextSize);
+    const std::string before = BuildTimeText(worked.writeTime);
     // A build whose file is gone has no time to name.
-    const std::string now = chosen.present ? BuildTimeText(chosen.writeTime) : "";
-    return FormatText(format, now.c_str(), BuildTimeText(worked.writeTime).c_str());
+    if (!chosen.present) {
+        LoadResText(AppInstance(), IDS_GO_BACK_GONE, format, kTextSize);
+        return FormatText(format, before.c_str());
+    }
+    LoadResText(AppInstance(), IDS_GO_BACK, format, kTextSize);
+    return FormatText(format, BuildTimeText(chosen.writeTime).c_str(), before.c_str());
 }
 
 #pragma GCC diagnostic pop

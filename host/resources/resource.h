@@ -183,6 +183,7 @@
 // The way back to the build that worked, and a copy left in memory.
 #define IDS_GO_BACK 5846
 #define IDS_FAULT_LEFT_COPY 5847
+#define IDS_GO_BACK_GONE 5848
 
 // Memory that ran short for the console or the session's record.
 #define IDS_CONSOLE_NO_MEMORY 5950

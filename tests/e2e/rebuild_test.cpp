@@ -14,6 +14,7 @@
 
 namespace {
 
+constexpr int kReloadCommand = 3101;
 constexpr int kReloadWhenRebuilt = 3202;
 constexpr int kLoadCopies = 3203;
 constexpr int kStatusBarId = 10;
@@ -228,6 +229,23 @@ TEST_F(E2ERebuild, ABuildThatIsNoDllAsksInItsLoadErrorToo)
     EXPECT_EQ(text.rfind("The DLL specified in the script failed to be loaded.", 0), 0u) << text;
     EXPECT_NE(text.find("It is not a DLL, or the file is truncated."), std::string::npos) << text;
     EXPECT_NE(text.find("go back to it?"), std::string::npos) << text;
+    PressButton(box, IDYES);
+    WaitForBuildReply("A");
+    ExitAfterLoads("Load A\nLoad A\n");
+}
+
+// A DLL that is gone is waited for, not reloaded; a Reload by hand then
+// offers the build that worked.
+TEST_F(E2ERebuild, ADeletedDllReloadedByHandCanGoBack)
+{
+    Start();
+    ASSERT_TRUE(DeleteFileA(dll.c_str()));
+    PostMessageA(kalvos.mainWindow, WM_COMMAND, kReloadCommand, 0);
+    HWND box = WaitForBox(kalvos);
+    ASSERT_NE(box, nullptr);
+    const std::string text = BoxText(box);
+    EXPECT_EQ(text.rfind("The DLL specified in the script failed to be loaded.", 0), 0u) << text;
+    EXPECT_NE(text.find("The DLL file is gone. The build of "), std::string::npos) << text;
     PressButton(box, IDYES);
     WaitForBuildReply("A");
     ExitAfterLoads("Load A\nLoad A\n");
