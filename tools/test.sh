@@ -52,7 +52,9 @@ if wanted native; then
 fi
 if wanted windows; then
   source tools/wine-env.sh
-  kalvos_wine_start "$root/build/windows" virtual
+  # Room for the tests that read pixels back from the screen to keep their
+  # windows apart from every other test's (tests/win/support/screen_slot.cpp).
+  KALVOS_SCREEN=8192x4096x24 kalvos_wine_start "$root/build/windows" virtual
   run_ctest windows windows
   kalvos_wine_stop
 fi

@@ -10,7 +10,7 @@ kalvos_start_xvfb() {
   local n
   for n in $(seq 90 199); do
     [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ] && continue
-    Xvfb ":${n}" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":${n}" -screen 0 "${KALVOS_SCREEN:-1280x1024x24}" -nolisten tcp >/dev/null 2>&1 &
     kalvos_xvfb_pid=$!
     local i
     for i in $(seq 1 100); do

@@ -16,6 +16,7 @@
 #include "host/shell/main_window.h"
 #include "tests/support/picture_files.h"
 #include "tests/win/support/host_session.h"
+#include "tests/win/support/screen_slot.h"
 
 inline constexpr std::uint32_t kGreyPixel = 0x00808080;  // GRAY_BRUSH as BGRX
 
@@ -107,6 +108,7 @@ inline CanvasBitmap* PatternCanvas(int width, int height, std::uint32_t seed)
 inline Pixels ReadOutputFromScreen()
 {
     HWND output = GetOutputWindow();
+    MoveIntoOwnScreenSlot(GetAncestor(output, GA_ROOT));
     InvalidateRect(output, nullptr, FALSE);
     UpdateWindow(output);
     RECT client = {};
