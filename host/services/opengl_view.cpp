@@ -59,11 +59,17 @@ bool LoadOpenGL()
     return loaded;
 }
 
-enum class RowOrder { unknown, asDrawn, upsideDown };
+// Where OpenGL draws for a canvas: into the canvas itself where the platform
+// hands memory bitmaps OpenGL's rows as drawn; else (Wine turns them over in
+// a compatible bitmap, the kind a canvas is) into a kept bottom-up image,
+// which it fills upright, copied into the canvas once an eye is drawn. Found
+// once: it does not change while the program runs.
+enum class RenderTarget { unknown, canvas, bottomUpImage };
 
-// Whether the platform hands OpenGL's rows to memory bitmaps bottom row
-// first; it does not change while the program runs.
-RowOrder glRowOrder = RowOrder::unknown;
+RenderTarget renderTarget = RenderTarget::unknown;
+
+// The bottom-up image each eye is drawn into, of the last canvas's size.
+KeptImage eyeImage = {};
 
 bool ApplyPixelFormat(HDC dc, DWORD flags)
 {
@@ -80,25 +86,15 @@ bool ApplyPixelFormat(HDC dc, DWORD flags)
     return true;
 }
 
-// Renders one white row at OpenGL's bottom into a two-row bitmap and looks
-// where it landed.
-RowOrder ProbeRowOrder(HDC like)
+// Renders one white row at OpenGL's bottom into dc, a memory context with a
+// two-row bitmap of one pixel, and looks whether it landed at the bottom.
+bool DrawsUpright(HDC dc)
 {
-    RowOrder order = RowOrder::asDrawn;
-    HDC dc = CreateCompatibleDC(like);
-    HBITMAP bitmap = CreateCompatibleBitmap(like, 1, 2);
-    if (dc == nullptr || bitmap == nullptr) {
-        if (dc != nullptr)
-            DeleteDC(dc);
-        if (bitmap != nullptr)
-            DeleteObject(bitmap);
-        return order;
-    }
-    HGDIOBJ previous = SelectObject(dc, bitmap);
     SetHostPixelFormat(dc);
     HGLRC context = gl.wglCreateContext(dc);
     HGLRC formerContext = gl.wglGetCurrentContext();
     HDC formerDc = gl.wglGetCurrentDC();
+    bool upright = true;
     if (context != nullptr && gl.wglMakeCurrent(dc, context)) {
         gl.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         gl.glClear(GL_COLOR_BUFFER_BIT);
@@ -107,43 +103,60 @@ RowOrder ProbeRowOrder(HDC like)
         gl.glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
         gl.glClear(GL_COLOR_BUFFER_BIT);
         gl.glFinish();
-        if (GetPixel(dc, 0, 0) == RGB(255, 255, 255) && GetPixel(dc, 0, 1) == RGB(0, 0, 0))
-            order = RowOrder::upsideDown;
+        upright = !(GetPixel(dc, 0, 0) == RGB(255, 255, 255) && GetPixel(dc, 0, 1) == RGB(0, 0, 0));
         gl.wglMakeCurrent(formerDc, formerContext);
     }
     if (context != nullptr)
         gl.wglDeleteContext(context);
-    SelectObject(dc, previous);
-    DeleteDC(dc);
-    DeleteObject(bitmap);
-    return order;
+    return upright;
 }
 
-// The copy the row turn goes through, kept from frame to frame and grown
-// only when a canvas needs more.
-KeptImage flipBuffer = {};
-
-void ReleaseFlipBuffer() { ReleaseKeptImage(flipBuffer); }
-
-// Turns the canvas's rows over in place, through the kept copy.
-void FlipCanvasRows(const CanvasBitmap* canvas)
+bool CompatibleBitmapDrawsUpright(HDC like)
 {
-    if (!ReserveKeptImage(flipBuffer, canvas->width, canvas->height))
-        return;
-    BitBlt(flipBuffer.dc, 0, 0, canvas->width, canvas->height, canvas->dc, 0, 0, SRCCOPY);
-    GdiFlush();
-    // Writing top-down rows back as if they were bottom-up turns them over;
-    // the copy's rows are flipBuffer.width pixels apart.
-    BITMAPINFO info = TopDownImage(flipBuffer.width, canvas->height);
-    info.bmiHeader.biHeight = canvas->height;
-    SetDIBitsToDevice(canvas->dc, 0, 0, canvas->width, canvas->height, 0, 0, 0, canvas->height, flipBuffer.bits, &info,
-                      DIB_RGB_COLORS);
+    HDC dc = CreateCompatibleDC(like);
+    HBITMAP bitmap = CreateCompatibleBitmap(like, 1, 2);
+    bool upright = true;
+    if (dc != nullptr && bitmap != nullptr) {
+        HGDIOBJ previous = SelectObject(dc, bitmap);
+        upright = DrawsUpright(dc);
+        SelectObject(dc, previous);
+    }
+    if (dc != nullptr)
+        DeleteDC(dc);
+    if (bitmap != nullptr)
+        DeleteObject(bitmap);
+    return upright;
+}
+
+RenderTarget FindRenderTarget(HDC like)
+{
+    if (CompatibleBitmapDrawsUpright(like))
+        return RenderTarget::canvas;
+    KeptImage probe = {};
+    bool upright = FitBottomUpImage(probe, 1, 2) && DrawsUpright(probe.dc);
+    ReleaseKeptImage(probe);
+    return upright ? RenderTarget::bottomUpImage : RenderTarget::canvas;
+}
+
+// The drawing context OpenGL renders into for the target canvas; the canvas's
+// own when the image cannot be had.
+HDC RenderDcFor(const CanvasBitmap* target)
+{
+    if (renderTarget != RenderTarget::bottomUpImage)
+        return target->dc;
+    const bool fits = eyeImage.dc != nullptr && eyeImage.width == target->width && eyeImage.height == target->height;
+    if (!fits) {
+        if (!FitBottomUpImage(eyeImage, target->width, target->height))
+            return target->dc;
+        SetHostPixelFormat(eyeImage.dc);
+    }
+    return eyeImage.dc;
 }
 
 // Makes the context current on the target and sets the view's projection.
 bool SetUpProjection(const CanvasBitmap* target, const ViewSpec& view)
 {
-    if (!gl.wglMakeCurrent(target->dc, openGLState.context))
+    if (!gl.wglMakeCurrent(RenderDcFor(target), openGLState.context))
         return false;
     gl.glMatrixMode(GL_PROJECTION);
     gl.glLoadIdentity();
@@ -166,14 +179,15 @@ void SetViewport(const ViewSpec& view, int xShift)
 
 void PlaceCamera(double x) { gl.gluLookAt(x, 0.0, 0.0, x, 0.0, -1.0, 0.0, 1.0, 0.0); }
 
-// The eye's drawing reaches the canvas, the right way up. A canvas that the
-// context is not current on (selected anew inside the view) got no drawing.
+// The eye's drawing reaches the canvas. A canvas that the context is not
+// current on (selected anew inside the view) got no drawing.
 void FinishEye(const CanvasBitmap* target)
 {
     gl.glFlush();
-    bool drawn = target != nullptr && openGLState.context != nullptr && gl.wglGetCurrentDC() == target->dc;
-    if (glRowOrder == RowOrder::upsideDown && drawn)
-        FlipCanvasRows(target);
+    if (target == nullptr || openGLState.context == nullptr || eyeImage.dc == nullptr)
+        return;
+    if (gl.wglGetCurrentDC() == eyeImage.dc)
+        BitBlt(target->dc, 0, 0, target->width, target->height, eyeImage.dc, 0, 0, SRCCOPY);
 }
 
 void DropDisplayList()
@@ -225,8 +239,8 @@ void PrepareOpenGL(CanvasBitmap* canvas)
     HWND output = GetOutputWindow();
     HDC windowDc = GetDC(output);
     SetHostPixelFormat(windowDc);
-    if (glRowOrder == RowOrder::unknown)
-        glRowOrder = ProbeRowOrder(windowDc);
+    if (renderTarget == RenderTarget::unknown)
+        renderTarget = FindRenderTarget(windowDc);
     ReleaseDC(output, windowDc);
     SetHostPixelFormat(canvas->dc);
     // A right-eye canvas chosen before this one needs the format as well, or
@@ -245,7 +259,7 @@ void ReleaseOpenGLContext()
     gl.wglMakeCurrent(nullptr, nullptr);
     gl.wglDeleteContext(openGLState.context);
     openGLState.context = nullptr;
-    ReleaseFlipBuffer();
+    ReleaseKeptImage(eyeImage);
 }
 
 void ForgetView()

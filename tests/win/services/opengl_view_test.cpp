@@ -293,6 +293,44 @@ TEST_F(OpenGLView, RightEyeChosenBeforeTheOpenGLCanvasIsDrawnToo)
     EXPECT_EQ(LitColumns(ReadCanvas(right), 15), (std::vector<int>{19, 20}));
 }
 
+// The white rows of one column, top to bottom.
+std::vector<int> LitRows(const Pixels& pixels, int column)
+{
+    std::vector<int> rows;
+    for (int y = 0; y < pixels.height; ++y) {
+        if (pixels.At(column, y) == kWhite)
+            rows.push_back(y);
+    }
+    return rows;
+}
+
+std::vector<int> Span(int first, int last)
+{
+    std::vector<int> values;
+    for (int v = first; v <= last; ++v)
+        values.push_back(v);
+    return values;
+}
+
+TEST_F(OpenGLView, EyesOfTwoSizesAreEachDrawnUpright)
+{
+    left = host.CreateCanvasBitmap(40, 30);
+    right = host.CreateCanvasBitmap(60, 20);
+    host.SelectCanvas(left, 1);
+    host.SelectRightEyeCanvas(right);
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        ViewSpec view = WholeView(host, 10, 1, 40, 30, 1, 10);
+        ASSERT_EQ(host.BeginView(&view, 1, 2.0), 1);
+        ClearBlack();
+        WhiteQuad(-1, -15, 1, 0, -5);  // the view's lower half: OpenGL's rows 0 to 14
+        host.EndView();
+        EXPECT_EQ(LitRows(ReadCanvas(left), 29), Span(15, 29));
+        EXPECT_EQ(LitRows(ReadCanvas(right), 19), Span(5, 19)) << "OpenGL's rows counted from this canvas's bottom";
+        EXPECT_EQ(LitColumns(ReadCanvas(right), 10), (std::vector<int>{19, 20}));
+    }
+}
+
 // An object in ten views counts, and memory from half a kilobyte a view: a
 // display list left behind would add more than a kilobyte each time.
 double ViewLeakMinimum(ResourceKind kind) { return kind == ResourceKind::PrivateBytes ? 512.0 : 0.1; }
