@@ -22,6 +22,11 @@
 #ifndef KALVOS_PLUGIN_H
 #define KALVOS_PLUGIN_H
 
+/* The host is 32-bit and loads only 32-bit DLLs. */
+#if defined(_WIN64)
+#error "Kalvos plug-ins are 32-bit DLLs; this compiler makes 64-bit code. Build with i686-w64-mingw32-gcc or -g++, with CMake and the SDK's 32-bit toolchain file (-DCMAKE_TOOLCHAIN_FILE=<Kalvos>/sdk/mingw-i686.cmake), or with Visual Studio and -A Win32."
+#endif
+
 #include <stddef.h>
 #include <stdio.h>
 #include <windows.h>
