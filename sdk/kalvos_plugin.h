@@ -15,8 +15,8 @@
  * Build a plug-in against msvcrt (the C runtime shared by the host and every
  * plug-in) and link libgcc and libstdc++ statically, so that it imports
  * nothing from the toolchain:
- *   i686-w64-mingw32-gcc -shared -O2 -o hello.dll hello.c
- *   i686-w64-mingw32-g++ -shared -O2 -static -o hello.dll hello.cpp
+ *   i686-w64-mingw32-gcc -shared -O2 -g -o hello.dll hello.c -lgdi32
+ *   i686-w64-mingw32-g++ -shared -O2 -g -static -o hello.dll hello.cpp -lgdi32
  * kalvos-check (in the program folder) tells what the host will make of a DLL.
  */
 #ifndef KALVOS_PLUGIN_H

@@ -15,6 +15,11 @@
 # never exported, and this is how the build catches it. SCRIPTS are copied
 # beside the DLL after every build, so Kalvos.exe can open them from there.
 #
+# A project that names no build type (and whose generator has one at a time)
+# builds RelWithDebInfo: optimised, with the debug information through which
+# addr2line turns a crash box's module+offset into a source line, with no
+# rebuild. -DCMAKE_BUILD_TYPE=Release or Debug chooses otherwise.
+#
 # kalvos_add_plugin_test(TARGET [SCRIPT file.kvs] [NAME test] [OPTIONS option...])
 # registers a ctest test, TARGET_validate unless NAME says otherwise, that
 # runs the validator on the built DLL: kalvos-check --run loads it, sends it
@@ -28,6 +33,10 @@
 get_filename_component(KALVOS_SDK_DIR "${CMAKE_CURRENT_LIST_DIR}" ABSOLUTE)
 get_filename_component(KALVOS_PROGRAM_FOLDER "${KALVOS_SDK_DIR}/.." ABSOLUTE)
 set(KALVOS_CHECK_EXECUTABLE "${KALVOS_PROGRAM_FOLDER}/kalvos-check.exe")
+get_property(KALVOS_MULTI_CONFIG GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
+if(NOT KALVOS_MULTI_CONFIG AND NOT CMAKE_BUILD_TYPE)
+  set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Debug, Release, RelWithDebInfo or MinSizeRel" FORCE)
+endif()
 option(KALVOS_CHECK_AFTER_LINK "Run kalvos-check on every plug-in after it is linked" ON)
 
 if(NOT TARGET Kalvos::sdk)

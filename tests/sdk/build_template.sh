@@ -25,12 +25,14 @@ done
 
 # The template as it is, copied out of the program folder as an author starts.
 cp -r "$sdk/template" "$work/hello"
+# No build type named: the package's default.
 "$cmake" -S "$work/hello" -B "$work/hello/build" -DCMAKE_TOOLCHAIN_FILE="$sdk/mingw-i686.cmake" \
-    -DKalvos_DIR="$sdk" -DCMAKE_BUILD_TYPE=Release
+    -DKalvos_DIR="$sdk"
 # The build runs kalvos-check on the DLL after the link; its report shows here.
 "$cmake" --build "$work/hello/build" --verbose
 [ -f "$work/hello/build/hello.dll" ] || { echo "CMake built no hello.dll"; exit 1; }
 [ -f "$work/hello/build/hello.kvs" ] || { echo "the build did not put hello.kvs beside hello.dll"; exit 1; }
+sh "$(dirname "$0")/source_lines.sh" "$work/hello/build" hello.dll
 
 # The same source as C++ through the package: its warnings-as-errors flags
 # pass a correct C++ plug-in.
@@ -46,14 +48,29 @@ grep -q -- "-Werror=missing-declarations" "$work/hello_cxx/build.log" \
     || { echo "the C++ build ran without -Werror=missing-declarations"; exit 1; }
 [ -f "$work/hello_cxx/build/hello.dll" ] || { echo "CMake built no C++ hello.dll"; exit 1; }
 
-# The README's plain lines.
-mkdir -p "$work/plain_c" "$work/plain_cxx"
-"$cc" -shared -O2 -Wall -I"$sdk/include" -o "$work/plain_c/hello.dll" "$sdk/template/hello.c"
-"$cxx" -x c++ -shared -O2 -Wall -static -I"$sdk/include" -o "$work/plain_cxx/hello.dll" "$sdk/template/hello.c"
+# The README's one-line builds for C and C++ as written (with this build's
+# compilers), on the template and on the canvas example, which draws with GDI.
+readme_line() {  # folder, the README's compiler, this build's
+    line=$(grep -m1 "^    $2 -shared" "$sdk/README.md" | sed -e "s|^ *$2 ||" -e "s|KALVOS/|$kalvos/|g")
+    [ -n "$line" ] || { echo "sdk/README.md has no one-line build with $2"; exit 1; }
+    (cd "$1" && eval "\"$3\" $line")
+}
+plain_dlls=""
+# source | the folders of its C and its C++ build
+while read -r source c_folder cxx_folder; do
+    mkdir -p "$work/$c_folder" "$work/$cxx_folder"
+    cp "$sdk/$source" "$work/$c_folder/hello.c"
+    cp "$sdk/$source" "$work/$cxx_folder/hello.cpp"
+    readme_line "$work/$c_folder" i686-w64-mingw32-gcc "$cc"
+    readme_line "$work/$cxx_folder" i686-w64-mingw32-g++ "$cxx"
+    plain_dlls="$plain_dlls $work/$c_folder/hello.dll $work/$cxx_folder/hello.dll"
+done <<'SOURCES'
+template/hello.c plain_c plain_cxx
+examples/canvas.c plain_c_gdi plain_cxx_gdi
+SOURCES
 mkdir -p "$work/plain_fortran"
 (cd "$work/plain_fortran" && "$fc" -shared -O2 -static -o rk4.dll "$sdk/fortran/kalvos.f90" "$sdk/template/fortran/rk4.f90")
-for dll in "$work/hello/build/hello.dll" "$work/plain_c/hello.dll" "$work/plain_cxx/hello.dll" \
-    "$work/plain_fortran/rk4.dll"; do
+for dll in "$work/hello/build/hello.dll" $plain_dlls "$work/plain_fortran/rk4.dll"; do
     wine "$kalvos/kalvos-check.exe" "$dll"
 done
 

@@ -44,7 +44,7 @@ std::string CopyProgramFolder(const char* name, const std::vector<std::string>& 
     return folder;
 }
 
-KalvosProcess StartKalvos(const std::string& folder, const std::string& arguments)
+KalvosProcess StartKalvos(const std::string& folder, const std::string& arguments, const std::string& workingFolder)
 {
     KalvosProcess process = {};
     std::string commandLine = "\"" + folder + "Kalvos.exe\"";
@@ -52,7 +52,8 @@ KalvosProcess StartKalvos(const std::string& folder, const std::string& argument
         commandLine += " " + arguments;
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
-    CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
+    const std::string& working = workingFolder.empty() ? folder : workingFolder;
+    CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, working.c_str(), &startup,
                    &process.info);
     return process;
 }

@@ -16,8 +16,10 @@ struct KalvosProcess {
     HWND mainWindow;
 };
 
-// Starts folder\Kalvos.exe with arguments, in that folder. Does not wait.
-KalvosProcess StartKalvos(const std::string& folder, const std::string& arguments);
+// Starts folder\Kalvos.exe with arguments, in that folder unless another
+// working folder is given. Does not wait.
+KalvosProcess StartKalvos(const std::string& folder, const std::string& arguments,
+                          const std::string& workingFolder = "");
 
 // The visible main window of the process once it waits for input again (a
 // start-up script has ended or shows a box), or null after the timeout.
