@@ -37,6 +37,8 @@
 
 struct MainWindowState {
     WindowSize laidOut;          // outer size the controls were last laid out for
+    int laidOutClientHeight;     // the client height of that layout; 0 until the menu bar is attached
+    int outputToInputGap;        // pixels from the output area's bottom to the input row's top
     POINT position;              // outer left/top, taken while not below the minimum
     WindowSize minTrack;         // smallest outer size the user can drag to
     WindowSize initialMinTrack;  // what unloading restores minTrack to
@@ -114,12 +116,48 @@ static void InstallInputBox(HWND window)
     ForgetInputHistory();
 }
 
+// A child's window rectangle in the parent's client coordinates.
+static RECT PlaceInParent(HWND parent, HWND child)
+{
+    RECT place = {};
+    GetWindowRect(child, &place);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&place), 2);
+    return place;
+}
+
+static int ClientHeight(HWND window)
+{
+    RECT client = {};
+    GetClientRect(window, &client);
+    return client.bottom;
+}
+
 // At the initial minimum the input box is 0 wide and the output area 0 high.
 static void InitLayoutSizes(HWND window)
 {
     mainWindowState.laidOut = OuterSize(window);
     mainWindowState.minTrack.width = mainWindowState.laidOut.width - OuterSize(GetDlgItem(window, IDC_INPUT)).width;
     mainWindowState.minTrack.height = mainWindowState.laidOut.height - OuterSize(GetDlgItem(window, IDC_OUTPUT)).height;
+    mainWindowState.outputToInputGap =
+        PlaceInParent(window, GetDlgItem(window, IDC_INPUT)).top - PlaceInParent(window, GetDlgItem(window, IDC_OUTPUT)).bottom;
+}
+
+// The template leaves the menu bar its room: only a later change of the
+// client height moves the controls.
+static void AttachMenuBar(HWND window)
+{
+    SetMenu(window, LoadMenuA(AppInstance(), "Menu"));
+    mainWindowState.laidOutClientHeight = ClientHeight(window);
+}
+
+// How much the output area's height changes when the input row moves by dh:
+// it keeps its gap to the input row, and is never less than nothing high.
+static int OutputHeightChange(HWND window, HWND output, HWND input, int dh)
+{
+    const RECT outputPlace = PlaceInParent(window, output);
+    const int top = PlaceInParent(window, input).top + dh - mainWindowState.outputToInputGap;
+    const int height = top > outputPlace.top ? top - outputPlace.top : 0;
+    return height - (outputPlace.bottom - outputPlace.top);
 }
 
 // A relative path is taken from the folder the program started in, once:
@@ -207,7 +245,7 @@ static void InitMainWindow(HWND window, const char* commandLine)
     InstallInputBox(window);
     InitLayoutSizes(window);
     DescrambleAboutLines();
-    SetMenu(window, LoadMenuA(AppInstance(), "Menu"));
+    AttachMenuBar(window);
     AttachStatusBar(CreateStatusWindowA(WS_CHILD | WS_VISIBLE, nullptr, window, IDC_STATUS));
     SetOutputWindow(GetDlgItem(window, IDC_OUTPUT));
     PaintOutputDirectly(GetDlgItem(window, IDC_OUTPUT));
@@ -227,9 +265,14 @@ static void InitMainWindow(HWND window, const char* commandLine)
 
 // Controls keep their distances to the right and bottom edges; a dimension
 // below its minimum (as when minimised) is left alone and not remembered.
+// The input row follows the client area's bottom, so a menu bar that wraps
+// onto more rows in a narrow window takes its room from the output area,
+// not from the input row under the status bar.
 static void LayoutControls(HWND window)
 {
     WindowSize size = OuterSize(window);
+    const int clientHeight = ClientHeight(window);
+    const bool menuAttached = mainWindowState.laidOutClientHeight > 0;
     HWND output = GetDlgItem(window, IDC_OUTPUT);
     HWND console = GetDlgItem(window, IDC_CONSOLE);
     HWND input = GetDlgItem(window, IDC_INPUT);
@@ -245,18 +288,24 @@ static void LayoutControls(HWND window)
         GrowOutputTool(dw, 0);
         mainWindowState.laidOut.width = size.width;
     }
-    if (size.height >= mainWindowState.minTrack.height && size.height != mainWindowState.laidOut.height) {
-        int dh = size.height - mainWindowState.laidOut.height;
-        ShiftChild(window, output, 0, 0, 0, dh, TRUE);
-        ShiftChild(window, console, 0, 0, 0, dh, TRUE);
+    const bool heightChanged = size.height != mainWindowState.laidOut.height
+                               || (menuAttached && clientHeight != mainWindowState.laidOutClientHeight);
+    if (size.height >= mainWindowState.minTrack.height && heightChanged) {
+        const int dh = menuAttached ? clientHeight - mainWindowState.laidOutClientHeight
+                                    : size.height - mainWindowState.laidOut.height;
+        const int outputDh = OutputHeightChange(window, output, input, dh);
+        ShiftChild(window, output, 0, 0, 0, outputDh, TRUE);
+        ShiftChild(window, console, 0, 0, 0, outputDh, TRUE);
         ShiftChild(window, input, 0, dh, 0, 0, TRUE);
         ShiftChild(window, enter, 0, dh, 0, 0, TRUE);
-        GrowOutputTool(0, dh);
+        GrowOutputTool(0, outputDh);
         // Before the status bar exists (SetMenu sizes the window first) a
         // null window here would repaint every window on the desktop.
         if (status != nullptr)
             InvalidateRect(status, nullptr, TRUE);
         mainWindowState.laidOut.height = size.height;
+        if (menuAttached)
+            mainWindowState.laidOutClientHeight = clientHeight;
     }
     if (IsWindowVisible(status)) {
         SendMessageA(status, WM_SIZE, 0, 0);
@@ -479,12 +528,21 @@ int LockOutputSize(int width, int height)
         return 0;
     mainWindowState.outputSizeLock = 1;
     mainWindowState.minTrack = {static_cast<int>(outerWidth), static_cast<int>(outerHeight)};
+    const int frameHeight = outer.height - ClientHeight(mainWindow);
     // The lock makes the window's tracking limits equal, so re-applying its
     // own size brings it to exactly the new one.
-    if (ShiftWindow(mainWindow, 0, 0, 0, 0, TRUE))
-        return 1;
-    UnlockOutputSize();
-    return 0;
+    if (!ShiftWindow(mainWindow, 0, 0, 0, 0, TRUE)) {
+        UnlockOutputSize();
+        return 0;
+    }
+    // At another width the menu bar can take another number of rows, which
+    // the layout takes from the output area: the window makes up for them.
+    const int frameChange = OuterSize(mainWindow).height - ClientHeight(mainWindow) - frameHeight;
+    if (frameChange != 0) {
+        mainWindowState.minTrack.height += frameChange;
+        ShiftWindow(mainWindow, 0, 0, 0, 0, TRUE);
+    }
+    return 1;
 }
 
 int ShowOwnerlessBox(const char* text, const char* caption, UINT type)

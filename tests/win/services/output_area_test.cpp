@@ -234,6 +234,92 @@ TEST_F(ServiceOutputArea, FitOutputToCanvasTakesTheCanvasSize)
     host.DeleteCanvasBitmap(canvas);
 }
 
+// A control's place in the main window's client area.
+RECT PlaceInMainWindow(int controlId)
+{
+    RECT place = {};
+    GetWindowRect(GetDlgItem(mainWindow, controlId), &place);
+    MapWindowPoints(nullptr, mainWindow, reinterpret_cast<POINT*>(&place), 2);
+    return place;
+}
+
+int MenuBarHeight()
+{
+    MENUBARINFO bar = {};
+    bar.cbSize = sizeof bar;
+    GetMenuBarInfo(mainWindow, OBJID_MENU, 0, &bar);
+    return bar.rcBar.bottom - bar.rcBar.top;
+}
+
+// The input row and the status bar under it, in the main window's client area.
+struct InputRow {
+    RECT output, input, enter, status;
+};
+
+InputRow PlaceOfInputRow()
+{
+    return {PlaceInMainWindow(20), PlaceInMainWindow(21), PlaceInMainWindow(1), PlaceInMainWindow(10)};
+}
+
+// The input box and the Enter button keep their height and their place above
+// the status bar, and the output area its gap above them.
+void ExpectInputRowKept(const InputRow& before, const InputRow& now)
+{
+    EXPECT_EQ(now.input.bottom - now.input.top, before.input.bottom - before.input.top) << "the input box's height";
+    EXPECT_EQ(now.enter.bottom - now.enter.top, before.enter.bottom - before.enter.top);
+    EXPECT_EQ(now.enter.top, now.input.top);
+    EXPECT_EQ(now.status.top - now.input.bottom, before.status.top - before.input.bottom)
+        << "the input row's place above the status bar";
+    EXPECT_EQ(now.input.top - now.output.bottom, before.input.top - before.output.bottom);
+}
+
+TEST_F(ServiceOutputArea, CanvasNarrowerThanTheMenuBarKeepsTheInputRow)
+{
+    LoadFixturePlugin();
+    const InputRow before = PlaceOfInputRow();
+    const int menuHeight = MenuBarHeight();
+    CanvasBitmap* canvas = host.CreateCanvasBitmap(200, 100);
+    host.SelectCanvas(canvas, 0);
+    ASSERT_NE(host.FitOutputToCanvas(), 0);
+    PumpMessages();
+    ASSERT_GT(MenuBarHeight(), menuHeight) << "the menu bar takes more rows at this width";
+    ExpectInputRowKept(before, PlaceOfInputRow());
+    SIZE size = ClientSize(GetOutputWindow());
+    EXPECT_EQ(size.cx, 200);
+    EXPECT_EQ(size.cy, 100) << "the window grows by the menu bar's new row";
+
+    ASSERT_NE(host.FitOutputToCanvas(), 0);
+    PumpMessages();
+    size = ClientSize(GetOutputWindow());
+    EXPECT_EQ(size.cx, 200) << "the same again";
+    EXPECT_EQ(size.cy, 100);
+    host.DeleteCanvasBitmap(canvas);
+}
+
+TEST_F(ServiceOutputArea, WindowDraggedNarrowerThanTheMenuBarTakesTheRowFromTheOutputArea)
+{
+    LoadFixturePlugin();
+    const InputRow before = PlaceOfInputRow();
+    const SIZE output = ClientSize(GetOutputWindow());
+    const int menuHeight = MenuBarHeight();
+    RECT outer = {};
+    GetWindowRect(mainWindow, &outer);
+    SetWindowPos(mainWindow, nullptr, 0, 0, outer.right - outer.left - output.cx + 200, outer.bottom - outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    PumpMessages();
+    const int extraRows = MenuBarHeight() - menuHeight;
+    ASSERT_GT(extraRows, 0) << "the menu bar takes more rows at this width";
+    ExpectInputRowKept(before, PlaceOfInputRow());
+    EXPECT_EQ(ClientSize(GetOutputWindow()).cy, output.cy - extraRows) << "the output area gives way";
+
+    SetWindowPos(mainWindow, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    PumpMessages();
+    ExpectInputRowKept(before, PlaceOfInputRow());
+    EXPECT_EQ(ClientSize(GetOutputWindow()).cx, output.cx) << "and takes it back";
+    EXPECT_EQ(ClientSize(GetOutputWindow()).cy, output.cy);
+}
+
 TEST_F(ServiceOutputArea, ClipboardHoldsTheOutputAreasPixels)
 {
     LoadFixturePlugin();
