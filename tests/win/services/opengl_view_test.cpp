@@ -32,16 +32,20 @@ void WhiteQuad(double x0, double y0, double x1, double y1, double z)
     glEnd();
 }
 
-// The white columns of one row, left to right.
-std::vector<int> LitColumns(const Pixels& pixels, int row)
+// The white pixels of one row, left to right, or of one column, top to bottom.
+std::vector<int> LitAlong(const Pixels& pixels, int row, int column)
 {
-    std::vector<int> columns;
-    for (int x = 0; x < pixels.width; ++x) {
-        if (pixels.At(x, row) == kWhite)
-            columns.push_back(x);
+    std::vector<int> lit;
+    const int length = row >= 0 ? pixels.width : pixels.height;
+    for (int i = 0; i < length; ++i) {
+        if (pixels.At(row >= 0 ? i : column, row >= 0 ? row : i) == kWhite)
+            lit.push_back(i);
     }
-    return columns;
+    return lit;
 }
+
+std::vector<int> LitColumns(const Pixels& pixels, int row) { return LitAlong(pixels, row, -1); }
+std::vector<int> LitRows(const Pixels& pixels, int column) { return LitAlong(pixels, -1, column); }
 
 ViewSpec WholeView(HostServiceTable& host, int parallax, int orthographic, double width, double height, double zNear,
                    double zFar)
@@ -291,17 +295,6 @@ TEST_F(OpenGLView, RightEyeChosenBeforeTheOpenGLCanvasIsDrawnToo)
     host.EndView();
     EXPECT_EQ(LitColumns(ReadCanvas(left), 15), (std::vector<int>{29, 30}));
     EXPECT_EQ(LitColumns(ReadCanvas(right), 15), (std::vector<int>{19, 20}));
-}
-
-// The white rows of one column, top to bottom.
-std::vector<int> LitRows(const Pixels& pixels, int column)
-{
-    std::vector<int> rows;
-    for (int y = 0; y < pixels.height; ++y) {
-        if (pixels.At(column, y) == kWhite)
-            rows.push_back(y);
-    }
-    return rows;
 }
 
 std::vector<int> Span(int first, int last)

@@ -234,15 +234,6 @@ TEST_F(ServiceOutputArea, FitOutputToCanvasTakesTheCanvasSize)
     host.DeleteCanvasBitmap(canvas);
 }
 
-// A control's place in the main window's client area.
-RECT PlaceInMainWindow(int controlId)
-{
-    RECT place = {};
-    GetWindowRect(GetDlgItem(mainWindow, controlId), &place);
-    MapWindowPoints(nullptr, mainWindow, reinterpret_cast<POINT*>(&place), 2);
-    return place;
-}
-
 int MenuBarHeight()
 {
     MENUBARINFO bar = {};
@@ -258,7 +249,7 @@ struct InputRow {
 
 InputRow PlaceOfInputRow()
 {
-    return {PlaceInMainWindow(20), PlaceInMainWindow(21), PlaceInMainWindow(1), PlaceInMainWindow(10)};
+    return {ChildRect(20), ChildRect(21), ChildRect(1), ChildRect(10)};
 }
 
 // The input box and the Enter button keep their height and their place above

@@ -127,14 +127,6 @@ TEST_F(ServiceLimits, FormattingErrorsLetNoUnwrittenBytesThrough)
 
 namespace {
 
-RECT ChildRect(int controlId)
-{
-    RECT rect = {};
-    GetWindowRect(GetDlgItem(mainWindow, controlId), &rect);
-    MapWindowPoints(nullptr, mainWindow, reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
-}
-
 bool SizeLocked()
 {
     MINMAXINFO limits = {};

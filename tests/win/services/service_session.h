@@ -126,6 +126,15 @@ inline Pixels ReadOutputFromScreen()
     return pixels;
 }
 
+// A control's place in the main window's client area.
+inline RECT ChildRect(int controlId)
+{
+    RECT rect = {};
+    GetWindowRect(GetDlgItem(mainWindow, controlId), &rect);
+    MapWindowPoints(nullptr, mainWindow, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
 inline SIZE ClientSize(HWND window)
 {
     RECT client = {};
