@@ -394,18 +394,20 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
         ShowMenuHelp(window, wParam, lParam);
         return TRUE;
     case WM_COMMAND:
-        // Key presses and menu choices that waited behind a busy command are
-        // one Reload. A menu choice that a box's loop takes during a run is
-        // held with the other Reloads instead; a sent command is no queued
-        // input at all.
+        // Key presses and menu choices queued before the latest Reload began
+        // (behind a busy command, or taken by a loop inside that Reload's own
+        // run) are that Reload. A sent command is no queued input at all.
         if (LOWORD(wParam) == IDM_RELOAD && lParam == 0 && !InSendMessage()
-            && (HIWORD(wParam) == 1 || (HIWORD(wParam) == 0 && !IsPluginRunning())) && !TakeReloadKey())
+            && ((HIWORD(wParam) == 1 && !TakeReloadKey()) || (HIWORD(wParam) == 0 && !TakeReloadChoice())))
             return TRUE;
         if (HandleMainCommand(window, LOWORD(wParam)))
             return TRUE;
         break;
     case WM_HOTKEY:
         HandleReloadHotKey(window);
+        return TRUE;
+    case WM_RELOAD_BEGAN:
+        NoteReloadBeganMark();
         return TRUE;
     case WM_CLOSE:
         if (!HoldWhileRunning(IDM_EXIT))

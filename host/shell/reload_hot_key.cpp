@@ -38,11 +38,20 @@ bool TakeReloadCommand(HWND window)
 static bool reloadBegun;
 static DWORD reloadBeganAt;
 
+// A Reload began and its mark is still in the queue.
+static bool reloadMarkQueued;
+
 void NoteReloadBegins()
 {
     reloadBegun = true;
     reloadBeganAt = GetTickCount();
+    if (mainWindow != nullptr && PostMessageA(mainWindow, WM_RELOAD_BEGAN, 0, 0))
+        reloadMarkQueued = true;
 }
+
+void NoteReloadBeganMark() { reloadMarkQueued = false; }
+
+bool TakeReloadChoice() { return !reloadMarkQueued; }
 
 bool TakeReloadKey()
 {

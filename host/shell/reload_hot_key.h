@@ -13,8 +13,18 @@ void PostReload();
 // because a close request waits in the queue behind it.
 bool TakeReloadCommand(HWND window);
 
+// Posted to the main window as a Reload begins: the Reload choices queued
+// before it are that Reload's.
+inline constexpr UINT WM_RELOAD_BEGAN = WM_APP + 3;
+
 // Called as a Reload begins.
 void NoteReloadBegins();
+// The main window has taken WM_RELOAD_BEGAN.
+void NoteReloadBeganMark();
+// A Reload chosen from the menu (or posted as one): false while the choice
+// came before the latest Reload began. Posted messages keep their order, so
+// the mark that Reload posted tells them apart exactly.
+bool TakeReloadChoice();
 // A Reload chosen with its key (F5): false when the key was pressed before
 // the last Reload began. It waited in the queue while that Reload or another
 // command ran, and that Reload was the one it asked for.

@@ -29,13 +29,39 @@ protected:
         folder = FolderForThisTest("held-");
         ASSERT_NE(StartTestHost("Z:\\no\\such\\file.kvs"), nullptr);
     }
-    void TearDown() override { CloseTestHost(); }
+    void TearDown() override
+    {
+        if (boxWatch != nullptr)
+            UnhookWindowsHookEx(boxWatch);
+        boxWatch = nullptr;
+        CloseTestHost();
+    }
 
     static void PostCommands(const std::vector<int>& commands)
     {
         for (int command : commands)
             PostMessageA(mainWindow, WM_COMMAND, command, 0);
     }
+
+    // Posts the commands once the next top-level window of this thread (a
+    // box) is made, so they are queued while the run that shows it goes on.
+    static void PostCommandsWhenABoxOpens(std::vector<int> commands)
+    {
+        pendingCommands = std::move(commands);
+        boxWatch = SetWindowsHookExA(WH_CBT, PostWhenABoxOpens, nullptr, GetCurrentThreadId());
+    }
+    static LRESULT CALLBACK PostWhenABoxOpens(int code, WPARAM wParam, LPARAM lParam)
+    {
+        if (code == HCBT_CREATEWND && !(reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs->style & WS_CHILD)
+            && boxWatch != nullptr) {
+            UnhookWindowsHookEx(boxWatch);
+            boxWatch = nullptr;
+            PostCommands(pendingCommands);
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    static inline std::vector<int> pendingCommands;
+    static inline HHOOK boxWatch;
 
     // Opens the file as File > Reload does, without running the message loop
     // afterwards, so that what the run did can be told from what came later.
@@ -54,7 +80,8 @@ TEST_F(HeldCommands, ReloadsDuringThePauseBoxWaitForTheScriptAndCountAsOne)
     WriteFileBytes(script, FixturePath("fx_current.dll") + "\r\n" + kBreakLine + "pause - - -\r\nquiet\r\n");
     const std::string oneRun = "Load 0\nCommand 4 [pause] [-] [-] [-]\nCommand 1 [quiet]\n";
     BoxAnswerer boxes({IDNO, IDNO, IDNO});
-    PostCommands({IDM_RELOAD, IDM_RELOAD});
+    // Chosen while the pause box is up, as a user can: after the run began.
+    PostCommandsWhenABoxOpens({IDM_RELOAD, IDM_RELOAD});
     OpenWithoutLoop(script);
     EXPECT_EQ(FixtureLog(), oneRun) << "the script ran to its end before any reload";
     EXPECT_EQ(boxes.Seen().size(), 1u) << DescribeBoxes(boxes.Seen());
