@@ -9,7 +9,8 @@
 # a plug-in DLL as the host needs it: 32-bit, named NAME.dll without a "lib"
 # prefix, on msvcrt with libgcc, libstdc++ and (for Fortran) libgfortran and
 # libquadmath linked in statically, and checked with kalvos-check after every
-# link. C and C++ sources compile with -Wall -Wextra and fail on a function
+# link. Fortran sources compile with -Wall, and in a Debug build with -g
+# -fcheck=all -ffpe-trap=invalid,zero,overflow. C and C++ sources compile with -Wall -Wextra and fail on a function
 # defined without a declaration before it: an entry point whose signature
 # differs from its prototype in kalvos_plugin.h is a C++ overload that is
 # never exported, and this is how the build catches it. SCRIPTS are copied
@@ -71,10 +72,18 @@ function(kalvos_add_plugin name)
   if(arg_OUTPUT_NAME)
     set_target_properties(${name} PROPERTIES OUTPUT_NAME ${arg_OUTPUT_NAME})
   endif()
+  # The field and drawing helpers (kalvos_field.h, module kalvos) call GDI and
+  # USER; CMake links both for C and C++ by itself, not for Fortran.
+  target_link_libraries(${name} PRIVATE gdi32 user32)
   if(NOT MSVC)
+    # Fortran: warnings always; in a Debug build, debug information, run-time
+    # checks (bounds, pointers, arguments) and traps on invalid, zero-divide
+    # and overflow.
     target_compile_options(${name} PRIVATE
       $<$<COMPILE_LANGUAGE:C,CXX>:-Wall -Wextra -Werror=missing-declarations>
-      $<$<COMPILE_LANGUAGE:C>:-Werror=missing-prototypes>)
+      $<$<COMPILE_LANGUAGE:C>:-Werror=missing-prototypes>
+      $<$<COMPILE_LANGUAGE:Fortran>:-Wall>
+      $<$<AND:$<COMPILE_LANGUAGE:Fortran>,$<CONFIG:Debug>>:-g -fcheck=all -ffpe-trap=invalid,zero,overflow>)
   endif()
   if(MSVC)
     # MSVC has no msvcrt of its own to link: the static runtime keeps the DLL

@@ -1,7 +1,8 @@
 /* Compiled in every mode the SDK header claims, as C (C89, C99, C11) and as
  * C++ (C++98, C++11, C++17), with gcc and clang: a plug-in that touches the
- * entry points and each kind of record. Written in C89. */
+ * entry points and each kind of record, and the field helper. Written in C89. */
 #include "kalvos_plugin.h"
+#include "kalvos_field.h"
 
 static HostServiceTable* host;
 static GraphicsFunctionGroup* group;
@@ -35,10 +36,20 @@ KALVOS_EXPORT const char* KALVOS_CALL KalvosH_Command(int count, char** words)
         fclose(stream);
     }
     sprintf(reply, "%d words, %g", count, number);
+    if (count == 2) {
+        static const double field[4] = {0.0, 0.5, 1.0, 2.0};
+        kalvos_solid_brush(host, 0, kalvos_rgb(1, 2, 3));
+        kalvos_pen(host, 1, 2, RGB(4, 5, 6));
+        return kalvos_field_error(kalvos_show_field(host, field, 2, 2, 0.0, 1.0, "gray", KALVOS_FIELD_COLORBAR));
+    }
     return reply;
 }
 
-KALVOS_EXPORT const char* KALVOS_CALL KalvosH_Unload(void) { return NULL; }
+KALVOS_EXPORT const char* KALVOS_CALL KalvosH_Unload(void)
+{
+    kalvos_field_release(host);
+    return NULL;
+}
 
 /* The older interface's entry points, declared in the same header. */
 KALVOS_EXPORT void KALVOS_CALL KalvosH_FunctionGroup_Graphics(GraphicsFunctionGroup* table)
