@@ -9,9 +9,10 @@
 # a plug-in DLL as the host needs it: 32-bit, named NAME.dll without a "lib"
 # prefix, on msvcrt with libgcc, libstdc++ and (for Fortran) libgfortran and
 # libquadmath linked in statically, and checked with kalvos-check after every
-# link. Fortran sources compile with -Wall, and in a Debug build with -g
-# -fcheck=all -ffpe-trap=invalid,zero,overflow. C and C++ sources compile with -Wall -Wextra and fail on a function
-# defined without a declaration before it: an entry point whose signature
+# link. Fortran sources compile with -Wall, and in a Debug build also with
+# -g -fcheck=all -ffpe-trap=invalid,zero,overflow. C and C++ sources compile
+# with -Wall -Wextra and fail on a function defined without a declaration
+# before it: an entry point whose signature
 # differs from its prototype in kalvos_plugin.h is a C++ overload that is
 # never exported, and this is how the build catches it. SCRIPTS are copied
 # beside the DLL after every build, so Kalvos.exe can open them from there.

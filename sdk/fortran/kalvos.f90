@@ -18,6 +18,10 @@
 !     use kalvos
 !     implicit none
 !     type(HostServiceTable), pointer :: host => null()
+!     ! The compiler checks the entry points against their interfaces below.
+!     procedure(kalvos_load_entry), pointer :: check_load => plugin_load
+!     procedure(kalvos_command_entry), pointer :: check_command => plugin_command
+!     procedure(kalvos_unload_entry), pointer :: check_unload => plugin_unload
 !   contains
 !     function plugin_load(reserved, block, services) bind(C, name="KalvosH_Load") result(reply)
 !       !GCC$ ATTRIBUTES DLLEXPORT :: plugin_load
@@ -58,8 +62,12 @@
 ! into the plug-in: kalvos_reply makes one and keeps it.
 module kalvos
   use, intrinsic :: iso_c_binding
+  use, intrinsic :: ieee_arithmetic, only: ieee_is_nan, ieee_is_finite
   implicit none
   private :: reply_text, title_text, pause_texts, keep, text_of
+  private :: BitmapInfoHeader, field_canvas, field_bar, field_numbers, ieee_is_nan, ieee_is_finite
+  private :: gdi_set_dib_bits, gdi_solid_brush, gdi_pen, gdi_delete_object, gdi_set_bk_mode, gdi_set_text_color
+  private :: user_draw_text, stored
 
   integer, parameter :: KALVOS_TEXT_SIZE = 260        ! bytes of a text buffer, NUL included
   integer(c_int), parameter :: KALVOS_CONSOLE_REPLACE = 0  ! the text replaces the console's text
@@ -477,6 +485,139 @@ module kalvos
     end subroutine
   end interface
 
+  ! ==== Entry points ========================================================
+  ! One interface for each entry point, so that the compiler checks yours.
+  ! Point a procedure pointer of each at your procedure, in the specification
+  ! part of your module:
+  !   procedure(kalvos_load_entry), pointer :: check_load => plugin_load
+  !   procedure(kalvos_command_entry), pointer :: check_command => plugin_command
+  !   procedure(kalvos_unload_entry), pointer :: check_unload => plugin_unload
+  ! A wrong kind or a missing value then stops the build, as gfortran says:
+  !   Error: Interface mismatch in procedure pointer assignment at (1):
+  !   Type mismatch in argument 'count' (INTEGER(4)/INTEGER(8))
+  !   Error: Interface mismatch in procedure pointer assignment at (1):
+  !   VALUE mismatch in argument 'count'
+  abstract interface
+    function kalvos_load_entry(reserved, block, services) bind(C) result(reply)  ! KalvosH_Load
+      import
+      integer(c_int), value :: reserved
+      type(PluginBlock) :: block
+      type(c_ptr), value :: services
+      type(c_ptr) :: reply
+    end function
+    function kalvos_command_entry(count, words) bind(C) result(reply)  ! KalvosH_Command
+      import
+      integer(c_int), value :: count
+      type(c_ptr), value :: words
+      type(c_ptr) :: reply
+    end function
+    function kalvos_unload_entry() bind(C) result(reply)  ! KalvosH_Unload
+      import
+      type(c_ptr) :: reply
+    end function
+    ! The older generation: KalvosH_FunctionGroup_Graphics, KalvosH_Start, KalvosH_End.
+    subroutine kalvos_function_group_graphics_entry(group) bind(C)
+      import
+      type(c_ptr), value :: group  ! c_f_pointer it to a GraphicsFunctionGroup
+    end subroutine
+    function kalvos_start_entry(reserved, block) bind(C) result(reply)
+      import
+      integer(c_int), value :: reserved
+      type(PluginBlock) :: block
+      type(c_ptr) :: reply
+    end function
+    function kalvos_end_entry() bind(C) result(agrees)
+      import
+      integer(c_int) :: agrees
+    end function
+  end interface
+
+  ! ==== Field and drawing helpers ===========================================
+  ! kalvos_show_field(host, a, lo, hi, colormap, flags): as kalvos_field.h's.
+  ! a(nx, ny): a(i, j) is the pixel in column i (1 at the left) of row j (1 at
+  ! the top), the same memory as C's values[y * nx + x].
+  integer(c_int), parameter :: KALVOS_FIELD_FIT = 1       ! fit the output area to the canvas
+  integer(c_int), parameter :: KALVOS_FIELD_COLORBAR = 2  ! a colour bar with its numbers
+  integer(c_int), parameter :: KALVOS_FIELD_OK = 0
+  integer(c_int), parameter :: KALVOS_FIELD_NO_SERVICES = -1  ! C only: a null table
+  integer(c_int), parameter :: KALVOS_FIELD_NO_VALUES = -2    ! C only: a null array
+  integer(c_int), parameter :: KALVOS_FIELD_BAD_SIZE = -3     ! an empty array
+  integer(c_int), parameter :: KALVOS_FIELD_BAD_RANGE = -4    ! lo >= hi, NaN or infinite, or too narrow
+  integer(c_int), parameter :: KALVOS_FIELD_BAD_COLORMAP = -5 ! not viridis, gray or coolwarm
+  integer(c_int), parameter :: KALVOS_FIELD_BAD_FLAGS = -6
+  integer(c_int), parameter :: KALVOS_FIELD_TOO_LARGE = -7    ! larger than a canvas can be
+  integer(c_int), parameter :: KALVOS_FIELD_NO_MEMORY = -8
+  integer(c_int), parameter :: KALVOS_FIELD_NO_CANVAS = -9    ! the host made no canvas
+  integer(c_int), parameter :: KALVOS_FIELD_MAX_SIDE = 16384, KALVOS_FIELD_MAX_PIXELS = 4096 * 4096
+  integer(c_int), parameter :: KALVOS_FIELD_BAR_ROOM = 96, KALVOS_FIELD_BAR_MIN_HEIGHT = 64
+  integer(c_int32_t), parameter :: KALVOS_FIELD_NAN_COLOR = int(z'00FF00FF', c_int32_t)  ! magenta
+
+  type, bind(C) :: BitmapInfoHeader
+    integer(c_int32_t) :: size, width, height
+    integer(c_int16_t) :: planes, bitCount
+    integer(c_int32_t) :: compression, sizeImage, xPelsPerMeter, yPelsPerMeter, clrUsed, clrImportant
+  end type
+
+  ! The platform's calls the helpers make (stdcall, from gdi32 and user32).
+  interface
+    function gdi_set_dib_bits(dc, x, y, width, height, sx, sy, first, lines, bits, info, usage) &
+        bind(C, name="SetDIBitsToDevice") result(copied)
+      import
+      !GCC$ ATTRIBUTES STDCALL :: gdi_set_dib_bits
+      type(c_ptr), value :: dc
+      integer(c_int), value :: x, y, width, height, sx, sy, first, lines, usage
+      integer(c_int32_t), intent(in) :: bits(*)
+      type(BitmapInfoHeader), intent(in) :: info
+      integer(c_int) :: copied
+    end function
+    function gdi_solid_brush(color) bind(C, name="CreateSolidBrush") result(brush)
+      import
+      !GCC$ ATTRIBUTES STDCALL :: gdi_solid_brush
+      integer(c_int32_t), value :: color
+      type(c_ptr) :: brush
+    end function
+    function gdi_pen(style, width, color) bind(C, name="CreatePen") result(pen)
+      import
+      !GCC$ ATTRIBUTES STDCALL :: gdi_pen
+      integer(c_int), value :: style, width
+      integer(c_int32_t), value :: color
+      type(c_ptr) :: pen
+    end function
+    function gdi_delete_object(object) bind(C, name="DeleteObject") result(ok)
+      import
+      !GCC$ ATTRIBUTES STDCALL :: gdi_delete_object
+      type(c_ptr), value :: object
+      integer(c_int) :: ok
+    end function
+    function gdi_set_bk_mode(dc, mode) bind(C, name="SetBkMode") result(previous)
+      import
+      !GCC$ ATTRIBUTES STDCALL :: gdi_set_bk_mode
+      type(c_ptr), value :: dc
+      integer(c_int), value :: mode
+      integer(c_int) :: previous
+    end function
+    function gdi_set_text_color(dc, color) bind(C, name="SetTextColor") result(previous)
+      import
+      !GCC$ ATTRIBUTES STDCALL :: gdi_set_text_color
+      type(c_ptr), value :: dc
+      integer(c_int32_t), value :: color
+      integer(c_int32_t) :: previous
+    end function
+    function user_draw_text(dc, text, length, box, format) bind(C, name="DrawTextA") result(height)
+      import
+      !GCC$ ATTRIBUTES STDCALL :: user_draw_text
+      type(c_ptr), value :: dc
+      character(kind=c_char), intent(in) :: text(*)
+      integer(c_int), value :: length
+      type(RECT), intent(inout) :: box
+      integer(c_int32_t), value :: format
+      integer(c_int) :: height
+    end function
+  end interface
+
+  ! The field helper's own canvas (a CanvasBitmap of the host), or null.
+  type(c_ptr), save :: field_canvas = c_null_ptr
+
   ! msvcrt's streams, the only ones the file helpers (slots 47 to 49) accept;
   ! Fortran's own units are not FILE streams.
   interface
@@ -662,6 +803,295 @@ contains
       pause_texts(length + 1, column) = c_null_char
       p = c_loc(pause_texts(1, column))
     end function
+  end subroutine
+
+  ! ==== Field and drawing helpers ===========================================
+
+  ! A COLORREF of red, green and blue, each clamped to 0 to 255.
+  function kalvos_rgb(red, green, blue) result(color)
+    integer, intent(in) :: red, green, blue
+    integer(c_int32_t) :: color
+    color = int(ior(ior(max(0, min(255, red)), ishft(max(0, min(255, green)), 8)), &
+                ishft(max(0, min(255, blue)), 16)), c_int32_t)
+  end function
+
+  ! A solid brush of color stored in the object table at index (slot 19),
+  ! which owns it from then on; kalvos_delete_object frees it. 1; 0 when
+  ! index is out of range or no brush could be made.
+  function kalvos_solid_brush(host, index, color) result(ok)
+    type(HostServiceTable), intent(in) :: host
+    integer(c_int), intent(in) :: index
+    integer(c_int32_t), intent(in) :: color
+    integer(c_int) :: ok
+    ok = stored(host, index, gdi_solid_brush(color))
+  end function
+
+  ! As kalvos_solid_brush, a solid pen width pixels wide.
+  function kalvos_pen(host, index, width, color) result(ok)
+    type(HostServiceTable), intent(in) :: host
+    integer(c_int), intent(in) :: index, width
+    integer(c_int32_t), intent(in) :: color
+    integer(c_int) :: ok
+    ok = stored(host, index, gdi_pen(0_c_int, width, color))
+  end function
+
+  ! Deletes the object at index (slot 18). 1 when one was deleted, else 0.
+  function kalvos_delete_object(host, index) result(ok)
+    type(HostServiceTable), intent(in) :: host
+    integer(c_int), intent(in) :: index
+    integer(c_int) :: ok
+    procedure(DeleteTableObject), pointer :: delete_object
+    call c_f_procpointer(host%DeleteTableObject, delete_object)
+    ok = delete_object(index)
+  end function
+
+  ! Hands object to the table; deletes it when the table does not take it.
+  function stored(host, index, object) result(ok)
+    type(HostServiceTable), intent(in) :: host
+    integer(c_int), intent(in) :: index
+    type(c_ptr), intent(in) :: object
+    integer(c_int) :: ok
+    procedure(StoreObject1), pointer :: store
+    ok = 0
+    if (.not. c_associated(object)) return
+    call c_f_procpointer(host%StoreObject1, store)
+    if (c_associated(store(index, object))) then
+      ok = 1
+    else if (gdi_delete_object(object) == 0) then
+      continue
+    end if
+  end function
+
+  ! The 256 pixels (0x00RRGGBB) of the named map, low end first: linear
+  ! between evenly spaced control points, so the ends are exact. .false. for
+  ! an unknown name.
+  function kalvos_field_colors(name, table) result(known)
+    character(len=*), intent(in) :: name
+    integer(c_int32_t), intent(out) :: table(0:255)
+    logical :: known
+    integer, parameter :: viridis(3, 9) = reshape([68, 1, 84, 71, 45, 123, 59, 82, 139, 44, 114, 142, &
+      33, 144, 140, 39, 173, 129, 93, 200, 99, 170, 220, 50, 253, 231, 37], [3, 9])
+    integer, parameter :: coolwarm(3, 9) = reshape([59, 76, 192, 98, 130, 234, 141, 176, 254, 184, 208, 249, &
+      221, 221, 221, 245, 196, 173, 244, 154, 123, 222, 96, 77, 180, 4, 38], [3, 9])
+    integer, parameter :: gray(3, 2) = reshape([0, 0, 0, 255, 255, 255], [3, 2])
+    known = .true.
+    select case (trim(name))
+    case ("viridis")
+      call ramp(viridis)
+    case ("coolwarm")
+      call ramp(coolwarm)
+    case ("gray")
+      call ramp(gray)
+    case default
+      known = .false.
+      table = 0
+    end select
+  contains
+    subroutine ramp(points)
+      integer, intent(in) :: points(:, :)
+      integer :: i, k, c, count, pixel
+      real(c_double) :: at, f
+      count = size(points, 2)
+      do i = 0, 255
+        at = i * (count - 1) / 255.0_c_double
+        k = min(int(at), count - 2)
+        f = at - k
+        pixel = 0
+        do c = 1, 3
+          pixel = ior(ishft(pixel, 8), int(points(c, k + 1) + (points(c, k + 2) - points(c, k + 1)) * f + 0.5_c_double))
+        end do
+        table(i) = int(pixel, c_int32_t)
+      end do
+    end subroutine
+  end function
+
+  ! Releases the field helper's canvas; call it in KalvosH_Unload.
+  subroutine kalvos_field_release(host)
+    type(HostServiceTable), intent(in) :: host
+    procedure(DeleteCanvasBitmap), pointer :: delete_canvas
+    if (.not. c_associated(field_canvas)) return
+    call c_f_procpointer(host%DeleteCanvasBitmap, delete_canvas)
+    call delete_canvas(field_canvas)
+    field_canvas = c_null_ptr
+  end subroutine
+
+  ! A short text for a result of kalvos_show_field, for a reply.
+  function kalvos_field_error(code) result(text)
+    integer(c_int), intent(in) :: code
+    character(len=:), allocatable :: text
+    select case (code)
+    case (KALVOS_FIELD_OK)
+      text = "shown"
+    case (KALVOS_FIELD_NO_SERVICES)
+      text = "no service table"
+    case (KALVOS_FIELD_NO_VALUES)
+      text = "no values"
+    case (KALVOS_FIELD_BAD_SIZE)
+      text = "nx and ny must be at least 1"
+    case (KALVOS_FIELD_BAD_RANGE)
+      text = "lo must be below hi, both finite"
+    case (KALVOS_FIELD_BAD_COLORMAP)
+      text = "unknown colour map: viridis, gray or coolwarm"
+    case (KALVOS_FIELD_BAD_FLAGS)
+      text = "unknown flags"
+    case (KALVOS_FIELD_TOO_LARGE)
+      text = "the field is larger than a canvas can be"
+    case (KALVOS_FIELD_NO_MEMORY)
+      text = "out of memory for the pixels"
+    case (KALVOS_FIELD_NO_CANVAS)
+      text = "the host could not make the canvas"
+    case default
+      text = "unknown result"
+    end select
+  end function
+
+  ! Shows a(nx, ny) as a colour map scaled from lo to hi: lo the map's low
+  ! end, hi its high end, values outside clamped, NaN in KALVOS_FIELD_NAN_COLOR.
+  ! colormap: "viridis" (left out), "gray" or "coolwarm"; flags: 0 (left out),
+  ! KALVOS_FIELD_FIT, KALVOS_FIELD_COLORBAR or both (ior). The canvas is the
+  ! helper's own, made at the first call, reused while the size stays and
+  ! replaced when it changes; the call selects it, shows the output area and
+  ! refreshes. KALVOS_FIELD_OK (0), or a negative code with nothing drawn.
+  function kalvos_show_field(host, a, lo, hi, colormap, flags) result(code)
+    type(HostServiceTable), intent(in) :: host
+    real(c_double), intent(in) :: a(:, :)
+    real(c_double), intent(in) :: lo, hi
+    character(len=*), intent(in), optional :: colormap
+    integer(c_int), intent(in), optional :: flags
+    integer(c_int) :: code
+    integer(c_int32_t) :: table(0:255)
+    integer(c_int32_t), allocatable :: pixels(:, :)
+    type(BitmapInfoHeader) :: info
+    type(CanvasBitmap), pointer :: canvas
+    procedure(CreateCanvasBitmap), pointer :: create_canvas
+    procedure(GetCanvas), pointer :: get_canvas
+    procedure(SelectCanvas), pointer :: select_canvas
+    procedure(ShowCanvasOrConsole), pointer :: show
+    procedure(FitOutputToCanvas), pointer :: fit
+    procedure(RefreshCanvasRect), pointer :: refresh
+    type(c_ptr) :: fresh
+    integer :: nx, ny, width, height, x, y, options, status
+    real(c_double) :: scale, v
+
+    options = 0
+    if (present(flags)) options = flags
+    nx = size(a, 1)
+    ny = size(a, 2)
+    code = KALVOS_FIELD_BAD_SIZE
+    if (nx <= 0 .or. ny <= 0) return
+    ! Checked without arithmetic that could overflow, and NaN before any compare.
+    code = KALVOS_FIELD_BAD_RANGE
+    if (.not. (ieee_is_finite(lo) .and. ieee_is_finite(hi))) return
+    if (.not. lo < hi) return
+    if (lo < 0 .and. hi > huge(hi) + lo) return
+    if (hi - lo < 255 / huge(hi)) return
+    scale = 255 / (hi - lo)
+    code = KALVOS_FIELD_BAD_COLORMAP
+    if (present(colormap)) then
+      if (.not. kalvos_field_colors(colormap, table)) return
+    else if (.not. kalvos_field_colors("viridis", table)) then
+      return
+    end if
+    code = KALVOS_FIELD_BAD_FLAGS
+    if (iand(options, not(ior(KALVOS_FIELD_FIT, KALVOS_FIELD_COLORBAR))) /= 0) return
+    width = nx
+    height = ny
+    if (iand(options, KALVOS_FIELD_COLORBAR) /= 0) then
+      if (nx <= KALVOS_FIELD_MAX_SIDE) width = nx + KALVOS_FIELD_BAR_ROOM
+      height = max(ny, KALVOS_FIELD_BAR_MIN_HEIGHT)
+    end if
+    code = KALVOS_FIELD_TOO_LARGE
+    if (width > KALVOS_FIELD_MAX_SIDE .or. height > KALVOS_FIELD_MAX_SIDE) return
+    if (width > KALVOS_FIELD_MAX_PIXELS / height) return
+
+    code = KALVOS_FIELD_NO_MEMORY
+    allocate(pixels(width, height), stat=status)
+    if (status /= 0) return
+    pixels = 0
+    do y = 1, ny
+      do x = 1, nx
+        v = a(x, y)
+        if (ieee_is_nan(v)) then
+          pixels(x, y) = KALVOS_FIELD_NAN_COLOR
+        else if (v <= lo) then
+          pixels(x, y) = table(0)
+        else if (v >= hi) then
+          pixels(x, y) = table(255)
+        else
+          pixels(x, y) = table(int((v - lo) * scale + 0.5_c_double))
+        end if
+      end do
+    end do
+    if (iand(options, KALVOS_FIELD_COLORBAR) /= 0) call field_bar(pixels, nx, table)
+
+    canvas => null()
+    if (c_associated(field_canvas)) call c_f_pointer(field_canvas, canvas)
+    if (associated(canvas)) then
+      if (canvas%width /= width .or. canvas%height /= height) canvas => null()
+    end if
+    if (.not. associated(canvas)) then
+      call c_f_procpointer(host%CreateCanvasBitmap, create_canvas)
+      fresh = create_canvas(int(width, c_int), int(height, c_int))
+      code = KALVOS_FIELD_NO_CANVAS
+      if (.not. c_associated(fresh)) return
+      call kalvos_field_release(host)
+      field_canvas = fresh
+      call c_f_pointer(field_canvas, canvas)
+    end if
+
+    info = BitmapInfoHeader(40, width, -height, 1_c_int16_t, 32_c_int16_t, 0, 0, 0, 0, 0, 0)  ! top-down rows
+    if (gdi_set_dib_bits(canvas%dc, 0, 0, width, height, 0, 0, 0, height, pixels, info, 0) == 0) continue
+    if (iand(options, KALVOS_FIELD_COLORBAR) /= 0) call field_numbers(canvas, nx, lo, hi)
+
+    call c_f_procpointer(host%GetCanvas, get_canvas)
+    if (.not. c_associated(get_canvas(), field_canvas)) then
+      call c_f_procpointer(host%SelectCanvas, select_canvas)
+      call select_canvas(field_canvas, 0_c_int)
+    end if
+    call c_f_procpointer(host%ShowCanvasOrConsole, show)
+    call show(1_c_int)
+    if (iand(options, KALVOS_FIELD_FIT) /= 0) then
+      call c_f_procpointer(host%FitOutputToCanvas, fit)
+      if (fit() == 0) continue
+    end if
+    call c_f_procpointer(host%RefreshCanvasRect, refresh)
+    if (refresh(index=-1_c_int) == 0) continue
+    code = KALVOS_FIELD_OK
+  end function
+
+  ! The colour bar right of the field: hi at the top, lo at the bottom.
+  subroutine field_bar(pixels, nx, table)
+    integer(c_int32_t), intent(inout) :: pixels(:, :)
+    integer, intent(in) :: nx
+    integer(c_int32_t), intent(in) :: table(0:255)
+    integer :: top, bottom, y
+    top = 8
+    bottom = size(pixels, 2) - 8
+    do y = top, bottom - 1
+      pixels(nx + 9:nx + 24, y + 1) = table(((bottom - 1 - y) * 255 + (bottom - top - 1) / 2) / (bottom - top - 1))
+    end do
+  end subroutine
+
+  ! The numbers hi, the middle and lo beside the bar, white.
+  subroutine field_numbers(canvas, nx, lo, hi)
+    type(CanvasBitmap), intent(in) :: canvas
+    integer, intent(in) :: nx
+    real(c_double), intent(in) :: lo, hi
+    integer(c_int32_t), parameter :: places(3) = [0, 4, 8]  ! DT_TOP, DT_VCENTER, DT_BOTTOM
+    integer(c_int32_t), parameter :: line = int(z'820', c_int32_t)  ! DT_SINGLELINE, DT_NOPREFIX
+    real(c_double) :: numbers(3)
+    character(len=32) :: text
+    type(RECT) :: box
+    integer :: i
+    numbers = [hi, lo + (hi - lo) / 2, lo]
+    if (gdi_set_bk_mode(canvas%dc, 1_c_int) == 0) continue  ! TRANSPARENT
+    if (gdi_set_text_color(canvas%dc, kalvos_rgb(255, 255, 255)) == 0) continue
+    do i = 1, 3
+      write(text, '(g0.4)') numbers(i)
+      box = RECT(nx + 28, 0, canvas%width, canvas%height)
+      if (user_draw_text(canvas%dc, trim(adjustl(text)) // c_null_char, -1_c_int, box, ior(places(i), line)) == 0) &
+        continue
+    end do
   end subroutine
 
   ! The values written with fmt into one line of at most 259 characters.

@@ -69,7 +69,7 @@ template/hello.c plain_c plain_cxx
 examples/canvas.c plain_c_gdi plain_cxx_gdi
 SOURCES
 mkdir -p "$work/plain_fortran"
-(cd "$work/plain_fortran" && "$fc" -shared -O2 -static -o rk4.dll "$sdk/fortran/kalvos.f90" "$sdk/template/fortran/rk4.f90")
+(cd "$work/plain_fortran" && "$fc" -shared -O2 -static -o rk4.dll "$sdk/fortran/kalvos.f90" "$sdk/template/fortran/rk4.f90" -lgdi32 -luser32)
 for dll in "$work/hello/build/hello.dll" $plain_dlls "$work/plain_fortran/rk4.dll"; do
     wine "$kalvos/kalvos-check.exe" "$dll"
 done

@@ -11,8 +11,12 @@
 !   find it. fix: In Fortran, name it in the procedure's bind attribute:
 !   bind(C, name="KalvosH_Command"), with !GCC$ ATTRIBUTES DLLEXPORT :: on
 !   the procedure.
-! - No value on a by-value argument (integer(c_int) :: count): the number
-!   the host passed is read as the address of one. kalvos-check rk4.dll sees
+! - A wrong kind or no value on an argument (integer(8), value :: count, or
+!   integer(c_int) :: count): the three check_ pointers below make gfortran
+!   stop the build: Interface mismatch in procedure pointer assignment:
+!   Type mismatch in argument 'count' (INTEGER(4)/INTEGER(8)), or VALUE
+!   mismatch in argument 'count'. Without them the number the host passed
+!   is read as the address of one. kalvos-check rk4.dll sees
 !   nothing wrong (names and imports are right); kalvos-check --run rk4.dll
 !   rk4.kvs runs it: FAIL script: The plug-in rk4.dll faulted in
 !   KalvosH_Command. ... Exception: access violation (0xC0000005) Address:
@@ -34,6 +38,10 @@ module rk4_plugin
   use kalvos
   implicit none
   type(HostServiceTable), pointer :: host => null()
+  ! The compiler checks each entry point against its interface in module kalvos.
+  procedure(kalvos_load_entry), pointer :: check_load => plugin_load
+  procedure(kalvos_command_entry), pointer :: check_command => plugin_command
+  procedure(kalvos_unload_entry), pointer :: check_unload => plugin_unload
 
 contains
 
@@ -62,6 +70,7 @@ contains
     type(c_ptr), value :: services
     type(c_ptr) :: reply
     procedure(SetOutputSize), pointer :: set_output_size
+    if (reserved /= 0) continue  ! always 0; this keeps -Wall quiet about it
     call c_f_pointer(services, host)
     call kalvos_set_title(block, "RK4")
     ! Any slot through its interface: room for the table's whole width.
