@@ -170,17 +170,28 @@ KALVOS_FIELD_INLINE void kalvos_field_release(HostServiceTable* services)
 KALVOS_FIELD_INLINE const char* kalvos_field_error(int code)
 {
     switch (code) {
-    case KALVOS_FIELD_OK: return "shown";
-    case KALVOS_FIELD_NO_SERVICES: return "no service table";
-    case KALVOS_FIELD_NO_VALUES: return "no values";
-    case KALVOS_FIELD_BAD_SIZE: return "nx and ny must be at least 1";
-    case KALVOS_FIELD_BAD_RANGE: return "lo must be below hi, both finite";
-    case KALVOS_FIELD_BAD_COLORMAP: return "unknown colour map: viridis, gray or coolwarm";
-    case KALVOS_FIELD_BAD_FLAGS: return "unknown flags";
-    case KALVOS_FIELD_TOO_LARGE: return "the field is larger than a canvas can be";
-    case KALVOS_FIELD_NO_MEMORY: return "out of memory for the pixels";
-    case KALVOS_FIELD_NO_CANVAS: return "the host could not make the canvas";
-    default: return "unknown result";
+    case KALVOS_FIELD_OK:
+        return "shown";
+    case KALVOS_FIELD_NO_SERVICES:
+        return "no service table";
+    case KALVOS_FIELD_NO_VALUES:
+        return "no values";
+    case KALVOS_FIELD_BAD_SIZE:
+        return "nx and ny must be at least 1";
+    case KALVOS_FIELD_BAD_RANGE:
+        return "lo must be below hi, both finite";
+    case KALVOS_FIELD_BAD_COLORMAP:
+        return "unknown colour map: viridis, gray or coolwarm";
+    case KALVOS_FIELD_BAD_FLAGS:
+        return "unknown flags";
+    case KALVOS_FIELD_TOO_LARGE:
+        return "the field is larger than a canvas can be";
+    case KALVOS_FIELD_NO_MEMORY:
+        return "out of memory for the pixels";
+    case KALVOS_FIELD_NO_CANVAS:
+        return "the host could not make the canvas";
+    default:
+        return "unknown result";
     }
 }
 

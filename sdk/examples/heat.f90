@@ -16,9 +16,9 @@ module heat_plugin
   procedure(kalvos_command_entry), pointer :: check_command => plugin_command
   procedure(kalvos_unload_entry), pointer :: check_unload => plugin_unload
 
-  integer, parameter :: nx = 160, ny = 120
+  integer, parameter :: nx = 240, ny = 160
   ! r = dt / h**2; FTCS is stable in two dimensions for r <= 1/4.
-  real(c_double), parameter :: r = 0.2_c_double
+  real(c_double), parameter :: r = 0.24_c_double
   real(c_double) :: u(nx, ny), old(nx, ny)  ! the plate now and one step before
   integer :: steps_done = 0
   character(len=16) :: colormap = "viridis"
@@ -28,7 +28,7 @@ contains
   subroutine reset_plate()
     u = 0
     u(:, 1) = 1
-    u(nx / 2 - 10:nx / 2 + 10, ny / 2 - 10:ny / 2 + 10) = 1
+    u(nx / 2 - 20:nx / 2 + 20, ny / 2 - 20:ny / 2 + 20) = 1
     steps_done = 0
   end subroutine
 

@@ -49,8 +49,9 @@ static int Blur(void)
     for (y = 1; y < HEIGHT - 1; ++y) {
         for (x = 1; x < WIDTH - 1; ++x) {
             const double* p = copy + (y - 1) * WIDTH + x - 1;
-            values[y * WIDTH + x] = (p[0] + p[1] + p[2] + p[WIDTH] + p[WIDTH + 1] + p[WIDTH + 2] + p[2 * WIDTH] +
-                                     p[2 * WIDTH + 1] + p[2 * WIDTH + 2]) / 9.0;
+            values[y * WIDTH + x] = (p[0] + p[1] + p[2] + p[WIDTH] + p[WIDTH + 1] + p[WIDTH + 2] + p[2 * WIDTH]
+                                     + p[2 * WIDTH + 1] + p[2 * WIDTH + 2])
+                                    / 9.0;
         }
     }
     free(copy);

@@ -1088,8 +1088,16 @@ contains
     if (gdi_set_text_color(canvas%dc, kalvos_rgb(255, 255, 255)) == 0) continue
     do i = 1, 3
       write(text, '(g0.4)') numbers(i)
+      text = adjustl(text)
+      ! 4 significant digits as C's %.4g gives them: 0.5000 as 0.5, 64.00 as 64.
+      if (index(text, ".") > 0 .and. scan(text, "Ee") == 0) then
+        do while (text(len_trim(text):len_trim(text)) == "0")
+          text(len_trim(text):) = " "
+        end do
+        if (text(len_trim(text):len_trim(text)) == ".") text(len_trim(text):) = " "
+      end if
       box = RECT(nx + 28, 0, canvas%width, canvas%height)
-      if (user_draw_text(canvas%dc, trim(adjustl(text)) // c_null_char, -1_c_int, box, ior(places(i), line)) == 0) &
+      if (user_draw_text(canvas%dc, trim(text) // c_null_char, -1_c_int, box, ior(places(i), line)) == 0) &
         continue
     end do
   end subroutine

@@ -43,6 +43,7 @@ contains
     character(len=200) :: line
     character(len=:), allocatable :: command, joined
     character(len=8) :: full
+    integer(c_int) :: results(6)
     type(c_ptr) :: stream
     integer(c_int) :: written, more, status
     integer :: i, numbers
@@ -102,9 +103,13 @@ contains
     else if (command == "badfield" .and. count == 1) then
       line = bad_field_codes()
     else if (command == "objects" .and. count == 1) then
-      write(line, '(6(i0, 1x))') CreateTable(2_c_int), kalvos_solid_brush(host, 0_c_int, kalvos_rgb(10, 20, 300)), &
-        kalvos_pen(host, 1_c_int, 3_c_int, kalvos_rgb(1, 2, 3)), kalvos_solid_brush(host, 2_c_int, 0_c_int32_t), &
-        kalvos_delete_object(host, 0_c_int), kalvos_delete_object(host, 0_c_int)
+      results(1) = CreateTable(2_c_int)
+      results(2) = kalvos_solid_brush(host, 0_c_int, kalvos_rgb(10, 20, 300))
+      results(3) = kalvos_pen(host, 1_c_int, 3_c_int, kalvos_rgb(1, 2, 3))
+      results(4) = kalvos_solid_brush(host, 2_c_int, 0_c_int32_t)  ! out of range
+      results(5) = kalvos_delete_object(host, 0_c_int)
+      results(6) = kalvos_delete_object(host, 0_c_int)  ! already empty
+      write(line, '(6(i0, 1x))') results
     else if (command == "console" .and. count == 1) then
       full = "12345678"
       call kalvos_console(host, KALVOS_CONSOLE_REPLACE, full)

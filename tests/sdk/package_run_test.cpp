@@ -189,6 +189,118 @@ TEST(FortranModule, HelpersForFilesThePauseBoxAndReplies)
     EXPECT_EQ(CloseAndWait(kalvos), 0u);
 }
 
+constexpr std::uint32_t kViridisLow = 0x440154;   // 68, 1, 84
+constexpr std::uint32_t kViridisHigh = 0xFDE725;  // 253, 231, 37
+
+// White text pixels in each third of the colour bar's number column.
+std::vector<int> BarTextRows(const Picture& p, int fieldWidth)
+{
+    std::vector<int> rows(3);
+    for (int y = 0; y < p.height; ++y) {
+        bool text = false;
+        for (int x = fieldWidth + 28; x < p.width && !text; ++x)
+            text = p.At(x, y) == 0xFFFFFF;
+        rows[y * 3 / p.height] += text;
+    }
+    return rows;
+}
+
+TEST(FortranModule, ShowsAFieldAndRefusesBadArgumentsWithTheirCodes)
+{
+    KalvosProcess kalvos = StartKalvos(programFolder, "\"" + FixturePath("fx_fortran_helpers.dll") + "\"");
+    HWND window = MainWindowOrEnd(kalvos);
+    ASSERT_NE(window, nullptr);
+    TypeLine(window, "field");
+    EXPECT_EQ(WaitForStatus(window, "d1: field 0"), "d1: field 0");
+    // a(4, 2): row 1 lo, hi, below lo, above hi; row 2 NaN, +inf, -inf, 0.5;
+    // a colour bar and the output area fitted to it.
+    Picture picture =
+        WaitForPicture(window, [](const Picture& p) { return p.width == 4 + 96 && p.At(1, 0) == kViridisHigh; });
+    ASSERT_EQ(picture.width, 4 + 96);
+    ASSERT_EQ(picture.height, 64);
+    const std::uint32_t expected[2][3] = {{kViridisLow, kViridisHigh, kViridisLow},
+                                          {0xFF00FF, kViridisHigh, kViridisLow}};
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(Hex(picture.At(x, y)), Hex(expected[y][x])) << x << ", " << y;
+    }
+    EXPECT_EQ(Hex(picture.At(3, 0)), Hex(kViridisHigh)) << "clamped";
+    EXPECT_EQ(Hex(picture.At(4 + 16, 8)), Hex(kViridisHigh)) << "the bar's top";
+    EXPECT_EQ(Hex(picture.At(4 + 16, 64 - 9)), Hex(kViridisLow)) << "the bar's bottom";
+    for (int rows : BarTextRows(picture, 4))
+        EXPECT_GT(rows, 3) << "the bar's numbers";
+
+    TypeLine(window, "badfield");
+    EXPECT_EQ(WaitForStatus(window, "d2: -3 -4 -4 -4 -4 -5 -6 -7"), "d2: -3 -4 -4 -4 -4 -5 -6 -7");
+    // Bad calls draw nothing. The top half holds the field, the bar's top and
+    // two of its numbers; a tooltip may cover the bottom of so small an area.
+    const Picture after = ReadOutputArea(window);
+    ASSERT_EQ(after.width, picture.width);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < after.width; ++x)
+            ASSERT_EQ(Hex(after.At(x, y)), Hex(picture.At(x, y))) << x << ", " << y;
+    }
+    TypeLine(window, "objects");
+    EXPECT_EQ(WaitForStatus(window, "d3: 1 1 1 0 1 0"), "d3: 1 1 1 0 1 0");
+    TypeLine(window, "console");
+    EXPECT_EQ(WaitForStatus(window, "d4: written"), "d4: written");
+    EXPECT_EQ(ItemText(window, kConsoleId), "12345678");
+    EXPECT_EQ(CloseAndWait(kalvos), 0u);
+}
+
+TEST(Examples, HeatShowsThePlateWithItsColourBar)
+{
+    KalvosProcess kalvos = StartScript("examples", "heat.kvs");
+    HWND window = MainWindowOrEnd(kalvos);
+    ASSERT_NE(window, nullptr);
+    EXPECT_NE(WindowText(window).find("Heat equation"), std::string::npos) << WindowText(window);
+    EXPECT_EQ(ItemText(window, kStatusBarId).rfind("d1: heat: 1000 steps, t = ", 0), 0u)
+        << ItemText(window, kStatusBarId);
+    constexpr int nx = 240, ny = 160;
+    Picture picture =
+        WaitForPicture(window, [](const Picture& p) { return p.width == nx + 96 && p.At(nx / 2, 0) == kViridisHigh; });
+    ASSERT_EQ(picture.width, nx + 96);
+    ASSERT_EQ(picture.height, ny);
+    EXPECT_EQ(Hex(picture.At(nx / 2, 0)), Hex(kViridisHigh)) << "the hot top edge";
+    EXPECT_EQ(Hex(picture.At(nx / 2, ny - 1)), Hex(kViridisLow)) << "the cold bottom edge";
+    const std::uint32_t middle = picture.At(nx / 2, ny / 2);
+    EXPECT_NE(middle, kViridisLow) << "the square keeps some heat";
+    EXPECT_NE(middle, kViridisHigh) << "and has lost some";
+    EXPECT_EQ(Hex(picture.At(nx + 16, 8)), Hex(kViridisHigh));
+    for (int rows : BarTextRows(picture, nx))
+        EXPECT_GT(rows, 3);
+
+    TypeLine(window, "map gray");
+    EXPECT_EQ(WaitForStatus(window, "d2: heat: shown"), "d2: heat: shown");
+    picture = WaitForPicture(window, [](const Picture& p) { return p.At(nx / 2, 0) == 0xFFFFFF; });
+    EXPECT_EQ(Hex(picture.At(nx / 2, ny - 1)), "000000");
+    TypeLine(window, "map jet");
+    EXPECT_EQ(WaitForStatus(window, "d3: map: viridis, gray or coolwarm"), "d3: map: viridis, gray or coolwarm");
+    EXPECT_EQ(CloseAndWait(kalvos), 0u);
+}
+
+TEST(Examples, ImageShowsTheMandelbrotSetAndBlursIt)
+{
+    KalvosProcess kalvos = StartScript("examples", "image.kvs");
+    HWND window = MainWindowOrEnd(kalvos);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(ItemText(window, kStatusBarId), "d1: image: escape times, viridis");
+    // c = -0.2 lies in the set (every iteration: the high end); the corner escapes at once.
+    Picture picture =
+        WaitForPicture(window, [](const Picture& p) { return p.width == 320 + 96 && p.At(200, 120) == kViridisHigh; });
+    ASSERT_EQ(picture.width, 320 + 96);
+    EXPECT_EQ(Hex(picture.At(200, 120)), Hex(kViridisHigh));
+    const std::uint32_t corner = picture.At(0, 0);
+    EXPECT_TRUE(Red(corner) < 90 && Blue(corner) > 80) << Hex(corner);
+    TypeLine(window, "mandelbrot gray");
+    EXPECT_EQ(WaitForStatus(window, "d2: image: escape times, gray"), "d2: image: escape times, gray");
+    picture = WaitForPicture(window, [](const Picture& p) { return p.At(200, 120) == 0xFFFFFF; });
+    EXPECT_EQ(Hex(picture.At(200, 120)), "FFFFFF");
+    TypeLine(window, "blur 3");
+    EXPECT_EQ(WaitForStatus(window, "d3: image: blurred, gray"), "d3: image: blurred, gray");
+    EXPECT_EQ(CloseAndWait(kalvos), 0u);
+}
+
 TEST(Examples, CanvasFillsAndFramesABoxFromTheObjectTable)
 {
     KalvosProcess kalvos = StartScript("examples", "canvas.kvs");

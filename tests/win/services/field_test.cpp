@@ -102,9 +102,9 @@ TEST_F(ServiceField, FitAndTheColourBarWithItsNumbers)
         for (int x = 0; x < 40; ++x)
             values[y * 40 + x] = x;
     }
-    ASSERT_EQ(kalvos_show_field(&host, values.data(), 40, 30, 0.0, 39.0, "viridis",
-                                KALVOS_FIELD_FIT | KALVOS_FIELD_COLORBAR),
-              KALVOS_FIELD_OK);
+    ASSERT_EQ(
+        kalvos_show_field(&host, values.data(), 40, 30, 0.0, 39.0, "viridis", KALVOS_FIELD_FIT | KALVOS_FIELD_COLORBAR),
+        KALVOS_FIELD_OK);
     PumpMessages();
     CanvasBitmap* canvas = host.GetCanvas();
     ASSERT_NE(canvas, nullptr);
