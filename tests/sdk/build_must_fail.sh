@@ -13,9 +13,13 @@ project="$work/mistake_$name"
 rm -rf "$project"
 mkdir -p "$project"
 cp "$source" "$project/"
+languages="C CXX"
+case "$source" in
+    *.f90) languages=Fortran ;;
+esac
 cat >"$project/CMakeLists.txt" <<CMAKE
 cmake_minimum_required(VERSION 3.16)
-project(mistake C CXX)
+project(mistake $languages)
 find_package(Kalvos 1 REQUIRED)
 kalvos_add_plugin(mistake SOURCES $(basename "$source"))
 CMAKE
