@@ -74,8 +74,8 @@ for dll in "$work/hello/build/hello.dll" $plain_dlls "$work/plain_fortran/rk4.dl
     wine "$kalvos/kalvos-check.exe" "$dll"
 done
 
-# The README's example is the template itself.
-sed -n '/^```c$/,/^```$/p' "$sdk/README.md" | sed '1d;$d' >"$work/readme-example.c"
+# The README's example (its first C block) is the template itself.
+sed -n '/^```c$/,/^```$/{p;/^```$/q}' "$sdk/README.md" | sed '1d;$d' >"$work/readme-example.c"
 if ! cmp -s "$work/readme-example.c" "$sdk/template/hello.c"; then
     echo "sdk/README.md's example differs from template/hello.c:"
     diff "$work/readme-example.c" "$sdk/template/hello.c"
