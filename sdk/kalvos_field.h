@@ -149,21 +149,49 @@ KALVOS_FIELD_INLINE int kalvos_field_colors(const char* name, DWORD table[256])
 
 /* ---- The field --------------------------------------------------------- */
 
-/* The helper's own canvas, one per source file that includes this header. */
-KALVOS_FIELD_INLINE CanvasBitmap** kalvos_field_canvas(void)
+/* The helper's own canvas and pixel buffer, kept from call to call: one pair
+ * per source file that includes this header. */
+typedef struct KalvosFieldState {
+    CanvasBitmap* canvas;
+    DWORD* pixels;
+    size_t capacity; /* pixels */
+} KalvosFieldState;
+
+KALVOS_FIELD_INLINE KalvosFieldState* kalvos_field_state(void)
 {
-    static CanvasBitmap* canvas;
-    return &canvas;
+    static KalvosFieldState state;
+    return &state;
 }
 
-/* Releases the helper's canvas (it stops being current first). Call it in
- * KalvosH_Unload: unloading only forgets canvases. */
+/* A buffer of count pixels, all zero when clear is set; null when memory is short. */
+KALVOS_FIELD_INLINE DWORD* kalvos_field_pixels(size_t count, int clear)
+{
+    KalvosFieldState* state = kalvos_field_state();
+    if (count > state->capacity) {
+        DWORD* larger = (DWORD*)malloc(count * sizeof *larger);
+        if (larger == NULL)
+            return NULL;
+        free(state->pixels);
+        state->pixels = larger;
+        state->capacity = count;
+        clear = 1;
+    }
+    if (clear)
+        memset(state->pixels, 0, count * sizeof *state->pixels);
+    return state->pixels;
+}
+
+/* Releases the helper's canvas (it stops being current first) and its pixel
+ * buffer. Call it in KalvosH_Unload: unloading only forgets canvases. */
 KALVOS_FIELD_INLINE void kalvos_field_release(HostServiceTable* services)
 {
-    CanvasBitmap** canvas = kalvos_field_canvas();
-    if (services != NULL && *canvas != NULL)
-        services->DeleteCanvasBitmap(*canvas);
-    *canvas = NULL;
+    KalvosFieldState* state = kalvos_field_state();
+    if (services != NULL && state->canvas != NULL)
+        services->DeleteCanvasBitmap(state->canvas);
+    state->canvas = NULL;
+    free(state->pixels);
+    state->pixels = NULL;
+    state->capacity = 0;
 }
 
 /* A short English text for a result of kalvos_show_field, for a reply. */
@@ -246,7 +274,7 @@ KALVOS_FIELD_INLINE void kalvos_field_bar_numbers(HDC dc, int nx, int width, int
 KALVOS_FIELD_INLINE int kalvos_show_field(HostServiceTable* services, const double* values, int nx, int ny, double lo,
                                           double hi, const char* colormap, int flags)
 {
-    CanvasBitmap** own = kalvos_field_canvas();
+    KalvosFieldState* state = kalvos_field_state();
     DWORD table[256];
     DWORD* pixels;
     BITMAPINFO info;
@@ -275,7 +303,8 @@ KALVOS_FIELD_INLINE int kalvos_show_field(HostServiceTable* services, const doub
     if (width > KALVOS_FIELD_MAX_SIDE || height > KALVOS_FIELD_MAX_SIDE || width > KALVOS_FIELD_MAX_PIXELS / height)
         return KALVOS_FIELD_TOO_LARGE;
 
-    pixels = (DWORD*)calloc((size_t)width * height, sizeof *pixels);
+    /* Only the colour bar's room needs clearing: the field covers the rest. */
+    pixels = kalvos_field_pixels((size_t)width * height, width != nx || height != ny);
     if (pixels == NULL)
         return KALVOS_FIELD_NO_MEMORY;
     for (y = 0; y < ny; ++y) {
@@ -283,28 +312,28 @@ KALVOS_FIELD_INLINE int kalvos_show_field(HostServiceTable* services, const doub
         DWORD* out = pixels + (size_t)y * width;
         for (x = 0; x < nx; ++x) {
             double v = row[x];
-            /* NaN first, and no subtraction outside lo..hi, which could overflow. */
-            if (v != v)
-                out[x] = 0x00FF00FF;
-            else if (v <= lo)
-                out[x] = table[0];
-            else if (v >= hi)
-                out[x] = table[255];
-            else
-                out[x] = table[(int)((v - lo) * scale + 0.5)];
+            if (v > lo && v < hi) {
+                /* Rounds to the nearest index by the sum's last bits, which is
+                 * much cheaper than a conversion to int on x87. */
+                double sum = (v - lo) * scale + 6755399441055744.0; /* 1.5 * 2^52 */
+                unsigned int bits[2];
+                memcpy(bits, &sum, sizeof bits);
+                out[x] = table[bits[0] & 0xFF];
+            } else {
+                out[x] = v != v ? 0x00FF00FF : v <= lo ? table[0] : table[255];
+            }
         }
     }
     if (flags & KALVOS_FIELD_COLORBAR)
         kalvos_field_bar_pixels(pixels, nx, width, height, table);
 
-    if (*own == NULL || (*own)->width != width || (*own)->height != height) {
+    if (state->canvas == NULL || state->canvas->width != width || state->canvas->height != height) {
         CanvasBitmap* fresh = services->CreateCanvasBitmap(width, height);
-        if (fresh == NULL) {
-            free(pixels);
+        if (fresh == NULL)
             return KALVOS_FIELD_NO_CANVAS;
-        }
-        kalvos_field_release(services);
-        *own = fresh;
+        if (state->canvas != NULL)
+            services->DeleteCanvasBitmap(state->canvas);
+        state->canvas = fresh;
     }
 
     memset(&info, 0, sizeof info);
@@ -314,15 +343,16 @@ KALVOS_FIELD_INLINE int kalvos_show_field(HostServiceTable* services, const doub
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    SetDIBitsToDevice((*own)->dc, 0, 0, (DWORD)width, (DWORD)height, 0, 0, 0, (UINT)height, pixels, &info,
+    SetDIBitsToDevice(state->canvas->dc, 0, 0, (DWORD)width, (DWORD)height, 0, 0, 0, (UINT)height, pixels, &info,
                       DIB_RGB_COLORS);
-    free(pixels);
     if (flags & KALVOS_FIELD_COLORBAR)
-        kalvos_field_bar_numbers((*own)->dc, nx, width, height, lo, hi);
+        kalvos_field_bar_numbers(state->canvas->dc, nx, width, height, lo, hi);
 
-    if (services->GetCanvas() != *own)
-        services->SelectCanvas(*own, 0);
-    services->ShowCanvasOrConsole(1);
+    if (services->GetCanvas() != state->canvas)
+        services->SelectCanvas(state->canvas, 0);
+    /* Showing costs window calls even when nothing changes: only when hidden. */
+    if ((GetWindowLongA(services->GetOutputWindow(), GWL_STYLE) & WS_VISIBLE) == 0)
+        services->ShowCanvasOrConsole(1);
     if (flags & KALVOS_FIELD_FIT)
         services->FitOutputToCanvas();
     services->RefreshCanvasRect(NULL, -1);
