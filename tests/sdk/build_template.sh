@@ -16,7 +16,7 @@ mkdir -p "$work"
 kalvos="$work/Kalvos"
 "$cmake" --install "$build" --prefix "$kalvos" >"$work/install.log"
 sdk="$kalvos/sdk"
-for file in include/kalvos_plugin.h KalvosConfig.cmake KalvosConfigVersion.cmake mingw-i686.cmake README.md \
+for file in include/kalvos_plugin.h include/kalvos_field.h KalvosConfig.cmake KalvosConfigVersion.cmake mingw-i686.cmake README.md \
     template/CMakeLists.txt template/hello.c template/hello.kvs template/fortran/CMakeLists.txt \
     template/fortran/rk4.f90 template/fortran/rk4.kvs fortran/kalvos.f90 examples/CMakeLists.txt; do
     [ -f "$sdk/$file" ] || { echo "the installed SDK lacks $file"; exit 1; }
