@@ -58,10 +58,14 @@ double CountKernelHandles()
     if (GetProcessHandleCount(GetCurrentProcess(), &count) && count != 0)
         return count;
     // Handle values are multiples of 4 from 4 up, and a new handle takes the
-    // lowest free value, so a long run of free values ends the search.
+    // lowest free value, so a run of free values ends the search: a gap that
+    // long needs as many handles closed below one that stays. Each probe is a
+    // call to the Wine server, so the run is kept short. (The system's list
+    // of all handles would be one call, but under Wine 8 asking for it while
+    // other processes start ends them.)
     int found = 0;
     int misses = 0;
-    for (UINT_PTR value = 4; value < 0x100000 && misses < 1024; value += 4) {
+    for (UINT_PTR value = 4; value < 0x100000 && misses < 256; value += 4) {
         DWORD flags = 0;
         if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) {
             ++found;

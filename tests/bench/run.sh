@@ -33,7 +33,8 @@ source tools/wine-env.sh
 trap kalvos_wine_stop EXIT
 kalvos_wine_start "$windows" virtual
 cd "$windows"
-for bench in anaglyph_bench paint_bench command_bench startup_bench runner_bench console_bench guard_bench rebuild_bench field_bench; do
+for bench in anaglyph_bench paint_bench command_bench startup_bench runner_bench console_bench guard_bench \
+    rebuild_bench field_bench validator_bench; do
   echo
   echo "== ${bench%_bench}, under Wine"
   wine "tests/bench/$bench.exe"
