@@ -72,6 +72,39 @@ std::string EntryName()
     return currentEntry;
 }
 
+// Each line is sent from pages of its own, which are taken away when its
+// call returns: a plug-in that keeps a pointer to its words faults on the
+// next read instead of reading the next line's words. The last lines' pages
+// stay reserved, so their addresses are not given out again soon.
+struct SentLine {
+    char* base = nullptr;
+    std::size_t size = 0;
+    std::string name;  // the step that sent it
+};
+constexpr std::size_t kKeptLines = 64;
+SentLine sentLines[kKeptLines];
+std::size_t sentCount;
+
+const SentLine* SentLineAt(const void* address)
+{
+    const char* byte = static_cast<const char*>(address);
+    for (const SentLine& line : sentLines) {
+        if (line.base != nullptr && byte >= line.base && byte < line.base + line.size)
+            return &line;
+    }
+    return nullptr;
+}
+
+// What a read at address means when it lies in an earlier line's words.
+std::string KeptWordsNote(const void* address)
+{
+    const SentLine* line = SentLineAt(address);
+    if (line == nullptr || line == &sentLines[(sentCount + kKeptLines - 1) % kKeptLines])
+        return {};
+    return "; that address held the words of " + line->name
+           + ", which live only during their call: the plug-in kept a pointer to them (copy what it keeps)";
+}
+
 // The host's own account of a plug-in's fault (the DLL, entry point, command
 // line, exception and module+offset), on one line, with the step.
 LONG WINAPI ReportFault(EXCEPTION_POINTERS* info)
@@ -91,7 +124,8 @@ LONG WINAPI ReportFault(EXCEPTION_POINTERS* info)
         what = kind + " escaped the plug-in: " + what;
     if (record.ExceptionCode == EXCEPTION_ACCESS_VIOLATION && record.NumberParameters >= 2) {
         const char* access = record.ExceptionInformation[0] == 1 ? "writing" : "reading";
-        what += std::string(" (") + access + " " + Hex(reinterpret_cast<void*>(record.ExceptionInformation[1])) + ")";
+        const void* address = reinterpret_cast<void*>(record.ExceptionInformation[1]);
+        what += std::string(" (") + access + " " + Hex(address) + ")" + KeptWordsNote(address);
     }
     if (!currentStep.empty())
         what += ", during " + currentStep;
@@ -248,19 +282,34 @@ bool ReadScriptCommands(const std::string& path, std::vector<std::string>& comma
     return true;
 }
 
-// Sends one line as typed: the host cuts it up in place.
-// Where the latest line lay while it was sent: its words live only then.
-const char* sentLine;
-std::size_t sentSize;
-
-void Send(const std::string& line)
+// Sends one line as typed: the host cuts it up in place. Empty when the
+// reply is fine, else what is wrong with it.
+std::string Send(const std::string& line, const std::string& name)
 {
-    std::vector<char> buffer(line.begin(), line.end());
-    buffer.push_back('\0');
+    SentLine& sent = sentLines[sentCount++ % kKeptLines];
+    if (sent.base != nullptr)
+        VirtualFree(sent.base, 0, MEM_RELEASE);
+    sent.size = line.size() + 1;
+    sent.name = name;
+    sent.base = static_cast<char*>(VirtualAlloc(nullptr, sent.size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    if (sent.base == nullptr)
+        return "the line cannot be sent: " + std::to_string(sent.size) + " bytes of memory are not to be had";
+    std::memcpy(sent.base, line.c_str(), sent.size);
     Calling("KalvosH_Command", &line);
-    sentLine = buffer.data();
-    sentSize = buffer.size();
-    SendCommand(buffer.data());
+    SendCommand(sent.base);
+    // Uncommitted, the pages no longer count as the process's memory.
+    VirtualFree(sent.base, sent.size, MEM_DECOMMIT);
+    const char* reply = LastReply();
+    const SentLine* into = SentLineAt(reply);
+    if (into == nullptr)
+        return {};
+    if (into == &sent) {
+        return "the reply of " + name + " at " + AddressText(reply)
+               + " points into the command's own words, which live only during the call (copy it into a static "
+                 "buffer)";
+    }
+    return "the reply of " + name + " at " + AddressText(reply) + " points into the words of " + into->name
+           + ", which live only during their call: the plug-in kept a pointer to them";
 }
 
 std::string CommandName(std::size_t index, const std::string& line)
@@ -323,6 +372,7 @@ TestResult ScriptTest(const RunOptions& options)
     std::size_t slowest = 0;
     double slowestSeconds = -1;
     HeldReply held;
+    ResourceCounts last = CountResources();
     for (int pass = 1; pass <= kScriptPasses; ++pass) {
         for (std::size_t i = 0; i < commands.size(); ++i) {
             std::string problem = CheckHeldReply(held);
@@ -330,21 +380,19 @@ TestResult ScriptTest(const RunOptions& options)
                 return Fail(problem);
             const std::string command =
                 CommandName(i, commands[i]) + (pass > 1 ? " (pass " + std::to_string(pass) + ")" : "");
-            const ResourceCounts before = CountResources();
+            // The counts after the command before: nothing between makes objects.
+            const ResourceCounts before = last;
             Step(command);
             const double start = Seconds();
-            Send(commands[i]);
+            problem = Send(commands[i], command);
             const double seconds = Seconds() - start;
-            const char* reply = LastReply();
-            if (reply != nullptr && reply >= sentLine && reply < sentLine + sentSize) {
-                return Fail("the reply of " + command + " at " + AddressText(reply)
-                            + " points into the command's own words, which live only during the call (copy it into a "
-                              "static buffer)");
-            }
-            problem = CheckReply(reply, command, held);
+            if (!problem.empty())
+                return Fail(problem);
+            problem = CheckReply(LastReply(), command, held);
             if (!problem.empty())
                 return Fail(problem);
             const ResourceCounts after = CountResources();
+            last = after;
             growth[i].push_back({after.gdiObjects - before.gdiObjects, after.userObjects - before.userObjects,
                                  after.kernelHandles - before.kernelHandles, 0});
             if (pass == 1 && seconds > slowestSeconds) {
@@ -357,7 +405,7 @@ TestResult ScriptTest(const RunOptions& options)
                 slow += (slow.empty() ? "slow: " : "; ") + CommandName(i, commands[i]) + text;
             }
         }
-        afterPass.push_back(CountResources());
+        afterPass.push_back(last);
         passNumbers.push_back(pass);
     }
     const std::string problem = CheckHeldReply(held);
@@ -407,9 +455,12 @@ TestResult WordsTest(const RunOptions& options)
     const std::vector<std::string> lines = WordLines();
     for (std::size_t i = 0; i < lines.size(); ++i) {
         for (int repeat = 1; repeat <= kWordRepeats; ++repeat) {
-            Step("the line " + QuoteText(lines[i], 40) + " (" + std::to_string(repeat) + " of "
-                 + std::to_string(kWordRepeats) + ")");
-            Send(lines[i]);
+            const std::string name = "the line " + QuoteText(lines[i], 40) + " (" + std::to_string(repeat) + " of "
+                                     + std::to_string(kWordRepeats) + ")";
+            Step(name);
+            const std::string problem = Send(lines[i], name);
+            if (!problem.empty())
+                return Fail(problem);
         }
     }
     if (!UnloadWithConsent(""))
@@ -453,8 +504,11 @@ TestResult UnloadConsentTest(const RunOptions& options)
             break;
         ++refusals;
         // A refusal leaves the plug-in loaded: it must take commands still.
-        Step("a command after refusal " + std::to_string(refusals));
-        Send("w1");
+        const std::string name = "a command after refusal " + std::to_string(refusals);
+        Step(name);
+        const std::string problem = Send("w1", name);
+        if (!problem.empty())
+            return Fail(problem);
     }
     if (IsPluginLoaded())
         return Fail(RefusedText(""));
@@ -556,7 +610,9 @@ TestResult CppExceptionsTest(const RunOptions& options)
         return Fail(why);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         Step(CommandName(i, lines[i]));
-        Send(lines[i]);
+        const std::string problem = Send(lines[i], CommandName(i, lines[i]));
+        if (!problem.empty())
+            return Fail(problem);
     }
     if (!UnloadWithConsent(""))
         return Fail(RefusedText(""));
