@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <tlhelp32.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -146,6 +148,59 @@ void ShowChildLine(const ChildLine& line, bool trace)
     std::fprintf(stdout, "%s%s\n", head, line.text.c_str());
 }
 
+// A job that ends every process in it when it is closed: what the child and
+// the plug-in start goes with it.
+HANDLE OpenChildJob()
+{
+    HANDLE job = CreateJobObjectA(nullptr, nullptr);
+    if (job == nullptr)
+        return nullptr;
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    return job;
+}
+
+std::string ProcessName(DWORD id)
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    std::string name = "a process";
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+        if (entry.th32ProcessID == id)
+            name = entry.szExeFile;
+    }
+    CloseHandle(snapshot);
+    return name;
+}
+
+// The processes of the job besides the child, which has ended: what the
+// plug-in started and left running after its unload.
+std::string ProcessesLeft(HANDLE job, DWORD childId)
+{
+    struct {
+        JOBOBJECT_BASIC_PROCESS_ID_LIST list;
+        ULONG_PTR more[255];
+    } ids = {};
+    if (job == nullptr || !QueryInformationJobObject(job, JobObjectBasicProcessIdList, &ids, sizeof ids, nullptr))
+        return {};
+    std::string names;
+    int count = 0;
+    for (DWORD i = 0; i < ids.list.NumberOfProcessIdsInList; ++i) {
+        const DWORD id = static_cast<DWORD>(ids.list.ProcessIdList[i]);
+        if (id == childId)
+            continue;
+        ++count;
+        names += (names.empty() ? "" : ", ") + ProcessName(id) + " (process " + std::to_string(id) + ")";
+    }
+    if (count == 0)
+        return {};
+    return std::to_string(count) + (count == 1 ? " process" : " processes")
+           + " that the plug-in started outlived its unload: " + names + "; the validator ended "
+           + (count == 1 ? "it" : "them");
+}
+
 TestResult RunInChild(const std::string& test, const ValidatorOptions& options)
 {
     TestResult failed{test, Outcome::Fail, {}};
@@ -167,13 +222,20 @@ TestResult RunInChild(const std::string& test, const ValidatorOptions& options)
     PROCESS_INFORMATION process = {};
     std::vector<char> commandLine(command.begin(), command.end());
     commandLine.push_back('\0');
-    const BOOL started =
-        CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+    HANDLE job = OpenChildJob();
+    const BOOL started = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
+                                        nullptr, &startup, &process);
+    if (started) {
+        if (job != nullptr)
+            AssignProcessToJobObject(job, process.hProcess);
+        ResumeThread(process.hThread);
+    }
     CloseIf(pipes.outputWrite);
     CloseIf(pipes.errors);
     CloseIf(pipes.input);
     if (!started) {
         failed.detail = "the test process cannot be started (" + std::to_string(GetLastError()) + ")";
+        CloseIf(job);
         CloseIf(pipes.outputRead);
         DeleteFileA(pipes.errorPath.c_str());
         return failed;
@@ -241,11 +303,18 @@ TestResult RunInChild(const std::string& test, const ValidatorOptions& options)
     }
     DWORD exitCode = 0;
     GetExitCodeProcess(process.hProcess, &exitCode);
+    const std::string left = timedOut ? std::string() : ProcessesLeft(job, process.dwProcessId);
+    // Closing the job ends whatever is left in it.
+    CloseIf(job);
     CloseHandle(process.hProcess);
     CloseHandle(process.hThread);
     CloseIf(pipes.outputRead);
     const std::string errors = ReadErrors(pipes);
     DeleteFileA(pipes.errorPath.c_str());
+    if (haveResult && !left.empty()) {
+        result.detail = result.outcome == Outcome::Fail ? result.detail + "; " + left : left;
+        result.outcome = Outcome::Fail;
+    }
     if (haveResult)
         return result;
     if (timedOut) {
@@ -255,7 +324,7 @@ TestResult RunInChild(const std::string& test, const ValidatorOptions& options)
                         + ": the test process was ended";
         return failed;
     }
-    failed.detail = DescribeChildEnd(exitCode, lastStep, errors);
+    failed.detail = DescribeChildEnd(exitCode, lastStep, errors) + (left.empty() ? "" : "; " + left);
     return failed;
 }
 
