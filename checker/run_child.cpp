@@ -319,23 +319,59 @@ std::string CommandName(std::size_t index, const std::string& line)
 
 constexpr int kCycles = 50;
 
+// The plug-in's peak private memory: the most the process had beyond its
+// own before the first load, from the system's peak where it keeps one and
+// from the counts taken while the plug-in was loaded.
+struct MemoryPeak {
+    double base = CountResources().privateBytes;
+    double systemBase = PeakCommittedBytes();
+    double most = 0;
+    std::string when;
+};
+
+void NoteMemory(MemoryPeak& peak, const std::string& when)
+{
+    const double now = CountResources().privateBytes - peak.base;
+    if (now > peak.most) {
+        peak.most = now;
+        peak.when = when;
+    }
+}
+
+std::string MemoryOverLimit(const MemoryPeak& peak, double limitMegabytes)
+{
+    const double system = PeakCommittedBytes() - peak.systemBase;
+    const double most = std::max(peak.most, system);
+    if (most <= limitMegabytes * 1024 * 1024)
+        return {};
+    char amount[32];
+    char limit[32];
+    std::snprintf(amount, sizeof amount, "%.1f MB", most / (1024 * 1024));
+    std::snprintf(limit, sizeof limit, "%g MB", limitMegabytes);
+    return "the plug-in's private memory reached " + std::string(amount) + (system > peak.most ? "" : " " + peak.when)
+           + ", above the limit of " + limit + " (--memory-limit)";
+}
+
 TestResult LoadUnloadTest(const RunOptions& options)
 {
     const std::vector<int> sampleAfter = {1, 10, 20, 30, 40, kCycles};
     std::vector<ResourceCounts> counts;
     std::string why;
+    MemoryPeak peak;
     for (int cycle = 1; cycle <= kCycles; ++cycle) {
         const std::string when = " (cycle " + std::to_string(cycle) + ")";
         if (!Load(options, when, why))
             return Fail(why);
+        NoteMemory(peak, "after its load" + when);
         if (!UnloadWithConsent(when))
             return Fail(RefusedText(when));
         if (std::find(sampleAfter.begin(), sampleAfter.end(), cycle) != sampleAfter.end())
             counts.push_back(CountResources());
     }
     const std::string leaks = DescribeLeaks(counts, sampleAfter, "a cycle");
-    if (!leaks.empty())
-        return Fail(leaks);
+    const std::string memory = MemoryOverLimit(peak, options.memoryLimit);
+    if (!leaks.empty() || !memory.empty())
+        return Fail(leaks + (leaks.empty() || memory.empty() ? "" : "; ") + memory);
     return Pass(std::to_string(kCycles) + " cycles");
 }
 

@@ -10,6 +10,7 @@ struct RunOptions {
     std::string plugin;  // full path of the DLL
     std::string script;  // empty: no script
     bool trace = false;
+    double memoryLimit = 512;  // MB of private memory the plug-in may reach
 };
 
 // Where a running test says what it is doing (step lines) and, with trace,

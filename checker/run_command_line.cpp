@@ -20,10 +20,11 @@ bool ParseValidatorOptions(const std::vector<std::string>& arguments, ValidatorO
             options.junit = arguments[++i];
         else if (argument == "--host-folder" && hasValue)
             options.hostFolder = arguments[++i];
-        else if (argument == "--timeout" && hasValue) {
+        else if ((argument == "--timeout" || argument == "--memory-limit") && hasValue) {
             char* end = nullptr;
-            options.timeout = std::strtod(arguments[++i].c_str(), &end);
-            if (end == nullptr || *end != '\0' || !(options.timeout > 0))
+            double& value = argument == "--timeout" ? options.timeout : options.memoryLimit;
+            value = std::strtod(arguments[++i].c_str(), &end);
+            if (end == nullptr || *end != '\0' || !(value > 0))
                 return false;
         } else if (argument.rfind("-", 0) == 0)
             return false;

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <psapi.h>
+
 #include <cstdio>
 
 #include "checker/run_plan.h"
@@ -77,8 +79,29 @@ double CountKernelHandles()
     return found;
 }
 
-// Committed private pages, walked region by region: the same answer on
-// Windows and under Wine.
+// Free blocks inside the process's heaps: committed, but not in use. A heap
+// commits in steps of its own, so without them a leak smaller than a step
+// shows only at some samples.
+double FreeHeapBytes()
+{
+    HANDLE heaps[64];
+    const DWORD count = GetProcessHeaps(64, heaps);
+    double bytes = 0;
+    for (DWORD i = 0; i < count && i < 64; ++i) {
+        if (!HeapLock(heaps[i]))
+            continue;
+        PROCESS_HEAP_ENTRY entry = {};
+        while (HeapWalk(heaps[i], &entry)) {
+            if ((entry.wFlags & (PROCESS_HEAP_ENTRY_BUSY | PROCESS_HEAP_REGION | PROCESS_HEAP_UNCOMMITTED_RANGE)) == 0)
+                bytes += entry.cbData;
+        }
+        HeapUnlock(heaps[i]);
+    }
+    return bytes;
+}
+
+// Committed private pages, walked region by region, less the heaps' free
+// blocks: the same answer on Windows and under Wine.
 double CountPrivateBytes()
 {
     double bytes = 0;
@@ -92,10 +115,19 @@ double CountPrivateBytes()
             break;
         address = next;
     }
-    return bytes;
+    return bytes - FreeHeapBytes();
 }
 
 }  // namespace
+
+double PeakCommittedBytes()
+{
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof counters;
+    return GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)
+               ? static_cast<double>(counters.PeakPagefileUsage)
+               : 0;
+}
 
 ResourceCounts CountResources()
 {

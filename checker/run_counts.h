@@ -16,6 +16,9 @@ inline constexpr ResourceKind kResourceKinds[] = {ResourceKind::GdiObjects, Reso
                                                   ResourceKind::KernelHandles, ResourceKind::PrivateBytes};
 
 ResourceCounts CountResources();
+// The most memory the process has had committed, as the system counts it;
+// 0 where it does not (Wine's figure stays near the start's).
+double PeakCommittedBytes();
 double CountOf(const ResourceCounts& counts, ResourceKind kind);
 const char* KindName(ResourceKind kind);
 // The least growth per cycle that counts as a leak of that kind.

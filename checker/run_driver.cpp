@@ -31,6 +31,7 @@ int Usage()
         "  --trace           log every service call of the plug-in with its arguments\n"
         "  --junit FILE.xml  write a JUnit report for CI\n"
         "  --timeout SECONDS end a test whose plug-in call has not returned after SECONDS (default 30)\n"
+        "  --memory-limit MB fail load-unload when the plug-in's private memory reaches more than MB (default 512)\n"
         "  --host-folder DIR the host's folder for the static checks (default: this program's)\n"
         "Exit code 0 when every test passed, 1 when one failed, 2 for bad usage or a file that cannot be read.\n",
         stderr);
@@ -209,8 +210,10 @@ TestResult RunInChild(const std::string& test, const ValidatorOptions& options)
         failed.detail = "the test process cannot be started (" + std::to_string(GetLastError()) + ")";
         return failed;
     }
-    std::string command =
-        Quoted(OwnPath()) + " --run-child " + test + (options.trace ? " --trace " : " ") + Quoted(options.plugin);
+    char limit[32];
+    std::snprintf(limit, sizeof limit, "%g", options.memoryLimit);
+    std::string command = Quoted(OwnPath()) + " --run-child " + test + (options.trace ? " --trace" : "")
+                          + " --memory-limit " + limit + " " + Quoted(options.plugin);
     if (!options.script.empty())
         command += " " + Quoted(options.script);
     STARTUPINFOA startup = {};
@@ -383,7 +386,8 @@ int RunValidator(const std::vector<std::string>& arguments)
         if (!loadable)
             result = {test.name, Outcome::Skip, "the static checks found errors"};
         else if (options.inProcess)
-            result = RunTestHere(test.name, {options.plugin, options.script, options.trace}, InProcessOutput);
+            result = RunTestHere(test.name, {options.plugin, options.script, options.trace, options.memoryLimit},
+                                 InProcessOutput);
         else {
             const DWORD start = GetTickCount();
             result = RunInChild(test.name, options);
@@ -409,11 +413,13 @@ int RunValidatorChild(const std::vector<std::string>& arguments)
 {
     RunOptions options;
     std::vector<std::string> rest;
-    for (const std::string& argument : arguments) {
-        if (argument == "--trace")
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == "--trace")
             options.trace = true;
+        else if (arguments[i] == "--memory-limit" && i + 1 < arguments.size())
+            options.memoryLimit = std::atof(arguments[++i].c_str());
         else
-            rest.push_back(argument);
+            rest.push_back(arguments[i]);
     }
     if (rest.size() < 2 || rest.size() > 3)
         return 2;

@@ -9,5 +9,5 @@
 // that cannot be read.
 int RunValidator(const std::vector<std::string>& arguments);
 
-// The hidden child mode: --run-child TEST [--trace] PLUGIN [SCRIPT].
+// The hidden child mode: --run-child TEST [--trace] [--memory-limit MB] PLUGIN [SCRIPT].
 int RunValidatorChild(const std::vector<std::string>& arguments);

@@ -5,15 +5,17 @@
 TEST(RunCommandLine, ReadsEachOption)
 {
     ValidatorOptions options;
-    ASSERT_TRUE(ParseValidatorOptions({"--filter", "words,script", "--junit", "r.xml", "--timeout", "2.5", "--trace",
-                                       "--in-process", "--host-folder", "C:\\k", "p.dll", "s.kvs"},
-                                      options));
+    ASSERT_TRUE(
+        ParseValidatorOptions({"--filter", "words,script", "--junit", "r.xml", "--timeout", "2.5", "--trace",
+                               "--memory-limit", "64", "--in-process", "--host-folder", "C:\\k", "p.dll", "s.kvs"},
+                              options));
     EXPECT_EQ(options.plugin, "p.dll");
     EXPECT_EQ(options.script, "s.kvs");
     EXPECT_EQ(options.filter, "words,script");
     EXPECT_EQ(options.junit, "r.xml");
     EXPECT_EQ(options.hostFolder, "C:\\k");
     EXPECT_DOUBLE_EQ(options.timeout, 2.5);
+    EXPECT_DOUBLE_EQ(options.memoryLimit, 64);
     EXPECT_TRUE(options.trace);
     EXPECT_TRUE(options.inProcess);
     EXPECT_FALSE(options.list);
@@ -26,6 +28,7 @@ TEST(RunCommandLine, DefaultsWithoutOptions)
     EXPECT_EQ(options.plugin, "p.dll");
     EXPECT_EQ(options.script, "");
     EXPECT_DOUBLE_EQ(options.timeout, 30);
+    EXPECT_DOUBLE_EQ(options.memoryLimit, 512);
     EXPECT_FALSE(options.trace || options.inProcess || options.list);
 }
 
@@ -45,6 +48,9 @@ TEST(RunCommandLine, BadUsageIsRefused)
         {"zero timeout", {"--timeout", "0", "a.dll"}, false},
         {"negative timeout", {"--timeout", "-3", "a.dll"}, false},
         {"timeout not a number", {"--timeout", "5s", "a.dll"}, false},
+        {"memory limit without value", {"a.dll", "--memory-limit"}, false},
+        {"zero memory limit", {"--memory-limit", "0", "a.dll"}, false},
+        {"memory limit not a number", {"--memory-limit", "1GB", "a.dll"}, false},
         {"list alone", {"--list"}, true},
         {"list with a file", {"--list", "a.dll"}, false},
         {"a dll alone", {"a.dll"}, true},
