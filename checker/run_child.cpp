@@ -317,6 +317,63 @@ std::string CommandName(std::size_t index, const std::string& line)
     return "command " + std::to_string(index + 1) + " " + QuoteText(line);
 }
 
+// What the static runtime costs each load and unload, by kind.
+struct RuntimeCost {
+    ResourceCounts perCycle;
+    std::string note;  // for the report; empty where the plug-in has none
+};
+
+std::string OwnFolder()
+{
+    char path[MAX_PATH] = "";
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string folder = path;
+    return folder.substr(0, folder.find_last_of("\\/") + 1);
+}
+
+constexpr int kReferenceCycles = 20;
+
+// Loads and unloads the reference DLL of the plug-in's static runtime, as
+// the plug-in is, and measures its growth a cycle.
+RuntimeCost MeasureRuntimeCost(const RunOptions& options)
+{
+    std::ifstream file(options.plugin, std::ios::binary);
+    const std::vector<unsigned char> image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const StaticRuntime runtime = StaticRuntimeOf(image);
+    RuntimeCost cost;
+    if (runtime == StaticRuntime::None)
+        return cost;
+    const std::string reference = OwnFolder() + RuntimeReference(runtime);
+    const std::vector<int> sampleAfter = {1, 5, 10, 15, kReferenceCycles};
+    std::vector<ResourceCounts> counts;
+    for (int cycle = 1; cycle <= kReferenceCycles; ++cycle) {
+        Step("the runtime's reference " + std::string(RuntimeReference(runtime)) + " (cycle " + std::to_string(cycle)
+             + ")");
+        if (!LoadPlugin(reference.c_str(), 0) || !UnloadPlugin()) {
+            if (IsPluginLoaded())
+                ForgetPlugin();
+            cost.note = std::string(RuntimeName(runtime)) + " is counted as the plug-in's: its reference "
+                        + RuntimeReference(runtime) + " cannot be loaded from the checker's folder";
+            return {ResourceCounts{}, cost.note};
+        }
+        if (std::find(sampleAfter.begin(), sampleAfter.end(), cycle) != sampleAfter.end())
+            counts.push_back(CountResources());
+    }
+    std::string amounts;
+    for (ResourceKind kind : kResourceKinds) {
+        const double growth = GrowthPerCycle(SamplesOf(counts, sampleAfter, kind));
+        if (growth <= 0)
+            continue;
+        CountOfKind(cost.perCycle, kind) = growth;
+        amounts += (amounts.empty() ? "" : " and ") + DescribeAmount(kind, growth);
+    }
+    if (!amounts.empty()) {
+        cost.note = "not counted: " + amounts + " a cycle of " + RuntimeName(runtime) + ", measured on "
+                    + RuntimeReference(runtime);
+    }
+    return cost;
+}
+
 constexpr int kCycles = 50;
 
 // The plug-in's peak private memory: the most the process had beyond its
@@ -357,6 +414,7 @@ TestResult LoadUnloadTest(const RunOptions& options)
     const std::vector<int> sampleAfter = {1, 10, 20, 30, 40, kCycles};
     std::vector<ResourceCounts> counts;
     std::string why;
+    const RuntimeCost runtime = MeasureRuntimeCost(options);
     MemoryPeak peak;
     for (int cycle = 1; cycle <= kCycles; ++cycle) {
         const std::string when = " (cycle " + std::to_string(cycle) + ")";
@@ -368,11 +426,13 @@ TestResult LoadUnloadTest(const RunOptions& options)
         if (std::find(sampleAfter.begin(), sampleAfter.end(), cycle) != sampleAfter.end())
             counts.push_back(CountResources());
     }
-    const std::string leaks = DescribeLeaks(counts, sampleAfter, "a cycle");
+    const std::string leaks =
+        DescribeLeaks(counts, sampleAfter, "a cycle", AllKinds(), LeakThreshold, runtime.perCycle);
     const std::string memory = MemoryOverLimit(peak, options.memoryLimit);
+    const std::string note = runtime.note.empty() ? "" : "; " + runtime.note;
     if (!leaks.empty() || !memory.empty())
-        return Fail(leaks + (leaks.empty() || memory.empty() ? "" : "; ") + memory);
-    return Pass(std::to_string(kCycles) + " cycles");
+        return Fail(leaks + (leaks.empty() || memory.empty() ? "" : "; ") + memory + note);
+    return Pass(std::to_string(kCycles) + " cycles" + note);
 }
 
 constexpr int kScriptPasses = 4;
@@ -571,6 +631,7 @@ TestResult OlderGenerationTest(const RunOptions& options)
     const std::vector<int> sampleAfter = {1, 5, 10, 15, kOlderCycles};
     std::vector<ResourceCounts> counts;
     int refusals = 0;
+    const RuntimeCost runtime = MeasureRuntimeCost(options);
     for (int cycle = 1; cycle <= kOlderCycles; ++cycle) {
         const std::string when = " (cycle " + std::to_string(cycle) + ")";
         Step("the load of the DLL" + when);
@@ -624,10 +685,12 @@ TestResult OlderGenerationTest(const RunOptions& options)
         if (std::find(sampleAfter.begin(), sampleAfter.end(), cycle) != sampleAfter.end())
             counts.push_back(CountResources());
     }
-    const std::string leaks = DescribeLeaks(counts, sampleAfter, "a cycle");
+    const std::string leaks =
+        DescribeLeaks(counts, sampleAfter, "a cycle", AllKinds(), LeakThreshold, runtime.perCycle);
+    const std::string note = runtime.note.empty() ? "" : "; " + runtime.note;
     if (!leaks.empty())
-        return Fail(leaks);
-    std::string detail = std::to_string(kOlderCycles) + " cycles";
+        return Fail(leaks + note);
+    std::string detail = std::to_string(kOlderCycles) + " cycles" + note;
     if (refusals > 0)
         detail += ", KalvosH_End refused " + std::to_string(refusals) + " times before it agreed";
     return Pass(detail);

@@ -139,7 +139,7 @@ ResourceCounts CountResources()
     return counts;
 }
 
-double CountOf(const ResourceCounts& counts, ResourceKind kind)
+double& CountOfKind(ResourceCounts& counts, ResourceKind kind)
 {
     switch (kind) {
     case ResourceKind::GdiObjects:
@@ -149,9 +149,14 @@ double CountOf(const ResourceCounts& counts, ResourceKind kind)
     case ResourceKind::KernelHandles:
         return counts.kernelHandles;
     case ResourceKind::PrivateBytes:
-        return counts.privateBytes;
+        break;
     }
-    return 0;
+    return counts.privateBytes;
+}
+
+double CountOf(const ResourceCounts& counts, ResourceKind kind)
+{
+    return CountOfKind(const_cast<ResourceCounts&>(counts), kind);
 }
 
 const char* KindName(ResourceKind kind)
@@ -186,15 +191,23 @@ std::string DescribeAmount(ResourceKind kind, double amount)
     return text;
 }
 
+std::vector<CountSample> SamplesOf(const std::vector<ResourceCounts>& counts, const std::vector<int>& cycles,
+                                   ResourceKind kind)
+{
+    std::vector<CountSample> samples;
+    for (std::size_t i = 0; i < counts.size(); ++i)
+        samples.push_back({cycles[i], CountOf(counts[i], kind)});
+    return samples;
+}
+
 std::string DescribeLeaks(const std::vector<ResourceCounts>& counts, const std::vector<int>& cycles, const char* unit,
-                          const std::vector<ResourceKind>& kinds, LeakMinimum minimumPerCycle)
+                          const std::vector<ResourceKind>& kinds, LeakMinimum minimumPerCycle,
+                          const ResourceCounts& allowedPerCycle)
 {
     std::string leaks;
     for (ResourceKind kind : kinds) {
-        std::vector<CountSample> samples;
-        for (std::size_t i = 0; i < counts.size(); ++i)
-            samples.push_back({cycles[i], CountOf(counts[i], kind)});
-        const double perCycle = LeakPerCycle(samples, minimumPerCycle(kind));
+        const std::vector<CountSample> samples = SamplesOf(counts, cycles, kind);
+        const double perCycle = LeakPerCycle(samples, minimumPerCycle(kind), CountOf(allowedPerCycle, kind));
         if (perCycle == 0)
             continue;
         leaks += (leaks.empty() ? "" : "; ") + DescribeAmount(kind, perCycle) + " leak " + unit + " (from "

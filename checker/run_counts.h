@@ -1,8 +1,11 @@
 // What the validator's child process holds, counted before and after the
 // plug-in's work so that a growth with the work shows as a leak.
 #pragma once
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include "checker/run_plan.h"
 
 struct ResourceCounts {
     double gdiObjects = 0;
@@ -20,6 +23,8 @@ ResourceCounts CountResources();
 // 0 where it does not (Wine's figure stays near the start's).
 double PeakCommittedBytes();
 double CountOf(const ResourceCounts& counts, ResourceKind kind);
+double& CountOfKind(ResourceCounts& counts, ResourceKind kind);
+inline std::vector<ResourceKind> AllKinds() { return {std::begin(kResourceKinds), std::end(kResourceKinds)}; }
 const char* KindName(ResourceKind kind);
 // The least growth per cycle that counts as a leak of that kind.
 double LeakThreshold(ResourceKind kind);
@@ -35,4 +40,7 @@ using LeakMinimum = double (*)(ResourceKind kind);
 std::string DescribeLeaks(const std::vector<ResourceCounts>& counts, const std::vector<int>& cycles, const char* unit,
                           const std::vector<ResourceKind>& kinds = {std::begin(kResourceKinds),
                                                                     std::end(kResourceKinds)},
-                          LeakMinimum minimumPerCycle = LeakThreshold);
+                          LeakMinimum minimumPerCycle = LeakThreshold, const ResourceCounts& allowedPerCycle = {});
+// Samples of one kind after the cycles they were taken after.
+std::vector<CountSample> SamplesOf(const std::vector<ResourceCounts>& counts, const std::vector<int>& cycles,
+                                   ResourceKind kind);

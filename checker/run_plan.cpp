@@ -1,5 +1,6 @@
 #include "checker/run_plan.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -33,7 +34,50 @@ bool MatchesFilter(const std::string& name, const std::string& filter)
     return false;
 }
 
-double LeakPerCycle(const std::vector<CountSample>& samples, double minimumPerCycle)
+double GrowthPerCycle(const std::vector<CountSample>& samples)
+{
+    if (samples.size() < 3)
+        return 0;
+    const CountSample& middle = samples[samples.size() / 2];
+    const CountSample& last = samples.back();
+    return last.cycle > middle.cycle ? (last.value - middle.value) / (last.cycle - middle.cycle) : 0;
+}
+
+namespace {
+
+bool Holds(const std::vector<unsigned char>& image, const std::string& text)
+{
+    return std::search(image.begin(), image.end(), text.begin(), text.end()) != image.end();
+}
+
+}  // namespace
+
+StaticRuntime StaticRuntimeOf(const std::vector<unsigned char>& image)
+{
+    // libgfortran reads its GFORTRAN_* settings at start; winpthreads names
+    // its sources in its checks. The Fortran runtime brings winpthreads too.
+    if (Holds(image, "GFORTRAN_STDOUT_UNIT"))
+        return StaticRuntime::Fortran;
+    if (Holds(image, "winpthreads"))
+        return StaticRuntime::Cpp;
+    return StaticRuntime::None;
+}
+
+const char* RuntimeReference(StaticRuntime runtime)
+{
+    return runtime == StaticRuntime::Fortran ? "kalvos-check-fortran.dll"
+           : runtime == StaticRuntime::Cpp   ? "kalvos-check-cpp.dll"
+                                             : "";
+}
+
+const char* RuntimeName(StaticRuntime runtime)
+{
+    return runtime == StaticRuntime::Fortran ? "the static Fortran runtime"
+           : runtime == StaticRuntime::Cpp   ? "the static C++ runtime (libgcc's unwinder and winpthreads)"
+                                             : "";
+}
+
+double LeakPerCycle(const std::vector<CountSample>& samples, double minimumPerCycle, double allowedPerCycle)
 {
     if (samples.size() < 3)
         return 0;
@@ -44,7 +88,7 @@ double LeakPerCycle(const std::vector<CountSample>& samples, double minimumPerCy
         return 0;
     // The rate from the middle on: what is made once in the first cycles
     // does not count.
-    const double perCycle = (last.value - middle.value) / (last.cycle - middle.cycle);
+    const double perCycle = (last.value - middle.value) / (last.cycle - middle.cycle) - allowedPerCycle;
     return perCycle >= minimumPerCycle ? perCycle : 0;
 }
 

@@ -24,9 +24,23 @@ struct CountSample {
 
 // Growth counts as a leak when it rises from the first sample to the middle
 // one and again to the last, by at least minimumPerCycle a cycle from the
-// middle on, so an object made once on first use is not one. Returns that
-// growth per cycle, 0 when there is no leak.
-double LeakPerCycle(const std::vector<CountSample>& samples, double minimumPerCycle);
+// middle on beyond allowedPerCycle (what the static runtime costs a cycle),
+// so an object made once on first use is not one. Returns that growth per
+// cycle less the allowance, 0 when there is no leak.
+double LeakPerCycle(const std::vector<CountSample>& samples, double minimumPerCycle, double allowedPerCycle = 0);
+// The growth per cycle from the middle sample to the last, whatever it is.
+double GrowthPerCycle(const std::vector<CountSample>& samples);
+
+// The static runtime of the toolchain that a plug-in's image carries, known
+// by the texts each leaves in it: its loads and unloads cost kernel handles
+// and memory of their own (winpthreads' record of the calling thread, the
+// Fortran runtime's locks), which the validator measures on a reference DLL
+// with the same runtime and does not count.
+enum class StaticRuntime { None, Cpp, Fortran };
+StaticRuntime StaticRuntimeOf(const std::vector<unsigned char>& image);
+// The reference DLL beside kalvos-check.exe, and the runtime's name.
+const char* RuntimeReference(StaticRuntime runtime);
+const char* RuntimeName(StaticRuntime runtime);
 
 enum class Outcome { Pass, Fail, Skip };
 

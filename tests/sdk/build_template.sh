@@ -18,7 +18,8 @@ kalvos="$work/Kalvos"
 sdk="$kalvos/sdk"
 for file in include/kalvos_plugin.h include/kalvos_field.h KalvosConfig.cmake KalvosConfigVersion.cmake mingw-i686.cmake README.md \
     template/CMakeLists.txt template/hello.c template/hello.kvs template/fortran/CMakeLists.txt \
-    template/fortran/rk4.f90 template/fortran/rk4.kvs fortran/kalvos.f90 examples/CMakeLists.txt; do
+    template/fortran/rk4.f90 template/fortran/rk4.kvs template/cpp/CMakeLists.txt template/cpp/notes.cpp \
+    template/cpp/notes.kvs fortran/kalvos.f90 examples/CMakeLists.txt; do
     [ -f "$sdk/$file" ] || { echo "the installed SDK lacks $file"; exit 1; }
 done
 [ -f "$kalvos/kalvos-check.exe" ] || { echo "the program folder lacks kalvos-check.exe"; exit 1; }

@@ -13,7 +13,8 @@ zip=$(ls "$work"/Kalvos-*-win32.zip)
 listing=$(cmake -E tar tf "$zip")
 top=$(basename "$zip" .zip)
 failed=0
-for file in Kalvos.exe orvane.dll lib/orvane.dll Pravix.dll debug.dll kalvos-check.exe kalvos-run.exe intro.kvs manual.htm \
+for file in Kalvos.exe orvane.dll lib/orvane.dll Pravix.dll debug.dll kalvos-check.exe kalvos-check-cpp.dll \
+    kalvos-check-fortran.dll kalvos-run.exe intro.kvs manual.htm sdk/template/cpp/notes.cpp \
     sdk/README.md sdk/include/kalvos_plugin.h sdk/include/kalvos_field.h sdk/KalvosConfig.cmake sdk/KalvosConfigVersion.cmake \
     sdk/mingw-i686.cmake sdk/template/CMakeLists.txt sdk/template/hello.c sdk/template/hello.kvs \
     sdk/fortran/kalvos.f90 sdk/template/fortran/CMakeLists.txt sdk/template/fortran/rk4.f90 \

@@ -59,6 +59,36 @@ TEST(RunPlan, LeakIsGrowthThatKeepsRising)
         EXPECT_DOUBLE_EQ(LeakPerCycle(c.samples, c.threshold), c.perCycle) << c.what;
 }
 
+TEST(RunPlan, RuntimeCostIsLeftOut)
+{
+    const std::vector<CountSample> cpp = {{1, 37}, {25, 85}, {50, 135}};       // the runtime alone: 2 a cycle
+    const std::vector<CountSample> ownLeak = {{1, 38}, {25, 110}, {50, 185}};  // 3 a cycle
+    EXPECT_DOUBLE_EQ(GrowthPerCycle(cpp), 2);
+    EXPECT_DOUBLE_EQ(LeakPerCycle(cpp, 0.5), 2);
+    EXPECT_DOUBLE_EQ(LeakPerCycle(cpp, 0.5, 2), 0);
+    EXPECT_DOUBLE_EQ(LeakPerCycle(ownLeak, 0.5, 2), 1);
+    EXPECT_DOUBLE_EQ(GrowthPerCycle({{1, 5}, {50, 9}}), 0);
+}
+
+TEST(RunPlan, StaticRuntimeIsKnownByItsTexts)
+{
+    struct Case {
+        const char* what;
+        std::string image;
+        StaticRuntime runtime;
+    };
+    const Case cases[] = {
+        {"plain C", std::string("MZ\0\0__register_frame_info\0libgcc_s_dw2-1.dll", 40), StaticRuntime::None},
+        {"C++ with winpthreads", "MZ ./mingw-w64-libraries/winpthreads/src/rwlock.c", StaticRuntime::Cpp},
+        {"Fortran", "MZ winpthreads GFORTRAN_STDOUT_UNIT", StaticRuntime::Fortran},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(StaticRuntimeOf({c.image.begin(), c.image.end()}), c.runtime) << c.what;
+    }
+    EXPECT_STREQ(RuntimeReference(StaticRuntime::Cpp), "kalvos-check-cpp.dll");
+    EXPECT_STREQ(RuntimeReference(StaticRuntime::Fortran), "kalvos-check-fortran.dll");
+}
+
 TEST(RunPlan, ResultLinesParseBackAsWritten)
 {
     const TestResult results[] = {

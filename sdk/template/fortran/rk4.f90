@@ -31,9 +31,9 @@
 ! - A reply that is not NUL-terminated (c_loc of a Fortran string): the
 !   status bar shows what follows it in memory. Return kalvos_reply(text).
 ! The static Fortran runtime keeps a few kernel handles of each load when the
-! DLL is unloaded once it has done Fortran I/O (write to a string included):
-! kalvos-check --run reports it in its load-unload test. It matters only for
-! thousands of reloads in one Kalvos session.
+! DLL is unloaded: kalvos-check --run measures that on a reference DLL with
+! the same runtime, notes it in its load-unload test and does not count it.
+! It matters only for thousands of reloads in one Kalvos session.
 module rk4_plugin
   use kalvos
   implicit none
