@@ -54,8 +54,8 @@ void StreamBothEyes(std::uint32_t* left, const std::uint32_t* right, size_t coun
     for (; i + 4 <= count; i += 4) {
         const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(left + i));
         const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(right + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(left + i), _mm_or_si128(_mm_andnot_si128(colour, l),
-                                                                            _mm_and_si128(colour, r)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(left + i),
+                         _mm_or_si128(_mm_andnot_si128(colour, l), _mm_and_si128(colour, r)));
     }
     for (; i < count; ++i)
         left[i] = (left[i] & 0xFF000000) | (right[i] & 0x00FFFFFF);

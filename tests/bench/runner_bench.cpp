@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/bench/bench_process.h"
 #include "tests/bench/bench_timing.h"
 #include "tests/support/test_files.h"
 
@@ -21,13 +22,6 @@ namespace {
 
 int scriptLines = 100000;
 int roundCount = 5;
-
-std::string TempPath(const std::string& name)
-{
-    char temp[MAX_PATH] = "";
-    GetTempPathA(MAX_PATH, temp);
-    return std::string(temp) + name;
-}
 
 std::string WriteBenchScript(const char* word)
 {
@@ -44,29 +38,8 @@ std::string WriteBenchScript(const char* word)
 // The whole process, from its start to its exit, its standard output a file.
 double RunProgram(const char* program, const std::string& script, const std::string& output)
 {
-    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-    HANDLE out = CreateFileA(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = nullptr;
-    startup.hStdOutput = out;
-    startup.hStdError = out;
-    std::string commandLine = std::string("\"") + program + "\" \"" + script + "\"";
-    PROCESS_INFORMATION process = {};
-    const double start = Seconds();
-    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
-        fprintf(stderr, "%s did not start\n", program);
-        exit(1);
-    }
-    WaitForSingleObject(process.hProcess, INFINITE);
-    const double seconds = Seconds() - start;
     DWORD code = 1;
-    GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    CloseHandle(out);
+    const double seconds = RunTimed(std::string("\"") + program + "\" \"" + script + "\"", output, &code);
     if (code != 0) {
         fprintf(stderr, "%s ended with %lu\n", program, code);
         exit(1);

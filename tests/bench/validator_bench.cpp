@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/bench/bench_process.h"
 #include "tests/bench/bench_timing.h"
 #include "tests/support/test_files.h"
 
@@ -23,13 +24,6 @@ constexpr int kPasses = 4;
 constexpr int kRunnerLines = 100000;
 int scriptLines = 100;
 int roundCount = 5;
-
-std::string TempPath(const std::string& name)
-{
-    char temp[MAX_PATH] = "";
-    GetTempPathA(MAX_PATH, temp);
-    return std::string(temp) + name;
-}
 
 std::string WriteScript(const std::string& name, int lines)
 {
@@ -41,29 +35,10 @@ std::string WriteScript(const std::string& name, int lines)
     return path;
 }
 
-// Runs a command line to its end, its output to a file; seconds it took.
-double Run(std::string commandLine, const std::string& output)
+double Run(const std::string& commandLine, const std::string& output)
 {
-    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-    HANDLE out = CreateFileA(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = out;
-    startup.hStdError = out;
-    PROCESS_INFORMATION process = {};
-    const double start = Seconds();
-    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
-        fprintf(stderr, "%s did not start\n", commandLine.c_str());
-        exit(1);
-    }
-    WaitForSingleObject(process.hProcess, INFINITE);
-    const double seconds = Seconds() - start;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    CloseHandle(out);
-    return seconds;
+    DWORD code = 0;
+    return RunTimed(commandLine, output, &code);
 }
 
 // The script test's time in the validator's JUnit report.
