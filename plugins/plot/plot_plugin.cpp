@@ -3,9 +3,10 @@
 // whenever a command changes what to plot and whenever the area changes its
 // size; svg writes the same plot as a vector file. Type help for the commands.
 //
-// No std::string, std::vector or other library part that throws: those link
-// the C++ unwinder, which keeps kernel handles and memory each time the DLL
-// is unloaded. Fixed buffers and malloc instead.
+// Fixed buffers and malloc: the plug-in links no C++ unwinder, so each load
+// and unload leaves nothing behind at all. The standard library is fine in a
+// plug-in (the validator counts the static runtime's own cost apart); this
+// sample simply does without it.
 #include "sdk/kalvos_plugin.h"
 
 #include <cmath>
