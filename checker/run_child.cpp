@@ -16,6 +16,7 @@
 #include "checker/run_trace.h"
 #include "host/base/front_end.h"
 #include "host/base/resource_text.h"
+#include "host/base/session_log.h"
 #include "host/base/text_size.h"
 #include "host/plugin/crash_report.h"
 #include "host/plugin/fault_guard.h"
@@ -734,6 +735,8 @@ TestResult RunTestHere(const std::string& name, const RunOptions& options, RunOu
     firstBox.clear();
     boxCount = 0;
     SetFrontEnd(&checkerFrontEnd);
+    // A log that grows with every command would read as the plug-in's leak.
+    KeepSessionLog(false);
     // A fault's report goes to the temporary folder, not beside the program.
     char folder[MAX_PATH] = "";
     if (GetTempPathA(MAX_PATH, folder) != 0)

@@ -4,14 +4,20 @@
 
 #include <cstdio>
 #include <new>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "host/base/front_end.h"
 #include "host/base/resource_text.h"
+#include "host/base/session_log.h"
+#include "host/base/window_geometry.h"
+#include "host/plugin/number_text.h"
 #include "host/plugin/plugin_host.h"
 #include "host/resources/resource.h"
+#include "host/script/error_detail.h"
 #include "host/services/opengl_view.h"
+#include "host/services/output_area.h"
 #include "host/services/picture_file.h"
 #include "runner/watchdog.h"
 
@@ -27,6 +33,10 @@ struct ConsoleFrontEndState {
     int pictureCount;
     bool viewRefusalTold;
     int refusedBefore;  // views refused before this run
+    bool failOn;
+    std::regex failPattern;  // --fail-on
+    HWND output;             // a message-only window of the output area's size
+    WindowSize outputSize;   // the size asked for, which an unlock gives back
 };
 
 ConsoleFrontEndState state;
@@ -56,6 +66,26 @@ void PrintReply(const char* text)
     fflush(stdout);
 }
 
+// A reply that matches --fail-on is named with the line that asked for it.
+// The load's reply (number 0) is named by the load.
+void CheckReply(int number, const std::string& shown, const char* reply)
+{
+    if (!state.failOn || !std::regex_search(reply, state.failPattern))
+        return;
+    state.outcome.replyMatched = true;
+    const std::string line = number == 0 ? StepLabel(0) : std::string(LastLoggedCommand());
+    PrintError(FormatResText(IDS_RUN_REPLY_MATCHED, state.options->failOn.c_str(), line.c_str(), shown.c_str()));
+}
+
+void PrintNumberedReply(const char* prefixFormat, int number, const char* reply)
+{
+    char prefix[32];
+    FormatNumberText(prefix, sizeof prefix, prefixFormat, number);
+    std::string shown = std::string(prefix) + reply;
+    PrintReply(shown.c_str());
+    CheckReply(number, shown, reply);
+}
+
 int WriteConsoleText(int mode, const char* text)
 {
     std::string printed;
@@ -73,10 +103,35 @@ int RefreshOutput(const RECT*)
     return 1;
 }
 
-// No layout to fit: the console takes any size a canvas can have.
-int LockOutputSize(int width, int height) { return width > 0 && height > 0 ? 1 : 0; }
+// No layout to fit: the output area takes any size a canvas can have.
+int LockOutputSize(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return 0;
+    if (state.output != nullptr)
+        SetWindowPos(state.output, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return 1;
+}
 
-void UnlockOutputSize() {}
+// The size asked for comes back, as the main window's does at an unload.
+void UnlockOutputSize()
+{
+    if (state.output != nullptr)
+        SetWindowPos(state.output, nullptr, 0, 0, state.outputSize.width, state.outputSize.height,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The output area of a run: a window without a display (a message-only
+// one), so that a plug-in that measures it finds the size of --size, or
+// the main window's first size.
+void MakeOutputWindow(const RunOptions& options)
+{
+    state.outputSize = options.outputWidth > 0 ? WindowSize{options.outputWidth, options.outputHeight}
+                                               : DefaultOutputAreaSize();
+    state.output = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, state.outputSize.width, state.outputSize.height,
+                                   HWND_MESSAGE, nullptr, AppInstance(), nullptr);
+    SetOutputWindow(state.output);
+}
 
 int ShowBox(const char* text, const char* caption, UINT type)
 {
@@ -168,6 +223,7 @@ const FrontEnd consoleFrontEnd = {
     // No window owns a box here: the fault box goes to standard error as every box does.
     .showOwnedBox = ShowBox,
     .pluginFaulted = NoteFault,
+    .showNumberedReply = PrintNumberedReply,
 };
 
 }  // namespace
@@ -177,12 +233,20 @@ void InstallConsoleFrontEnd(const RunOptions& options)
     state = ConsoleFrontEndState{};
     state.options = &options;
     state.refusedBefore = RefusedOpenGLContexts();
+    state.failOn = !options.failOn.empty();
+    if (state.failOn)
+        state.failPattern = std::regex(options.failOn);
+    MakeOutputWindow(options);
     SetFrontEnd(&consoleFrontEnd);
 }
 
 void RemoveConsoleFrontEnd()
 {
     SetFrontEnd(nullptr);
+    SetOutputWindow(nullptr);
+    if (state.output != nullptr)
+        DestroyWindow(state.output);
+    state.output = nullptr;
     state.options = nullptr;
 }
 

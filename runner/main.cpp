@@ -14,7 +14,7 @@ namespace {
 
 void PrintUsage(FILE* stream)
 {
-    char text[4 * kTextSize] = "";
+    char text[8 * kTextSize] = "";
     LoadResText(AppInstance(), IDS_RUN_USAGE, text, sizeof text);
     fprintf(stream, "%s\n", text);
 }

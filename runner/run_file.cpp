@@ -11,6 +11,7 @@
 
 #include "host/base/file_replace.h"
 #include "host/base/resource_text.h"
+#include "host/base/session_log.h"
 #include "host/base/text_helpers.h"
 #include "host/plugin/command_words.h"
 #include "host/plugin/plugin_host.h"
@@ -130,19 +131,38 @@ void SendInputLines(RunOutcome* outcome)
     }
 }
 
-// Through the sibling, as the host saves every file: a failed write keeps the
-// old file whole. The text is written with the platform's line ends.
-void SaveConsoleText(const std::string& path, RunOutcome* outcome)
+// A text file replaced only once written whole: a run that cannot save
+// leaves an earlier file as it was.
+void SaveText(const std::string& path, std::string_view text, UINT failedId, RunOutcome* outcome)
 {
-    std::string text;
-    for (char c : CurrentConsoleRecord().text) {
+    if (ReplaceWholeFile(path.c_str(), static_cast<int>(text.size()), text.data()))
+        return;
+    PrintResText(failedId, path);
+    outcome->outputFailed = true;
+}
+
+// The console keeps LF line ends as a plug-in wrote them; the file has the
+// platform's CR LF, as a text-mode stream wrote it.
+std::string WithCrLf(const std::string& text)
+{
+    std::string lines;
+    lines.reserve(text.size() + text.size() / 16);
+    for (char c : text) {
         if (c == '\n')
-            text += '\r';
-        text += c;
+            lines += '\r';
+        lines += c;
     }
-    if (!ReplaceWholeFile(path.c_str(), static_cast<int>(text.size()), text.data())) {
-        PrintResText(IDS_RUN_CONSOLE_FAILED, path);
-        outcome->outputFailed = true;
+    return lines;
+}
+
+// A run that hangs still leaves its log: the watchdog writes it on its way out.
+const std::string* logOnTimeout;
+
+void SaveLogAtTimeout()
+{
+    if (logOnTimeout != nullptr) {
+        std::string_view text = SessionLogText();
+        ReplaceWholeFile(logOnTimeout->c_str(), static_cast<int>(text.size()), text.data());
     }
 }
 
@@ -190,7 +210,8 @@ RunExitCode RunFile(const RunOptions& options)
     // Only a watchdog names lines; a long script need not be read twice without one.
     if (options.timeoutSeconds > 0 && IsScriptName(path))
         PlanScriptLines(path);
-    StartWatchdog(options.timeoutSeconds, runExitTimedOut, StepLabel);
+    logOnTimeout = options.logFile.empty() ? nullptr : &options.logFile;
+    StartWatchdog(options.timeoutSeconds, runExitTimedOut, StepLabel, SaveLogAtTimeout);
     WatchStep(0);
     OpenCurrentFile(0);
     EndConsoleRunStep();
@@ -203,12 +224,15 @@ RunExitCode RunFile(const RunOptions& options)
     if (!options.picture.empty())
         SavePicture(options.picture, &outcome);
     if (!options.consoleFile.empty())
-        SaveConsoleText(options.consoleFile, &outcome);
+        SaveText(options.consoleFile, WithCrLf(CurrentConsoleRecord().text), IDS_RUN_CONSOLE_FAILED, &outcome);
     WatchStep(kUnloadStep);
     if (!UnloadPlugin())
         ForgetPlugin();
     RemovePluginCopies();
     StopWatchdog();
+    // After the unload, whose boxes belong to the session too.
+    if (!options.logFile.empty())
+        SaveText(options.logFile, SessionLogText(), IDS_RUN_LOG_FAILED, &outcome);
     fflush(stdout);
     const RunExitCode code = RunExitCodeOf(outcome);
     RemoveConsoleFrontEnd();

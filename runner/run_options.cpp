@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <regex>
 
 namespace {
 
@@ -22,17 +23,17 @@ bool ReadAnswer(const char* text, PauseAnswer* answer)
     return false;
 }
 
-// Whole seconds from 1 to a day: a longer wait is no watchdog.
-bool ReadSeconds(const char* text, int* seconds)
+// A whole number from 1 to highest, digits only.
+bool ReadCount(const char* text, long highest, int* count)
 {
     if (*text < '0' || *text > '9')
         return false;
     char* end = nullptr;
     errno = 0;
     long value = std::strtol(text, &end, 10);
-    if (errno != 0 || *end != '\0' || value < 1 || value > 86400)
+    if (errno != 0 || *end != '\0' || value < 1 || value > highest)
         return false;
-    *seconds = static_cast<int>(value);
+    *count = static_cast<int>(value);
     return true;
 }
 
@@ -48,6 +49,24 @@ bool WritablePictureName(const std::string& path)
     for (char& c : extension)
         c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     return extension == "png" || extension == "bmp";
+}
+
+// Whole seconds from 1 to a day: a longer wait is no watchdog.
+bool ReadSeconds(const char* text, int* seconds) { return ReadCount(text, 86400, seconds); }
+
+// Whole pixels from 1 to what a bitmap the platform makes can have a side.
+bool ReadPixels(const char* text, int* pixels) { return ReadCount(text, 16384, pixels); }
+
+// ECMAScript syntax, as std::regex reads it; the fault named when it cannot.
+bool CheckPattern(const char* text, std::string* fault)
+{
+    try {
+        std::regex pattern(text);
+        return true;
+    } catch (const std::regex_error& error) {
+        *fault = error.what();
+        return false;
+    }
 }
 
 }  // namespace
@@ -67,6 +86,16 @@ bool ParseRunOptions(int argc, const char* const* argv, RunOptions* options, std
                 return false;
             }
             const char* value = argv[++i];
+            if (arg == "--size") {
+                const char* height = i + 1 < argc ? argv[i + 1] : "";
+                if (!ReadPixels(value, &options->outputWidth) || !ReadPixels(height, &options->outputHeight)) {
+                    *error = "--size takes a width and a height in whole pixels from 1 to 16384, not \""
+                             + std::string(value) + (i + 1 < argc ? " " + std::string(height) : std::string()) + "\"";
+                    return false;
+                }
+                ++i;
+                continue;
+            }
             if (arg == "--command") {
                 options->commands.emplace_back(value);
             } else if (arg == "--answer") {
@@ -84,6 +113,15 @@ bool ParseRunOptions(int argc, const char* const* argv, RunOptions* options, std
                 options->picturesFolder = value;
             } else if (arg == "--console") {
                 options->consoleFile = value;
+            } else if (arg == "--log") {
+                options->logFile = value;
+            } else if (arg == "--fail-on") {
+                std::string fault;
+                if (*value != '\0' && !CheckPattern(value, &fault)) {
+                    *error = "--fail-on takes a regular expression; \"" + std::string(value) + "\" is none: " + fault;
+                    return false;
+                }
+                options->failOn = value;
             } else if (arg == "--timeout") {
                 if (!ReadSeconds(value, &options->timeoutSeconds)) {
                     *error = "--timeout takes whole seconds from 1 to 86400, not \"" + std::string(value) + "\"";

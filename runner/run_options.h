@@ -13,6 +13,10 @@ struct RunOptions {
     std::string picture;         // --picture: what the output area shows, at the end
     std::string picturesFolder;  // --pictures: one picture after each command that refreshed
     std::string consoleFile;     // --console: the console's text, at the end
+    std::string logFile;         // --log: the session log, at the end
+    int outputWidth = 0;         // --size: the output area's client size; 0 for the default
+    int outputHeight = 0;
+    std::string failOn;          // --fail-on: a reply that matches this fails the run
     int timeoutSeconds = 0;      // --timeout per command; 0 waits for ever
     bool help = false;
 };

@@ -8,5 +8,7 @@ RunExitCode RunExitCodeOf(const RunOutcome& outcome)
         return runExitCancelled;
     if (outcome.errorShown || outcome.outputFailed)
         return runExitFailed;
+    if (outcome.replyMatched)
+        return runExitReplyMatched;
     return runExitCompleted;
 }

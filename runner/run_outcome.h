@@ -8,6 +8,7 @@ enum RunExitCode {
     runExitCancelled = 3,
     runExitFaulted = 4,
     runExitTimedOut = 5,
+    runExitReplyMatched = 6,  // a reply matched --fail-on
 };
 
 struct RunOutcome {
@@ -15,7 +16,9 @@ struct RunOutcome {
     bool cancelled = false;   // the pause box was answered Cancel
     bool faulted = false;     // a plug-in fault was contained
     bool outputFailed = false;
+    bool replyMatched = false;  // a reply matched --fail-on
 };
 
-// The gravest thing that happened wins: a fault over a cancel over an error.
+// The gravest thing that happened wins: a fault over a cancel over an error
+// over a reply that matched.
 RunExitCode RunExitCodeOf(const RunOutcome& outcome);

@@ -23,6 +23,7 @@ struct Watchdog {
     // Loaded at the start: finding a resource takes the loader's lock, which
     // a DllMain that never returns holds for good.
     char timeoutFormat[kTextSize];
+    void (*lastWords)();
 };
 
 Watchdog* watchdog;
@@ -42,6 +43,8 @@ void WriteError(const std::string& text)
     // What the run printed so far is part of the report.
     fflush(stdout);
     WriteError(std::string(text) + "\n" + label + "\n");
+    if (watchdog->lastWords != nullptr)
+        watchdog->lastWords();
     // The plug-in's thread cannot be asked to stop; the process ends under it.
     TerminateProcess(GetCurrentProcess(), static_cast<UINT>(watchdog->exitCode));
     ExitProcess(static_cast<UINT>(watchdog->exitCode));
@@ -88,7 +91,7 @@ void Update(bool watching, const int* step)
 
 }  // namespace
 
-void StartWatchdog(int seconds, int exitCode, StepNamer name)
+void StartWatchdog(int seconds, int exitCode, StepNamer name, void (*lastWords)())
 {
     if (seconds <= 0 || watchdog != nullptr)
         return;
@@ -99,6 +102,7 @@ void StartWatchdog(int seconds, int exitCode, StepNamer name)
     watchdog->exitCode = exitCode;
     watchdog->name = name;
     LoadResText(AppInstance(), IDS_RUN_TIMEOUT, watchdog->timeoutFormat, kTextSize);
+    watchdog->lastWords = lastWords;
     watchdog->stepStart = GetTickCount();
     // A thread starts by telling every DLL, under the loader's lock: only once
     // it runs can a DllMain that never returns not keep it from watching.

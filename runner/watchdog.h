@@ -8,8 +8,9 @@
 // the run's thread is stuck in the plug-in.
 using StepNamer = std::string (*)(int step);
 
-// seconds 0 starts nothing, and every other call does nothing.
-void StartWatchdog(int seconds, int exitCode, StepNamer name);
+// seconds 0 starts nothing, and every other call does nothing. lastWords
+// (may be null) runs on the watchdog's thread just before the run ends.
+void StartWatchdog(int seconds, int exitCode, StepNamer name, void (*lastWords)() = nullptr);
 // Step n starts (0 loads, then the command numbers): the clock runs anew.
 // Cheap when no watchdog runs: it is called for every command.
 void WatchStep(int step);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "host/base/resource_text.h"
+#include "host/base/session_log.h"
 
 namespace {
 
@@ -76,6 +77,24 @@ void ShowNumberedReply(const char* prefixFormat, int number, const char* reply)
         std::free(text);
 }
 
+int ShowFrontEndBox(const char* text, const char* caption, UINT type)
+{
+    LogBox(caption, text);
+    return frontEnd->showBox(text, caption, type);
+}
+
+int ShowOwnedFrontEndBox(const char* text, const char* caption, UINT type)
+{
+    LogBox(caption, text);
+    return frontEnd->showOwnedBox(text, caption, type);
+}
+
+int AskFrontEndPause(const char* text, const char* caption)
+{
+    LogBox(caption, text);
+    return frontEnd->askPause(text, caption);
+}
+
 void ShowStatusResText(UINT id)
 {
     char text[kTextSize] = "";
@@ -89,5 +108,5 @@ int ShowResBox(UINT captionId, UINT textId, UINT type)
     char text[kTextSize] = "";
     LoadResText(AppInstance(), captionId, caption, kTextSize);
     LoadResText(AppInstance(), textId, text, kTextSize);
-    return frontEnd->showBox(text, caption, type);
+    return ShowFrontEndBox(text, caption, type);
 }

@@ -66,6 +66,10 @@ void ShowStatusText(const char* text);
 void ShowNumberedStatusText(const char* format, int number);
 // A reply behind its prefix, prefixFormat with its %d filled in by number.
 void ShowNumberedReply(const char* prefixFormat, int number, const char* reply);
+// The front end's boxes, each written to the session log as it is shown.
+int ShowFrontEndBox(const char* text, const char* caption, UINT type);
+int ShowOwnedFrontEndBox(const char* text, const char* caption, UINT type);
+int AskFrontEndPause(const char* text, const char* caption);
 // String id of the string table as the status text.
 void ShowStatusResText(UINT id);
 // A box of the front end with caption and text from the string table.

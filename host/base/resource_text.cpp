@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "host/base/session_log.h"
+
 static HINSTANCE appInstance;
 
 HINSTANCE AppInstance() { return appInstance; }
@@ -21,6 +23,7 @@ int ResMessageBox(HWND owner, HINSTANCE instance, UINT captionId, UINT textId, U
     char text[kTextSize] = "";
     LoadResText(instance, captionId, caption, kTextSize);
     LoadResText(instance, textId, text, kTextSize);
+    LogBox(caption, text);
     return MessageBoxA(owner, text, caption, type);
 }
 
@@ -31,6 +34,7 @@ int ResMessageBoxWithDetail(HWND owner, HINSTANCE instance, UINT captionId, UINT
     LoadResText(instance, captionId, caption, kTextSize);
     LoadResText(instance, textId, text, kTextSize);
     const std::string whole = std::string(text) + "\r\n\r\n" + detail;
+    LogBox(caption, whole.c_str());
     return MessageBoxA(owner, whole.c_str(), caption, type);
 }
 

@@ -6,6 +6,16 @@ void RectToSize(RECT* rect)
     rect->bottom -= rect->top;
 }
 
+WindowSize DefaultOutputAreaSize()
+{
+    // 202 x 152 dialog units in the template; the dialog manager draws the
+    // control's border as a sunken edge.
+    const LONG units = GetDialogBaseUnits();
+    const int edgeX = 2 * GetSystemMetrics(SM_CXEDGE);
+    const int edgeY = 2 * GetSystemMetrics(SM_CYEDGE);
+    return {MulDiv(202, LOWORD(units), 4) - edgeX, MulDiv(152, HIWORD(units), 8) - edgeY};
+}
+
 WindowSize OuterSize(HWND window)
 {
     RECT rect;

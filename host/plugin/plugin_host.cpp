@@ -8,6 +8,7 @@
 
 #include "host/base/front_end.h"
 #include "host/base/resource_text.h"
+#include "host/base/session_log.h"
 #include "host/base/text_helpers.h"
 #include "host/plugin/command_words.h"
 #include "host/plugin/crash_report.h"
@@ -233,8 +234,7 @@ static void ContainPluginFault(const char* entry, const char* commandLine, const
     FaultRecord boxFault;
     int answer = IDOK;
     auto show = [&] {
-        answer = CurrentFrontEnd().showOwnedBox(box.c_str(), caption.c_str(),
-                                                (wayBack ? MB_YESNO : MB_OK) | MB_ICONERROR);
+        answer = ShowOwnedFrontEndBox(box.c_str(), caption.c_str(), (wayBack ? MB_YESNO : MB_OK) | MB_ICONERROR);
     };
     CallGuarded(show, &boxFault);
     if (wayBack && answer == IDYES)
@@ -431,6 +431,7 @@ int SendCommand(char* line)
         ShowResBox(IDS_ERROR_CAPTION, IDS_LINE_NO_MEMORY, MB_OK | MB_ICONERROR);
         return 0;
     }
+    LogCommandLine(commandNumber, line);
     // Short lines, nearly all of them, are cut in one pass and need no
     // allocation. Without its word array the line is not sent.
     char* shortLineWords[kShortLineWords];
@@ -472,8 +473,10 @@ int SendCommand(char* line)
 void ShowReply(const char* reply)
 {
     // The front end formats the prefix when it shows the text.
-    if (reply != nullptr)
-        ShowNumberedReply("d%d: ", commandNumber, reply);
+    if (reply == nullptr)
+        return;
+    LogReply(commandNumber, reply);
+    ShowNumberedReply("d%d: ", commandNumber, reply);
 }
 
 void ShowCommandStatus()

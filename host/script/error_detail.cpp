@@ -52,5 +52,5 @@ int ShowDetailedBox(UINT captionId, UINT textId, const std::string& detail, UINT
     std::string text = first;
     if (!detail.empty())
         text += "\r\n\r\n" + detail;
-    return CurrentFrontEnd().showBox(text.c_str(), caption, type);
+    return ShowFrontEndBox(text.c_str(), caption, type);
 }

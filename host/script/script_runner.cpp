@@ -7,6 +7,7 @@
 
 #include "host/base/front_end.h"
 #include "host/base/resource_text.h"
+#include "host/base/session_log.h"
 #include "host/base/text_helpers.h"
 #include "host/plugin/load_failure.h"
 #include "host/plugin/plugin_host.h"
@@ -112,10 +113,11 @@ static UINT CheckLibraryLine(const char* libraryLine)
 }
 
 // False when the script stopped early: a wrong break line, or a Cancel.
-static bool SendScriptCommands(char* cursor, const ScriptTextNotes& notes)
+static bool SendScriptCommands(NumberedScriptCursor* cursor, const ScriptTextNotes& notes)
 {
     char* line = nullptr;
-    if (!NextScriptLine(&cursor, &line))
+    int lineNumber = 0;
+    if (!NextNumberedScriptLine(cursor, &line, &lineNumber))
         return true;
     char breakLine[kTextSize] = "";
     LoadResText(AppInstance(), IDS_BREAK_LINE, breakLine, kTextSize);
@@ -126,13 +128,20 @@ static bool SendScriptCommands(char* cursor, const ScriptTextNotes& notes)
                         WithNotes(FormatResText(IDS_DETAIL_BREAK_LINE, breakLine, found), notes));
         return false;
     }
-    if (!ReserveSessionLines(strlen(cursor) + 1)) {
+    if (!ReserveSessionLines(strlen(cursor->at) + 1)) {
         ShowScriptError(IDS_SCRIPT_MEMORY);
         return false;
     }
-    while (NextScriptLine(&cursor, &line)) {
-        if (!SendCommand(line))
+    // The log names each line by the script's name and its number.
+    const char* scriptName = CurrentFileName();
+    StartLogScript();
+    while (NextNumberedScriptLine(cursor, &line, &lineNumber)) {
+        SetLogLineOrigin(scriptName, lineNumber);
+        if (!SendCommand(line)) {
+            // A line that was never sent leaves no origin for the next one.
+            SetLogLineOrigin(nullptr, 0);
             return false;
+        }
     }
     return true;
 }
@@ -166,9 +175,10 @@ static int LoadScriptLibrary(const char* libraryLine, int reserved, char* tried)
 
 static void RunScriptText(char* script, const char* path, int reserved, const ScriptTextNotes& notes)
 {
-    char* cursor = script;
+    NumberedScriptCursor cursor = {script};
     char* libraryLine = nullptr;
-    if (!NextScriptLine(&cursor, &libraryLine)) {
+    int lineNumber = 0;
+    if (!NextNumberedScriptLine(&cursor, &libraryLine, &lineNumber)) {
         ShowScriptError(IDS_SCRIPT_NO_LINE, WithNotes(FormatResText(IDS_DETAIL_FILE, path), notes));
         return;
     }
@@ -193,7 +203,7 @@ static void RunScriptText(char* script, const char* path, int reserved, const Sc
     if (!IsPluginLoaded())
         return;
     UpdateMainTitle(1, path, 1);
-    if (!SendScriptCommands(cursor, notes))
+    if (!SendScriptCommands(&cursor, notes))
         return;
     // Lines after a NUL byte were never read: say so once the rest has run.
     if (notes.nulLine > 0)

@@ -51,7 +51,7 @@ int AskPauseBox(const char* reply)
     if (pauseBox.text == nullptr)
         text = LoadResText(AppInstance(), IDS_PAUSE_TEXT, defaultText, kTextSize);
     const char* caption = pauseBox.caption != nullptr ? taken.caption.c_str() : reply;
-    int answer = CurrentFrontEnd().askPause(text, caption);
+    int answer = AskFrontEndPause(text, caption);
     if (answer == IDYES)
         return 1;
     pauseBox.armed = 0;

@@ -11,6 +11,7 @@
 #include "host/base/dialog_fallback.h"
 #include "host/base/program_files.h"
 #include "host/base/resource_text.h"
+#include "host/base/session_log.h"
 #include "host/base/text_helpers.h"
 #include "host/plugin/plugin_host.h"
 #include "host/resources/resource.h"
@@ -43,6 +44,7 @@ struct MainWindowState {
     WindowSize minTrack;         // smallest outer size the user can drag to
     WindowSize initialMinTrack;  // what unloading restores minTrack to
     int outputSizeLock;          // while on, the maximum tracking size equals minTrack
+    WindowSize beforeLock;       // outer size when the lock went on, given back at the unload
     WNDPROC inputBoxPrevious;    // the edit control's own procedure
 };
 
@@ -235,8 +237,10 @@ static void AfterPluginFault()
     KeepSessionAfterFault();
 }
 
-// Private to the main window; WM_APP + 1 is WM_RUN_HELD_COMMANDS.
+// Private to the main window; WM_APP + 1 is WM_RUN_HELD_COMMANDS, WM_APP + 3 WM_RELOAD_BEGAN.
 constexpr UINT WM_CREATE_TOOLTIPS = WM_APP + 2;
+// After a run, once the loop waits: room for the session log's next run.
+constexpr UINT WM_PREPARE_LOG_ROOM = WM_APP + 4;
 
 static void InitMainWindow(HWND window, const char* commandLine)
 {
@@ -416,6 +420,9 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_CREATE_TOOLTIPS:
         CreateTooltips(window);
         return TRUE;
+    case WM_PREPARE_LOG_ROOM:
+        PrepareSessionLogRoom();
+        return TRUE;
     case WM_RUN_HELD_COMMANDS:
         RunHeldCommands(window);
         return TRUE;
@@ -464,9 +471,13 @@ void UpdateMainTitle(int loaded, const char* path, int isScript)
 
 namespace {
 
+// A plug-in starts with an empty input box: a stray Enter must not send it
+// the line typed for the one before.
 void EnableInputBox(int enable)
 {
     HWND input = GetDlgItem(mainWindow, IDC_INPUT);
+    if (enable)
+        SetWindowTextA(input, "");
     EnableWindow(input, enable);
     if (enable)
         SetFocus(input);
@@ -479,6 +490,7 @@ void EndRun()
     FlushConsoleWindow();
     UpdateRebuildWatch();
     PostHeldCommands();
+    PostMessageA(mainWindow, WM_PREPARE_LOG_ROOM, 0, 0);
 }
 
 void ShowCanvas(int showCanvas)
@@ -512,10 +524,21 @@ bool OutputSizeFits(const RECT& client, long long outerWidth, long long outerHei
            && outerWidth <= GetSystemMetrics(SM_CXMAXTRACK) && outerHeight <= GetSystemMetrics(SM_CYMAXTRACK);
 }
 
-void UnlockOutputSize()
+void ReleaseOutputLock()
 {
     mainWindowState.minTrack = mainWindowState.initialMinTrack;
     mainWindowState.outputSizeLock = 0;
+}
+
+// The size a plug-in locked the window to goes with it: the window gets
+// back the size it had before the lock, which the user could not change since.
+void UnlockOutputSize()
+{
+    const bool wasLocked = mainWindowState.outputSizeLock != 0;
+    ReleaseOutputLock();
+    if (wasLocked && mainWindow != nullptr && !IsIconic(mainWindow) && !IsZoomed(mainWindow))
+        SetWindowPos(mainWindow, nullptr, 0, 0, mainWindowState.beforeLock.width, mainWindowState.beforeLock.height,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 int LockOutputSize(int width, int height)
@@ -528,13 +551,15 @@ int LockOutputSize(int width, int height)
     const long long outerHeight = static_cast<long long>(outer.height) + height - client.bottom;
     if (!OutputSizeFits(client, outerWidth, outerHeight, width, height))
         return 0;
+    if (!mainWindowState.outputSizeLock)
+        mainWindowState.beforeLock = outer;
     mainWindowState.outputSizeLock = 1;
     mainWindowState.minTrack = {static_cast<int>(outerWidth), static_cast<int>(outerHeight)};
     const int frameHeight = outer.height - ClientHeight(mainWindow);
     // The lock makes the window's tracking limits equal, so re-applying its
     // own size brings it to exactly the new one.
     if (!ShiftWindow(mainWindow, 0, 0, 0, 0, TRUE)) {
-        UnlockOutputSize();
+        ReleaseOutputLock();
         return 0;
     }
     // At another width the menu bar can take another number of rows, which

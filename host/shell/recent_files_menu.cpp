@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "host/base/front_end.h"
 #include "host/base/resource_text.h"
 #include "host/resources/resource.h"
 #include "host/script/current_file.h"
@@ -59,7 +60,7 @@ static void ShowFileGone(const char* path)
     LoadResText(AppInstance(), IDS_RECENT_GONE, format, kTextSize);
     char text[3 * kTextSize];
     snprintf(text, sizeof text, format, path);
-    MessageBoxA(nullptr, text, caption, MB_OK);
+    ShowFrontEndBox(text, caption, MB_OK);
 }
 
 void OpenRecentFile(int index)

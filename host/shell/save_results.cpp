@@ -4,7 +4,9 @@
 #include <string>
 
 #include "host/base/file_replace.h"
+#include "host/base/front_end.h"
 #include "host/base/resource_text.h"
+#include "host/base/session_log.h"
 #include "host/base/text_helpers.h"
 #include "host/resources/resource.h"
 #include "host/script/current_file.h"
@@ -21,7 +23,9 @@ constexpr int kBmpFilter = 2;
 // The filter index last chosen in each dialog, for this run.
 int pictureFilterIndex = kPngFilter;
 int consoleFilterIndex = 1;
+int logFilterIndex = 1;
 
+// path holds the name the dialog suggests ("" for none), and the chosen path after.
 int AskSavePath(HWND owner, char* path, UINT titleId, UINT firstFilterId, UINT lastFilterId, UINT extensionId,
                 int* filterIndex)
 {
@@ -31,7 +35,6 @@ int AskSavePath(HWND owner, char* path, UINT titleId, UINT firstFilterId, UINT l
     BuildResFilter(filter, firstFilterId, lastFilterId);
     LoadResText(AppInstance(), extensionId, extension, kTextSize);
     LoadResText(AppInstance(), titleId, title, kTextSize);
-    path[0] = '\0';
 
     return BrowseForSaveFile(owner, filter, filterIndex, extension, title, CurrentFolder(), path);
 }
@@ -52,6 +55,33 @@ std::string Reason(const char* path, DWORD code)
 void SayWhyNot(UINT textId, const std::string& detail)
 {
     ResMessageBoxWithDetail(nullptr, AppInstance(), IDS_ERROR_CAPTION, textId, detail.c_str(), MB_OK);
+}
+
+// The status bar names the file a save has just written.
+void SaySaved(UINT formatId, const char* path)
+{
+    char format[kTextSize] = "";
+    LoadResText(AppInstance(), formatId, format, kTextSize);
+    char text[3 * kTextSize];
+    snprintf(text, sizeof text, format, path);
+    ShowStatusText(text);
+}
+
+// The current file's name with its extension, if any, turned into .png:
+// plot.kvs suggests plot.png. "" when there is no current file.
+void SuggestPictureName(char* path)
+{
+    path[0] = '\0';
+    const char* name = CurrentFileName();
+    if (name[0] == '\0')
+        return;
+    std::string suggested = name;
+    const char* extension = nullptr;
+    if (GetExtension(name, &extension))
+        suggested.resize(static_cast<size_t>(extension - name) - 1);
+    suggested += ".png";
+    if (suggested.size() < static_cast<size_t>(kTextSize))
+        lstrcpynA(path, suggested.c_str(), kTextSize);
 }
 
 // A name without a type gets the chosen one's; one of another type is
@@ -86,19 +116,23 @@ void SavePictureAs(HWND owner)
     if (!CanSavePicture())
         return;
     char path[kTextSize];
-    if (!AskSavePath(owner, path, IDS_SAVE_PICTURE_TITLE, IDS_PICTURE_FILTER_FIRST, IDS_PICTURE_FILTER_LAST,
-                     IDS_PICTURE_EXTENSION, &pictureFilterIndex))
-        return;
+    SuggestPictureName(path);
     PictureFormat format = pictureFormatPng;
-    if (!PictureFormatOfName(path, pictureFilterIndex, &format)) {
+    // A name of another type is explained, and the dialog comes again with it to correct.
+    for (;;) {
+        if (!AskSavePath(owner, path, IDS_SAVE_PICTURE_TITLE, IDS_PICTURE_FILTER_FIRST, IDS_PICTURE_FILTER_LAST,
+                         IDS_PICTURE_EXTENSION, &pictureFilterIndex))
+            return;
+        if (PictureFormatOfName(path, pictureFilterIndex, &format))
+            break;
         SayWhyNot(IDS_PICTURE_TYPE, path);
-        return;
     }
     PictureSize size = {};
     ShownPictureSize(&size);
     HRESULT failure = S_OK;
     switch (SaveShownPicture(path, format, &failure)) {
     case pictureSaved:
+        SaySaved(IDS_PICTURE_SAVED, path);
         return;
     case pictureNotShown:
         SayWhyNot(IDS_PICTURE_NOT_SHOWN, path);
@@ -128,13 +162,39 @@ int WriteConsoleFile(const char* path)
     return ReplaceWholeFile(path, static_cast<int>(text.size()), text.data());
 }
 
-void SaveConsoleAs(HWND owner)
+int WriteSessionLogFile(const char* path)
 {
-    char path[kTextSize];
-    if (!AskSavePath(owner, path, IDS_SAVE_CONSOLE_TITLE, IDS_CONSOLE_FILTER_FIRST, IDS_CONSOLE_FILTER_LAST,
-                     IDS_CONSOLE_EXTENSION, &consoleFilterIndex))
+    const std::string_view log = SessionLogText();
+    return ReplaceWholeFile(path, static_cast<int>(log.size()), log.data());
+}
+
+namespace {
+
+// A text file through the Save dialog: write gives 1 once it is whole.
+void SaveTextAs(HWND owner, UINT titleId, int* filterIndex, int (*write)(const char* path), UINT failedId,
+                UINT savedId)
+{
+    char path[kTextSize] = "";
+    if (!AskSavePath(owner, path, titleId, IDS_CONSOLE_FILTER_FIRST, IDS_CONSOLE_FILTER_LAST, IDS_CONSOLE_EXTENSION,
+                     filterIndex))
         return;
     SetLastError(0);
-    if (!WriteConsoleFile(path))
-        SayWhyNot(IDS_CONSOLE_SAVE_FAILED, Reason(path, GetLastError()));
+    if (!write(path)) {
+        SayWhyNot(failedId, Reason(path, GetLastError()));
+        return;
+    }
+    SaySaved(savedId, path);
+}
+
+}  // namespace
+
+void SaveConsoleAs(HWND owner)
+{
+    SaveTextAs(owner, IDS_SAVE_CONSOLE_TITLE, &consoleFilterIndex, WriteConsoleFile, IDS_CONSOLE_SAVE_FAILED,
+               IDS_CONSOLE_SAVED);
+}
+
+void SaveSessionLogAs(HWND owner)
+{
+    SaveTextAs(owner, IDS_SAVE_LOG_TITLE, &logFilterIndex, WriteSessionLogFile, IDS_LOG_SAVE_FAILED, IDS_LOG_SAVED);
 }

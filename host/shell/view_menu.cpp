@@ -6,6 +6,7 @@
 #include "host/settings/settings.h"
 #include "host/shell/main_window.h"
 #include "host/shell/save_results.h"
+#include "host/shell/session_log_window.h"
 
 namespace {
 
@@ -14,7 +15,8 @@ void SetItem(HMENU menu, UINT id, bool enabled)
     EnableMenuItem(menu, id, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
 }
 
-// The window's own font at a fixed pitch, made once and kept for the run.
+}  // namespace
+
 HFONT FixedPitchFont()
 {
     static HFONT font = nullptr;
@@ -27,6 +29,8 @@ HFONT FixedPitchFont()
     font = CreateFontIndirectA(&look);
     return font;
 }
+
+namespace {
 
 bool ConsoleShown(HWND window) { return IsWindowVisible(GetDlgItem(window, IDC_CONSOLE)) != FALSE; }
 
@@ -108,6 +112,9 @@ BOOL HandleResultsCommand(HWND window, int commandId)
         return TRUE;
     case IDM_MONOSPACED_CONSOLE:
         ToggleMonospacedConsole(window);
+        return TRUE;
+    case IDM_VIEW_SESSION_LOG:
+        ShowSessionLogWindow(window);
         return TRUE;
     case IDM_CONSOLE_COPY:
         SendMessageA(console, WM_COPY, 0, 0);

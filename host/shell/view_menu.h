@@ -20,5 +20,8 @@ void CheckShownView(int pictureShown);
 BOOL ShowPictureMenu(HWND window, LPARAM point);
 void ShowConsoleMenu(HWND console, LPARAM point);
 
+// The window's own font at a fixed pitch, made once and kept for the run.
+HFONT FixedPitchFont();
+
 // The console's font as the setting says: fixed-pitch or the window's own.
 void ApplyConsoleFont(HWND window);

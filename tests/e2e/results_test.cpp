@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/e2e/support/kalvos_process.h"
+#include "tests/e2e/support/window_search.h"
 #include "tests/support/picture_files.h"
 #include "tests/support/wait_until.h"
 
@@ -21,6 +22,9 @@ constexpr int kSavePictureId = 3500;
 constexpr int kSaveConsoleId = 3501;
 constexpr int kViewPictureId = 3510;
 constexpr int kViewConsoleId = 3511;
+constexpr int kViewSessionLogId = 3514;
+constexpr int kSaveLogId = 3530;
+constexpr int kLogTextId = 9100;
 
 const char kPravixConsole[] = "m = 80,  h =  0.10000,  r = 0.1000,  N = 10\r\n"
                               "m = 80,  h =  0.10000,  r = 0.0100,  N = 10\r\n"
@@ -37,6 +41,18 @@ bool WaitForFile(const std::string& path)
         return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES
                && GetFileAttributesA((path + "~").c_str()) == INVALID_FILE_ATTRIBUTES;
     });
+}
+
+// A save command to target, its dialog answered with path; true once the
+// file is there whole and the status bar names it.
+bool SaveThroughDialog(const KalvosProcess& kalvos, HWND target, int commandId, const char* title,
+                       const std::string& path, const char* savedWhat)
+{
+    PostMessageA(target, WM_COMMAND, commandId, 0);
+    if (!AnswerFileDialog(kalvos, title, path) || !WaitForFile(path))
+        return false;
+    const std::string saved = std::string(savedWhat) + " saved to " + path + ".";
+    return WaitForStatus(kalvos.mainWindow, saved) == saved;
 }
 
 // File > Load... with the file, as a user picks it in the dialog.
@@ -99,9 +115,7 @@ TEST_F(E2EResults, StereoAfterIntroShowsItsPictureAndSavesItAsPng)
     EXPECT_TRUE(WaitUntil([this] { return PictureInFront(window); }));
 
     const std::string path = folder + "stereo.png";
-    PostMessageA(window, WM_COMMAND, kSavePictureId, 0);
-    ASSERT_TRUE(AnswerFileDialog(kalvos, "Save Picture As", path));
-    ASSERT_TRUE(WaitForFile(path));
+    ASSERT_TRUE(SaveThroughDialog(kalvos, window, kSavePictureId, "Save Picture As", path, "Picture"));
     const Pixels picture = DecodePictureFile(path);
     EXPECT_EQ(picture.width, 480) << "the canvas's size";
     EXPECT_EQ(picture.height, 360);
@@ -113,10 +127,28 @@ TEST_F(E2EResults, StereoAfterIntroShowsItsPictureAndSavesItAsPng)
 TEST_F(E2EResults, SavedConsoleHoldsPravixsLines)
 {
     const std::string path = folder + "console.txt";
-    PostMessageA(window, WM_COMMAND, kSaveConsoleId, 0);
-    ASSERT_TRUE(AnswerFileDialog(kalvos, "Save Console As", path));
-    ASSERT_TRUE(WaitForFile(path));
+    ASSERT_TRUE(SaveThroughDialog(kalvos, window, kSaveConsoleId, "Save Console As", path, "Console text"));
     EXPECT_EQ(ReadFileBytes(path), kPravixConsole);
+}
+
+// View > Session Log: intro.kvs's lines by file and line number with their
+// replies, then a typed line; Save Session Log As writes the same text.
+TEST_F(E2EResults, SessionLogShowsTheSessionAndSavesIt)
+{
+    TypeLine(window, "m forty");
+    ASSERT_EQ(WaitForStatus(window, "Kalvos Input 4: The Command handler is called."),
+              "Kalvos Input 4: The Command handler is called.");
+    PostMessageA(window, WM_COMMAND, kViewSessionLogId, 0);
+    HWND log = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (log = FindProcessWindow(kalvos.info.dwProcessId, "IconDialog", window)); }));
+    EXPECT_EQ(WindowText(log), "Kalvos Session Log");
+    const std::string expected = "intro.kvs:9: 1> m 80\r\nintro.kvs:10: 2> r 0.01\r\nintro.kvs:11: 3> s\r\n4> m forty\r\n";
+    std::string shown;
+    EXPECT_TRUE(WaitUntil([&] { return (shown = ItemText(log, kLogTextId)) == expected; })) << shown;
+
+    const std::string path = folder + "session.txt";
+    ASSERT_TRUE(SaveThroughDialog(kalvos, log, kSaveLogId, "Save Session Log As", path, "Session log"));
+    EXPECT_EQ(ReadFileBytes(path), expected);
 }
 
 // F5 in the input box reloads: the typed line's console text is gone and

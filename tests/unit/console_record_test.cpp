@@ -65,11 +65,15 @@ TEST(RunOutcome, TheGravestEventGivesTheExitCode)
         {{.errorShown = true, .cancelled = true}, runExitCancelled},
         {{.faulted = true}, runExitFaulted},
         {{.errorShown = true, .cancelled = true, .faulted = true, .outputFailed = true}, runExitFaulted},
+        {{.replyMatched = true}, runExitReplyMatched},
+        {{.errorShown = true, .replyMatched = true}, runExitFailed},
+        {{.cancelled = true, .replyMatched = true}, runExitCancelled},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RunExitCodeOf(c.outcome), c.code);
     EXPECT_EQ(runExitBadUsage, 2);
     EXPECT_EQ(runExitTimedOut, 5);
+    EXPECT_EQ(runExitReplyMatched, 6);
 }
 
 }  // namespace

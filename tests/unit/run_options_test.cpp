@@ -46,6 +46,20 @@ TEST(RunOptions, PictureNamesThatSayAFormatItWrites)
     }
 }
 
+TEST(RunOptions, SizeLogAndFailOn)
+{
+    Parsed parsed = Parse({"--size", "640", "480", "--log", "run.log", "--fail-on", "^Error", "plot.kvs"});
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    EXPECT_EQ(parsed.options.outputWidth, 640);
+    EXPECT_EQ(parsed.options.outputHeight, 480);
+    EXPECT_EQ(parsed.options.logFile, "run.log");
+    EXPECT_EQ(parsed.options.failOn, "^Error");
+    EXPECT_EQ(parsed.options.file, "plot.kvs");
+    Parsed defaults = Parse({"plot.kvs"});
+    EXPECT_EQ(defaults.options.outputWidth, 0) << "0: the main window's default";
+    EXPECT_TRUE(defaults.options.failOn.empty());
+}
+
 TEST(RunOptions, DefaultsAnswerNoAndWaitForEver)
 {
     Parsed parsed = Parse({"debug.dll"});
@@ -89,6 +103,16 @@ TEST(RunOptions, BadUsageIsRefusedWithItsReason)
         {{"--picture", "out\\x.JPEG", "a.kvs"}, ".png or .bmp"},
         {{"--colour", "red", "a.kvs"}, "unknown option --colour"},
         {{""}, "empty"},
+        {{"--size", "300", "a.kvs"}, "--size takes a width and a height"},
+        {{"--size", "0", "200", "a.kvs"}, "--size takes a width and a height"},
+        {{"--size", "300", "20000", "a.kvs"}, "--size takes a width and a height"},
+        {{"--size", "300x200", "a.kvs"}, "--size takes a width and a height"},
+        {{"--size", "-3", "200", "a.kvs"}, "--size takes a width and a height"},
+        {{"a.kvs", "--size", "300"}, "--size takes a width and a height"},
+        {{"--fail-on", "(Error", "a.kvs"}, "--fail-on takes a regular expression"},
+        {{"--fail-on", "[a-", "a.kvs"}, "--fail-on takes a regular expression"},
+        {{"--fail-on", "", "a.kvs"}, "--fail-on needs a value"},
+        {{"--log", "", "a.kvs"}, "--log needs a value"},
     };
     for (const Case& c : cases) {
         Parsed parsed = Parse(c.args);

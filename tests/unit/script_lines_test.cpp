@@ -92,4 +92,40 @@ TEST(NextScriptLine, CutsInPlaceAndMovesPastTheBreak)
     EXPECT_EQ(0, NextScriptLine(&cursor, &line));
 }
 
+// The numbered cut gives the same lines as the plain one, each with the
+// number an editor shows it under.
+TEST(NextNumberedScriptLine, NumbersEachLineAsAnEditorDoes)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<int> numbers;
+    };
+    const Case cases[] = {
+        {"CR LF", "a.dll\r\nKalvos Script Commands\r\nm 80\r\n", {1, 2, 3}},
+        {"lone LF", "a\nb\nc", {1, 2, 3}},
+        {"lone CR", "a\rb\rc\r", {1, 2, 3}},
+        {"blank lines between", "a\r\n\r\n\r\nb\n\nc", {1, 4, 6}},
+        {"mixed breaks", "a\n\r\n\r\rb", {1, 5}},
+        {"comments are counted, not returned", " c\r\na\r\n  c\r\n c\r\nb\r\n", {2, 5}},
+        {"trailing spaces before the break", "a  \r\nb \nc", {1, 2, 3}},
+        {"leading breaks", "\r\n\r\na", {3}},
+    };
+    for (const Case& c : cases) {
+        std::vector<char> buffer(c.text.begin(), c.text.end());
+        buffer.push_back('\0');
+        NumberedScriptCursor cursor = {buffer.data()};
+        std::vector<int> numbers;
+        Lines lines;
+        char* line = nullptr;
+        int number = 0;
+        while (NextNumberedScriptLine(&cursor, &line, &number) == 1 && numbers.size() < 100) {
+            numbers.push_back(number);
+            lines.emplace_back(line);
+        }
+        EXPECT_EQ(numbers, c.numbers) << c.name;
+        EXPECT_EQ(lines, CutLines(c.text)) << c.name;
+    }
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/base/window_geometry.h"
 #include "tests/e2e/support/pravix_data.h"
 #include "tests/support/picture_files.h"
 #include "tests/support/started_programs.h"
@@ -32,7 +33,8 @@ std::string Folder(const char* name)
     std::string folder = std::string(temp) + "kalvos-run-" + name + "\\";
     CreateDirectoryA(folder.c_str(), nullptr);
     EmptyFolder(folder);
-    for (const char* file : {"kalvos-run.exe", "Pravix.dll", "debug.dll", "stereo.dll", "intro.kvs", "stereo.kvs"})
+    for (const char* file : {"kalvos-run.exe", "Pravix.dll", "debug.dll", "stereo.dll", "intro.kvs", "stereo.kvs",
+                             "plot.dll", "plot.kvs", "oldtext.dll", "oldtext.kvs"})
         CopyFileA(ProgramPath(file).c_str(), (folder + file).c_str(), FALSE);
     CopyFileA(FixturePath("fx_runner.dll").c_str(), (folder + "fx_runner.dll").c_str(), FALSE);
     return folder;
@@ -285,7 +287,8 @@ TEST(E2ERunner, BadUsageExitsTwoWithTheUsage)
 {
     std::string folder = Folder("usage");
     for (const char* arguments : {"", "--answer maybe intro.kvs", "--timeout 0 intro.kvs", "a.kvs b.kvs",
-                                  "--frobnicate intro.kvs", "intro.kvs --console"}) {
+                                  "--frobnicate intro.kvs", "intro.kvs --console", "--size 640 intro.kvs",
+                                  "--size 0 480 intro.kvs", "--fail-on \"(Error\" intro.kvs", "intro.kvs --log"}) {
         RunnerRun run = RunRunner(folder, arguments);
         EXPECT_EQ(run.exitCode, 2u) << arguments;
         EXPECT_EQ(run.err.find("kalvos-run: "), 0u) << arguments << "\n" << run.err;
@@ -421,6 +424,138 @@ TEST(E2ERunner, PicturesAfterEachCommandThatRefreshed)
         RunnerRun failed = RunRunner(folder, f.arguments);
         EXPECT_EQ(failed.exitCode, 1u) << f.arguments << ": an output not saved is a failed run";
         EXPECT_NE(failed.err.find(f.message), std::string::npos) << f.arguments << "\n" << failed.err;
+    }
+}
+
+// The log holds what the run did in order: script lines by file and line,
+// the lines of --command and of standard input, each reply and every box.
+TEST(E2ERunner, LogHoldsScriptLinesTypedLinesRepliesAndBoxes)
+{
+    std::string folder = Folder("log");
+    Script(folder, "steps.kvs", "say one\r\n comment\r\n\r\nsay two\r\nstop\r\nbad\r\n");
+    RunnerRun run = RunRunner(folder, "--log run.log --command \"say typed\" steps.kvs", "say piped\n");
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    EXPECT_EQ(ReadFileBytes(folder + "run.log"), "d0: runner fixture ready\r\n"
+                                                 "steps.kvs:3: 1> say one\r\n"
+                                                 "d1: one\r\n"
+                                                 "steps.kvs:6: 2> say two\r\n"
+                                                 "d2: two\r\n"
+                                                 "steps.kvs:7: 3> stop\r\n"
+                                                 "steps.kvs:8: 4> bad\r\n"
+                                                 "5> say typed\r\n"
+                                                 "d5: typed\r\n"
+                                                 "6> say piped\r\n"
+                                                 "d6: piped\r\n");
+
+    // A script's error box and the pause box are logged as they are shown.
+    Script(folder, "pause.kvs", "stop\r\nbad\r\n", "debug.dll");
+    RunnerRun paused = RunRunner(folder, "--log pause.log pause.kvs");
+    EXPECT_EQ(paused.exitCode, 0u) << paused.err;
+    const std::string pauseLog = ReadFileBytes(folder + "pause.log");
+    EXPECT_NE(pauseLog.find("pause.kvs:4: 2> bad\r\nd2: Not ready!\r\nNot ready!: Need this box again?"),
+              std::string::npos)
+        << pauseLog;
+    RunnerRun missing = RunRunner(folder, "--log missing.log missing.kvs");
+    EXPECT_EQ(missing.exitCode, 1u);
+    EXPECT_EQ(ReadFileBytes(folder + "missing.log").rfind("Kalvos Error: The script file failed to be opened.\r\n", 0),
+              0u)
+        << ReadFileBytes(folder + "missing.log");
+
+    // A run that hangs leaves its log too.
+    Script(folder, "hang.kvs", "say before\r\nhang now\r\n");
+    RunnerRun hung = RunRunner(folder, "--timeout 2 --log hang.log hang.kvs");
+    EXPECT_EQ(hung.exitCode, 5u) << hung.err;
+    EXPECT_EQ(ReadFileBytes(folder + "hang.log"),
+              "d0: runner fixture ready\r\nhang.kvs:3: 1> say before\r\nd1: before\r\nhang.kvs:4: 2> hang now\r\n");
+}
+
+// A log or console file that cannot be written fails the run and leaves the
+// earlier file whole: the sibling it is written to first is taken by a folder.
+TEST(E2ERunner, AnOutputThatCannotBeWrittenKeepsTheEarlierFile)
+{
+    std::string folder = Folder("kept");
+    Script(folder, "say.kvs", "say x\r\nwrite y\r\n");
+    struct Case {
+        const char* option;
+        const char* file;
+        const char* message;
+    } cases[] = {
+        {"--log", "kept.log", "The session log could not be saved to kept.log."},
+        {"--console", "kept.txt", "The console text could not be saved to kept.txt."},
+    };
+    for (const Case& c : cases) {
+        WriteFileBytes(folder + c.file, "earlier");
+        const std::string sibling = folder + c.file + "~";
+        CreateDirectoryA(sibling.c_str(), nullptr);
+        RunnerRun run = RunRunner(folder, std::string(c.option) + " " + c.file + " say.kvs");
+        EXPECT_EQ(run.exitCode, 1u) << c.option << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(ReadFileBytes(folder + c.file), "earlier") << c.option;
+        RemoveDirectoryA(sibling.c_str());
+        RunnerRun again = RunRunner(folder, std::string(c.option) + " " + c.file + " say.kvs");
+        EXPECT_EQ(again.exitCode, 0u) << again.err;
+        EXPECT_NE(ReadFileBytes(folder + c.file), "earlier") << c.option << ": replaced once it can be";
+    }
+}
+
+// The output area a plug-in measures: --size, or the main window's first size.
+TEST(E2ERunner, PicturesHaveTheSizeAskedForOrTheFirstWindowsSize)
+{
+    std::string folder = Folder("size");
+    const WindowSize first = DefaultOutputAreaSize();
+    struct Case {
+        const char* arguments;
+        int width, height;
+    } cases[] = {
+        {"--size 800 600 --picture p.png plot.kvs", 800, 600},
+        {"--size 1200 300 --picture p.png plot.kvs", 1200, 300},
+        {"--picture p.png plot.kvs", first.width, first.height},
+        // The older interface's text area is its own surface, of the same size.
+        {"--picture p.png oldtext.kvs", first.width, first.height},
+        {"--size 320 200 --picture p.png oldtext.kvs", 320, 200},
+    };
+    for (const Case& c : cases) {
+        DeleteFileA((folder + "p.png").c_str());
+        RunnerRun run = RunRunner(folder, c.arguments);
+        ASSERT_EQ(run.exitCode, 0u) << c.arguments << "\n" << run.err;
+        Pixels picture = DecodePictureFile(folder + "p.png");
+        EXPECT_EQ(picture.width, c.width) << c.arguments;
+        EXPECT_EQ(picture.height, c.height) << c.arguments;
+        int differ = 0;
+        for (std::uint32_t pixel : picture.bgrx)
+            differ += pixel != picture.bgrx[0];
+        EXPECT_GT(differ, 100) << c.arguments << ": something is drawn";
+    }
+}
+
+TEST(E2ERunner, FailOnExitsSixNamingTheLineAndTheReply)
+{
+    std::string folder = Folder("fail-on");
+    Script(folder, "check.kvs", "say fine\r\nsay Error! the first\r\nsay fine again\r\nsay Error! the second\r\n");
+    RunnerRun run = RunRunner(folder, "--fail-on \"^Error\" check.kvs");
+    EXPECT_EQ(run.exitCode, 6u) << run.err;
+    EXPECT_EQ(run.out, "d0: runner fixture ready\r\nd1: fine\r\nd2: Error! the first\r\nd3: fine again\r\n"
+                       "d4: Error! the second\r\n")
+        << "the run goes on to its end";
+    EXPECT_EQ(run.err, "A reply matches --fail-on \"^Error\":\r\ncheck.kvs:4: 2> say Error! the first\r\n"
+                       "d2: Error! the first\r\n"
+                       "A reply matches --fail-on \"^Error\":\r\ncheck.kvs:6: 4> say Error! the second\r\n"
+                       "d4: Error! the second\r\n");
+
+    struct Case {
+        const char* arguments;
+        DWORD exitCode;
+    } cases[] = {
+        {"--fail-on \"^Error\" --command \"say no error\" fx_runner.dll", 0},
+        {"--fail-on \"^Error\" --command \"say Error!\" fx_runner.dll", 6},
+        {"--fail-on \"err\" --command \"say Error!\" fx_runner.dll", 0},  // letter case counts
+        {"--fail-on \"t+e\" --command \"say fine\" --command \"say Error!\" fx_runner.dll", 0},
+        {"--fail-on \"ready\" fx_runner.dll", 6},                  // the load's reply too
+        {"--fail-on \"^Error\" --command \"say Error!\" missing.dll", 1},  // the load failed first
+    };
+    for (const Case& c : cases) {
+        RunnerRun one = RunRunner(folder, c.arguments);
+        EXPECT_EQ(one.exitCode, c.exitCode) << c.arguments << "\n" << one.err;
     }
 }
 

@@ -187,6 +187,7 @@ TEST_F(ServiceOutputArea, SetOutputSizeLocksTheWindowUntilUnload)
 {
     LoadFixturePlugin();
     HWND output = host.GetOutputWindow();
+    const SIZE before = ClientSize(output);
     ASSERT_NE(host.SetOutputSize(300, 200), 0);
     PumpMessages();
     SIZE size = ClientSize(output);
@@ -208,16 +209,22 @@ TEST_F(ServiceOutputArea, SetOutputSizeLocksTheWindowUntilUnload)
     EXPECT_EQ(size.cx, 300) << "the locked window was resized";
     EXPECT_EQ(size.cy, 200);
 
+    // A second lock while locked still gives back the size from before the first.
+    ASSERT_NE(host.SetOutputSize(320, 240), 0);
+    PumpMessages();
     ASSERT_EQ(UnloadPlugin(), 1);
     PumpMessages();
     size = ClientSize(output);
-    EXPECT_EQ(size.cx, 300) << "unloading keeps the window's size";
-    EXPECT_EQ(size.cy, 200);
+    EXPECT_EQ(size.cx, before.cx) << "unloading gives back the size from before the lock";
+    EXPECT_EQ(size.cy, before.cy);
+    GetWindowRect(mainWindow, &outer);
+    outerWidth = outer.right - outer.left;
+    outerHeight = outer.bottom - outer.top;
     SetWindowPos(mainWindow, nullptr, 0, 0, outerWidth + 80, outerHeight + 60, SWP_NOMOVE | SWP_NOZORDER);
     PumpMessages();
     size = ClientSize(output);
-    EXPECT_EQ(size.cx, 380) << "the border cannot be dragged after unload";
-    EXPECT_EQ(size.cy, 260);
+    EXPECT_EQ(size.cx, before.cx + 80) << "the border cannot be dragged after unload";
+    EXPECT_EQ(size.cy, before.cy + 60);
 }
 
 TEST_F(ServiceOutputArea, FitOutputToCanvasTakesTheCanvasSize)

@@ -137,3 +137,27 @@ TEST_F(MainWindowTest, EscapeAndUnknownCommandsDoNothing)
 }
 
 }  // namespace
+
+// The line typed for one plug-in is never sent to the next by a stray Enter;
+// a size one plug-in locked is given back when it goes.
+TEST(MainWindowSessions, ANewPluginStartsWithAnEmptyInputBoxAndTheWindowsOwnSize)
+{
+    ASSERT_NE(StartTestHost("Z:\\no\\such\\file.kvs"), nullptr);
+    UseFixtureLog(MakeTestFolder("fresh-input") + "fixture.log");
+    const RECT before = ChildRect(IDC_OUTPUT);
+    OpenAsCurrentFile(FixturePath("fx_runner.dll"));
+    TypeCommand("say m 20");
+    ASSERT_EQ(ControlText(IDC_INPUT), "say m 20") << "the line stays after Enter";
+    OpenAsCurrentFile(FixturePath("fx_current.dll"));
+    EXPECT_EQ(ControlText(IDC_INPUT), "") << "another plug-in";
+    TypeCommand("size 300 200");
+    RECT locked = {};
+    GetClientRect(GetDlgItem(mainWindow, IDC_OUTPUT), &locked);
+    ASSERT_EQ(locked.right, 300) << "the plug-in locked the size";
+    ReloadCurrentFile();
+    EXPECT_EQ(ControlText(IDC_INPUT), "") << "the same plug-in loaded again";
+    const RECT after = ChildRect(IDC_OUTPUT);
+    EXPECT_EQ(after.right - after.left, before.right - before.left);
+    EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+    CloseTestHost();
+}

@@ -13,6 +13,7 @@
 #include "host/shell/main_keys.h"
 #include "host/shell/main_window.h"
 #include "tests/win/support/box_answerer.h"
+#include "tests/win/support/dialog_driver.h"
 #include "tests/win/support/host_session.h"
 
 namespace {
@@ -211,6 +212,7 @@ TEST_F(Results, SaveConsoleWritesTheWholeTextWithCrLf)
         ASSERT_EQ(seen.size(), 1u) << c.what << DescribeBoxes(seen);
         EXPECT_EQ(seen[0].caption, "Save Console As") << c.what;
         EXPECT_TRUE(ReadFileBytes(c.file) == expected) << c.what << ": " << ReadFileBytes(c.file).size() << " bytes";
+        EXPECT_EQ(StatusText(), "Console text saved to " + c.file + ".") << c.what;
     }
     // An existing file: the dialog asks, Yes replaces it.
     WriteFileBytes(folder + "old.txt", "old");
@@ -250,7 +252,8 @@ TEST_F(Results, SavePictureNamesTheFileTypeAndRefusesOthers)
         {"png", folder + "a.png", folder + "a.png", "\x89PNG", 1},
         {"bmp", folder + "b.BMP", folder + "b.BMP", "BM", 1},
         {"no extension gets png", folder + "c", folder + "c.png", "\x89PNG", 1},
-        {"another type is refused", folder + "d.jpg", "", "", 2},
+        // The dialog comes again after the box, and is cancelled here.
+        {"another type is refused", folder + "d.jpg", "", "", 3},
     };
     for (const Case& c : cases) {
         std::vector<SeenBox> seen = Command(IDM_SAVE_PICTURE, {IDOK, IDOK}, c.name);
@@ -258,11 +261,47 @@ TEST_F(Results, SavePictureNamesTheFileTypeAndRefusesOthers)
         EXPECT_EQ(seen[0].caption, "Save Picture As") << c.what;
         if (c.file.empty()) {
             EXPECT_EQ(seen[1].text.rfind("A picture is saved as PNG (.png) or BMP (.bmp) only.", 0), 0u) << c.what;
+            EXPECT_EQ(seen[2].caption, "Save Picture As") << c.what;
             EXPECT_FALSE(FileExists(c.name)) << c.what;
             continue;
         }
         EXPECT_EQ(ReadFileBytes(c.file).rfind(c.magic, 0), 0u) << c.what;
+        EXPECT_EQ(StatusText(), "Picture saved to " + c.file + ".") << c.what;
     }
+}
+
+// The dialog suggests the opened file's name as a PNG; a name of another
+// type is explained, and the dialog comes again with that name to correct.
+TEST_F(Results, SavePictureSuggestsTheFilesNameAndComesAgainAfterAWrongType)
+{
+    OpenAsCurrentFile(FixturePath("fx_stereo.dll"));
+    std::string suggested, shownAgain, boxText;
+    DialogDriver driver({{"#32770",
+                          [&](HWND dialog) {
+                              suggested = FileNameShown(dialog);
+                              TypeFileName(dialog, folder + "fig.jpg");
+                              ClickButton(dialog, IDOK);
+                          }},
+                         {"#32770",
+                          [&](HWND box) {
+                              boxText = DialogItemText(box, 0xFFFF);
+                              ClickButton(box, IDOK);
+                          }},
+                         {"#32770", [&](HWND dialog) {
+                              shownAgain = FileNameShown(dialog);
+                              TypeFileName(dialog, folder + "fig.png");
+                              ClickButton(dialog, IDOK);
+                          }}});
+    SendMessageA(mainWindow, WM_COMMAND, IDM_SAVE_PICTURE, 0);
+    PumpMessages();
+    ASSERT_EQ(driver.StepsDone(), 3u);
+    EXPECT_EQ(suggested, "fx_stereo.png");
+    EXPECT_EQ(boxText.rfind("A picture is saved as PNG (.png) or BMP (.bmp) only.", 0), 0u) << boxText;
+    EXPECT_NE(boxText.find(folder + "fig.jpg"), std::string::npos) << boxText;
+    EXPECT_NE(shownAgain.find("fig.jpg"), std::string::npos) << shownAgain;
+    EXPECT_EQ(ReadFileBytes(folder + "fig.png").rfind("\x89PNG", 0), 0u);
+    EXPECT_FALSE(FileExists(folder + "fig.jpg"));
+    EXPECT_EQ(StatusText(), "Picture saved to " + folder + "fig.png.");
 }
 
 // Columns line up: every character of the console's font is as wide as any other.
