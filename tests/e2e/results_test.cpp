@@ -136,13 +136,13 @@ TEST_F(E2EResults, SavedConsoleHoldsPravixsLines)
 TEST_F(E2EResults, SessionLogShowsTheSessionAndSavesIt)
 {
     TypeLine(window, "m forty");
-    ASSERT_EQ(WaitForStatus(window, "Kalvos Input 4: The Command handler is called."),
-              "Kalvos Input 4: The Command handler is called.");
+    ASSERT_EQ(WaitForStatus(window, "d4: Error! A wrong token."), "d4: Error! A wrong token.");
     PostMessageA(window, WM_COMMAND, kViewSessionLogId, 0);
     HWND log = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (log = FindProcessWindow(kalvos.info.dwProcessId, "IconDialog", window)); }));
     EXPECT_EQ(WindowText(log), "Kalvos Session Log");
-    const std::string expected = "intro.kvs:9: 1> m 80\r\nintro.kvs:10: 2> r 0.01\r\nintro.kvs:11: 3> s\r\n4> m forty\r\n";
+    const std::string expected = "intro.kvs:9: 1> m 80\r\nintro.kvs:10: 2> r 0.01\r\nintro.kvs:11: 3> s\r\n4> m forty\r\n"
+                                 "d4: Error! A wrong token.\r\n";
     std::string shown;
     EXPECT_TRUE(WaitUntil([&] { return (shown = ItemText(log, kLogTextId)) == expected; })) << shown;
 
