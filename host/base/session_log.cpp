@@ -53,6 +53,7 @@ struct SessionLog {
     std::size_t earlierBytes = 0;  // records in the chunks before the last
     std::size_t preparedAt = 0;    // the log's bytes when room was last made ready
     std::size_t touched = 0;       // the last chunk's bytes known to be in memory
+    std::size_t largestRun = 0;    // the most bytes one run took
     const char* originFile = nullptr;  // the next command's script line, if any
     int originLine = 0;
     const char* recordedFile = nullptr;  // the file of the last origin record
@@ -74,7 +75,7 @@ SessionLog sessionLog;
 char* MoveToNewChunk(std::size_t more)
 {
     const std::size_t partial = sessionLog.used - sessionLog.recordStart;
-    const std::size_t size = std::max(kChunkSize, 2 * (partial + more));
+    const std::size_t size = std::max(kChunkSize, partial + 2 * more);
     Chunk chunk = {std::unique_ptr<char[]>(new char[size]), 0};
     if (sessionLog.room != nullptr) {
         std::memcpy(chunk.bytes.get(), sessionLog.room + sessionLog.recordStart, partial);
@@ -330,7 +331,9 @@ void PrepareSessionLogRoom()
     constexpr std::size_t kPage = 4096;
     const std::size_t total = sessionLog.earlierBytes + sessionLog.used;
     const std::size_t grown = total - std::min(total, sessionLog.preparedAt);
-    const std::size_t wanted = std::clamp<std::size_t>(grown, kPage, 16 * kChunkSize);
+    // As much as the largest run took: runs of one size tend to come again.
+    sessionLog.largestRun = std::max(sessionLog.largestRun, grown);
+    const std::size_t wanted = std::clamp<std::size_t>(sessionLog.largestRun, kPage, 32 * kChunkSize);
     sessionLog.preparedAt = total;
     if (sessionLog.size - sessionLog.used < wanted) {
         BeginRecord();
@@ -355,6 +358,7 @@ void ClearSessionLog()
     sessionLog.earlierBytes = 0;
     sessionLog.preparedAt = 0;
     sessionLog.touched = 0;
+    sessionLog.largestRun = 0;
     sessionLog.originFile = nullptr;
     sessionLog.recordedFile = nullptr;
     sessionLog.hasCommand = false;

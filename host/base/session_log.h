@@ -37,8 +37,9 @@ std::string_view SessionLogText();
 std::string_view LastLoggedCommand();
 // Called after every append, so a window can take the new text; null for none.
 void SetSessionLogWatcher(void (*watcher)());
-// Makes room ready for as much as the log took since the last call, while
-// the program waits: the system's cost of new memory then falls outside a run.
+// Makes room ready for as much as the log took in the largest run so far
+// (a run: between two calls), while the program waits: the system's cost of
+// new memory then falls outside a run.
 void PrepareSessionLogRoom();
 // Whether entries are kept (the start): a program that runs a plug-in's
 // lines again and again to measure it keeps none.
