@@ -324,6 +324,15 @@ std::string_view LastLoggedCommand()
 
 void KeepSessionLog(bool keep) { sessionLog.kept = keep; }
 
+// Below this a run's pages cost the system too little to matter.
+constexpr std::size_t kWorthPreparing = 64 * 1024;
+
+bool SessionLogWantsRoom()
+{
+    const std::size_t total = sessionLog.earlierBytes + sessionLog.used;
+    return total - std::min(total, sessionLog.preparedAt) >= kWorthPreparing;
+}
+
 void PrepareSessionLogRoom()
 {
     // A page's first write costs the system more than the log's own work

@@ -41,6 +41,8 @@ void SetSessionLogWatcher(void (*watcher)());
 // (a run: between two calls), while the program waits: the system's cost of
 // new memory then falls outside a run.
 void PrepareSessionLogRoom();
+// Whether the log took so much since then that making room is worth it.
+bool SessionLogWantsRoom();
 // Whether entries are kept (the start): a program that runs a plug-in's
 // lines again and again to measure it keeps none.
 void KeepSessionLog(bool keep);

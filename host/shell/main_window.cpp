@@ -490,7 +490,10 @@ void EndRun()
     FlushConsoleWindow();
     UpdateRebuildWatch();
     PostHeldCommands();
-    PostMessageA(mainWindow, WM_PREPARE_LOG_ROOM, 0, 0);
+    // Only a run that wrote much of the log asks for room: the message
+    // goes behind whatever the run left in the queue.
+    if (SessionLogWantsRoom())
+        PostMessageA(mainWindow, WM_PREPARE_LOG_ROOM, 0, 0);
 }
 
 void ShowCanvas(int showCanvas)
