@@ -209,6 +209,21 @@ bool GuardedLoaderCall(void (*call)(void*), void* context, FaultRecord* fault, F
     return RunGuarded(call, context, fault, seen);
 }
 
+bool AbandonGuardedCall(const FaultRecord& fault)
+{
+    // The guard lives on the stack of the thread that made the call.
+    DWORD stackBase;
+    DWORD stackLimit;
+    asm volatile("movl %%fs:4, %0\n\tmovl %%fs:8, %1" : "=r"(stackBase), "=r"(stackLimit));
+    Guard* guard = innermost;
+    const DWORD at = reinterpret_cast<DWORD>(guard);
+    if (guard == nullptr || !guardActive || at >= stackBase || at < stackLimit)
+        return false;
+    *guard->fault = fault;
+    resuming = guard;
+    ResumeAtGuard();
+}
+
 void SetFaultGuardActive(bool active) { guardActive = active; }
 
 int GuardDepth() { return depth; }

@@ -19,6 +19,7 @@
 #include "host/script/script_runner.h"
 #include "host/services/console.h"
 #include "host/services/output_area.h"
+#include "host/services/runtime_text.h"
 #include "host/shell/about_texts.h"
 #include "host/shell/console_window.h"
 #include "host/settings/hot_key.h"
@@ -237,6 +238,7 @@ static void AfterPluginFault()
 
 // Private to the main window; WM_APP + 1 is WM_RUN_HELD_COMMANDS.
 constexpr UINT WM_CREATE_TOOLTIPS = WM_APP + 2;
+constexpr UINT WM_RUNTIME_TEXT = WM_APP + 3;
 
 static void InitMainWindow(HWND window, const char* commandLine)
 {
@@ -419,6 +421,9 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_RUN_HELD_COMMANDS:
         RunHeldCommands(window);
         return TRUE;
+    case WM_RUNTIME_TEXT:
+        TakeRuntimeText();
+        return TRUE;
     case WM_DESTROY:
         StopRebuildWatch();
         DestroyTooltips();
@@ -476,6 +481,7 @@ void EnableInputBox(int enable)
 // the loop does.
 void EndRun()
 {
+    SettleRuntimeText();
     FlushConsoleWindow();
     UpdateRebuildWatch();
     PostHeldCommands();
@@ -561,6 +567,9 @@ int ShowOwnedBox(const char* text, const char* caption, UINT type)
     return MessageBoxA(mainWindow, text, caption, type);
 }
 
+// stdout and stderr alike: the console is the program's only place for text.
+void WriteRuntimeLine(int, const char* line) { WriteConsoleWindow(1, line); }
+
 const FrontEnd mainWindowFrontEnd = {
     SetStatusText,
     UpdateMainTitle,
@@ -582,8 +591,15 @@ const FrontEnd mainWindowFrontEnd = {
     AfterPluginFault,
     SetNumberedStatusText,
     SetNumberedReplyText,
+    WriteRuntimeLine,
 };
 
 }  // namespace
 
 const FrontEnd* MainWindowFrontEnd() { return &mainWindowFrontEnd; }
+
+void PostRuntimeTextArrived()
+{
+    if (mainWindow != nullptr)
+        PostMessageA(mainWindow, WM_RUNTIME_TEXT, 0, 0);
+}

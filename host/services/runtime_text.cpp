@@ -1,0 +1,250 @@
+#include "host/services/runtime_text.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <atomic>
+#include <cstdlib>
+
+#include "host/base/front_end.h"
+#include "host/services/runtime_lines.h"
+
+namespace {
+
+constexpr int kStreams = 2;
+// Long enough for any reader that is merely behind; a thread of the plug-in
+// that keeps writing must not hold the host longer.
+constexpr DWORD kSettleLimitMs = 2000;
+
+struct StreamPipe {
+    HANDLE read = nullptr;
+    HANDLE marker = nullptr;  // a write handle of the host's own, for the settle markers
+    HANDLE thread = nullptr;
+    int savedDescriptor = -1;  // what the descriptor was before
+    HANDLE savedHandle = nullptr;
+    FILE* original = nullptr;
+    unsigned markersSent = 0;
+};
+
+struct RuntimeText {
+    bool started;
+    void (*arrived)();
+    StreamPipe pipes[kStreams];
+    CRITICAL_SECTION lock;
+    RuntimeLines lines;  // under lock
+    HANDLE settled;      // set by a reader when a marker has come
+    std::atomic<bool> pending;
+    std::atomic<bool> written;
+};
+
+RuntimeText text;
+
+const DWORD kStdHandles[kStreams] = {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+
+FILE* RuntimeFile(int stream) { return stream == 0 ? stdout : stderr; }
+
+DWORD WINAPI ReadStream(void* parameter)
+{
+    const int stream = static_cast<int>(reinterpret_cast<INT_PTR>(parameter));
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(text.pipes[stream].read, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+        EnterCriticalSection(&text.lock);
+        const unsigned markersBefore = text.lines.streams[stream].markers;
+        FeedRuntimeBytes(&text.lines, stream, buffer, got);
+        const bool marked = text.lines.streams[stream].markers != markersBefore;
+        const bool tell = !text.lines.queued.empty() && !text.pending.exchange(true);
+        if (text.lines.written)
+            text.written = true;
+        LeaveCriticalSection(&text.lock);
+        if (marked)
+            SetEvent(text.settled);
+        if (tell && text.arrived != nullptr)
+            text.arrived();
+    }
+    return 0;
+}
+
+// Buffered text of the shared streams goes into the pipes: a look at the
+// buffer first, since this runs after every call of a plug-in.
+void FlushRuntimeFiles()
+{
+    for (int stream = 0; stream < kStreams; ++stream) {
+        FILE* file = RuntimeFile(stream);
+        if (file->_base != nullptr && file->_ptr != file->_base)
+            fflush(file);
+    }
+}
+
+bool MakePipe(int stream)
+{
+    StreamPipe& pipe = text.pipes[stream];
+    HANDLE write = nullptr;
+    if (!CreatePipe(&pipe.read, &write, nullptr, 0))
+        return false;
+    DuplicateHandle(GetCurrentProcess(), write, GetCurrentProcess(), &pipe.marker, 0, FALSE, DUPLICATE_SAME_ACCESS);
+    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(write), _O_TEXT);
+    if (descriptor < 0) {
+        CloseHandle(write);
+        return false;
+    }
+    const int target = stream + 1;
+    fflush(RuntimeFile(stream));
+    pipe.savedDescriptor = _dup(target);
+    pipe.savedHandle = GetStdHandle(kStdHandles[stream]);
+    if (pipe.savedDescriptor >= 0) {
+        pipe.original = _fdopen(pipe.savedDescriptor, "w");
+        if (stream == 1 && pipe.original != nullptr)
+            setvbuf(pipe.original, nullptr, _IONBF, 0);
+    }
+    _dup2(descriptor, target);
+    _close(descriptor);
+    clearerr(RuntimeFile(stream));
+    // Fully buffered, stderr too: a write a character would cost a call to
+    // the platform each; the host flushes after every call of the plug-in.
+    setvbuf(RuntimeFile(stream), nullptr, _IOFBF, 4096);
+    SetStdHandle(kStdHandles[stream], reinterpret_cast<HANDLE>(_get_osfhandle(target)));
+    pipe.thread = CreateThread(nullptr, 0, ReadStream, reinterpret_cast<void*>(static_cast<INT_PTR>(stream)), 0,
+                               nullptr);
+    return pipe.thread != nullptr;
+}
+
+void RestoreStream(int stream)
+{
+    StreamPipe& pipe = text.pipes[stream];
+    const int target = stream + 1;
+    fflush(RuntimeFile(stream));
+    if (pipe.original != nullptr) {
+        fflush(pipe.original);
+        _dup2(pipe.savedDescriptor, target);
+        fclose(pipe.original);  // closes the saved descriptor
+    } else {
+        _close(target);
+    }
+    SetStdHandle(kStdHandles[stream], pipe.savedHandle);
+    if (pipe.marker != nullptr)
+        CloseHandle(pipe.marker);
+    // Every write end is closed now, unless a thread of the plug-in holds one.
+    if (pipe.thread != nullptr) {
+        WaitForSingleObject(pipe.thread, kSettleLimitMs);
+        CloseHandle(pipe.thread);
+    }
+    if (pipe.read != nullptr)
+        CloseHandle(pipe.read);
+    pipe = StreamPipe{};
+}
+
+}  // namespace
+
+bool StartRuntimeText(void (*arrived)())
+{
+    if (text.started)
+        return true;
+    InitializeCriticalSection(&text.lock);
+    text.settled = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    text.arrived = arrived;
+    text.started = true;
+    for (int stream = 0; stream < kStreams; ++stream) {
+        if (!MakePipe(stream)) {
+            StopRuntimeText();
+            return false;
+        }
+    }
+    // gfortran's runtime buffers its units when they are no terminal; so
+    // that a print reaches the console with its statement, as on a terminal:
+    _putenv("GFORTRAN_UNBUFFERED_PRECONNECTED=y");
+    return true;
+}
+
+void StopRuntimeText()
+{
+    if (!text.started)
+        return;
+    SettleRuntimeText();
+    for (int stream = 0; stream < kStreams; ++stream)
+        RestoreStream(stream);
+    TakeRuntimeText();
+    text.started = false;
+    CloseHandle(text.settled);
+    DeleteCriticalSection(&text.lock);
+    text.lines = RuntimeLines{};
+    text.pending = false;
+    text.written = false;
+}
+
+FILE* OriginalStream(int stream)
+{
+    FILE* original = text.started ? text.pipes[stream].original : nullptr;
+    return original != nullptr ? original : RuntimeFile(stream);
+}
+
+void TakeRuntimeText()
+{
+    if (!text.started)
+        return;
+    FlushRuntimeFiles();
+    if (!text.pending)
+        return;
+    std::vector<QueuedLine> lines;
+    EnterCriticalSection(&text.lock);
+    lines.swap(text.lines.queued);
+    text.pending = false;
+    LeaveCriticalSection(&text.lock);
+    const FrontEnd& frontEnd = CurrentFrontEnd();
+    for (const QueuedLine& line : lines) {
+        if (frontEnd.runtimeText != nullptr)
+            frontEnd.runtimeText(line.stream, line.text.c_str());
+    }
+}
+
+void SettleRuntimeText()
+{
+    if (!text.started)
+        return;
+    FlushRuntimeFiles();
+    if (text.written || text.pending) {
+        for (int stream = 0; stream < kStreams; ++stream) {
+            StreamPipe& pipe = text.pipes[stream];
+            DWORD put = 0;
+            if (WriteFile(pipe.marker, kSettleMarker, kSettleMarkerSize, &put, nullptr))
+                ++pipe.markersSent;
+        }
+        const DWORD start = GetTickCount();
+        for (;;) {
+            EnterCriticalSection(&text.lock);
+            bool all = true;
+            for (int stream = 0; stream < kStreams; ++stream)
+                all = all && text.lines.streams[stream].markers >= text.pipes[stream].markersSent;
+            if (all) {
+                EndPartialLines(&text.lines);
+                if (!text.lines.queued.empty())
+                    text.pending = true;
+            }
+            LeaveCriticalSection(&text.lock);
+            if (all || GetTickCount() - start > kSettleLimitMs)
+                break;
+            WaitForSingleObject(text.settled, 50);
+        }
+    }
+    TakeRuntimeText();
+}
+
+std::vector<std::string> LastRuntimeLines()
+{
+    if (!text.started)
+        return {};
+    EnterCriticalSection(&text.lock);
+    std::vector<std::string> lines = KeptRuntimeLines(text.lines);
+    LeaveCriticalSection(&text.lock);
+    return lines;
+}
+
+void ForgetRuntimeLines()
+{
+    if (!text.started)
+        return;
+    EnterCriticalSection(&text.lock);
+    text.lines.kept.clear();
+    LeaveCriticalSection(&text.lock);
+}
