@@ -15,6 +15,7 @@ struct RunOutcome {
     bool cancelled = false;   // the pause box was answered Cancel
     bool faulted = false;     // a plug-in fault was contained
     bool outputFailed = false;
+    bool noCommandEntry = false;  // the DLL exports no KalvosH_Command
 };
 
 // The gravest thing that happened wins: a fault over a cancel over an error.

@@ -235,7 +235,7 @@ static void ContainPluginFault(const char* entry, const char* commandLine, const
 
     // What the runtime wrote up to the fault, its unload included (gfortran
     // writes what it holds when its DLL goes).
-    SettleRuntimeText();
+    AwaitRuntimeText();
     std::string facts =
         ComposeFaultFacts(LoadFaultFormats(), FactsOf(dll.c_str(), entry, commandLine, fault, LastRuntimeLines()));
     std::string report =

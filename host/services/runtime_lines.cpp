@@ -11,7 +11,8 @@ void KeepLine(RuntimeLines* lines, int stream, std::string text)
     lines->kept.push_back(text.substr(0, kKeptRuntimeLineSize));
     if (lines->kept.size() > kKeptRuntimeLines)
         lines->kept.pop_front();
-    lines->queued.push_back({stream, std::move(text)});
+    if (!lines->passing)
+        lines->queued.push_back({stream, std::move(text)});
 }
 
 void TakeText(RuntimeLines* lines, int stream, const char* text, std::size_t size)
@@ -19,6 +20,8 @@ void TakeText(RuntimeLines* lines, int stream, const char* text, std::size_t siz
     if (size == 0)
         return;
     lines->written = true;
+    if (lines->passing)
+        lines->passed.append(text, size);
     std::string& partial = lines->streams[stream].partial;
     for (const char* end; (end = static_cast<const char*>(memchr(text, '\n', size))) != nullptr;) {
         partial.append(text, end);

@@ -32,6 +32,10 @@ struct RuntimeLines {
     std::vector<QueuedLine> queued;  // whole lines not yet given to the front end
     std::deque<std::string> kept;    // the last lines of both streams, oldest first
     bool written = false;            // any text has come
+    // Passing through: the text goes on as it came, markers taken out, and
+    // lines are kept but not queued.
+    bool passing = false;
+    std::string passed;  // text to pass on
 };
 
 // Takes the bytes that came on a stream (0 stdout, 1 stderr).

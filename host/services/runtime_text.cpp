@@ -29,6 +29,7 @@ struct StreamPipe {
 
 struct RuntimeText {
     bool started;
+    bool captured[kStreams];
     void (*arrived)();
     StreamPipe pipes[kStreams];
     CRITICAL_SECTION lock;
@@ -57,6 +58,18 @@ DWORD WINAPI ReadStream(void* parameter)
         const bool tell = !text.lines.queued.empty() && !text.pending.exchange(true);
         if (text.lines.written)
             text.written = true;
+        if (!text.lines.passed.empty()) {
+            // What stdout holds, the program's replies and the plug-in's
+            // lines, was written before and goes first.
+            FILE* original = text.pipes[stream].original;
+            if (original != nullptr) {
+                fflush(stdout);
+                DWORD put = 0;
+                WriteFile(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(original))), text.lines.passed.data(),
+                          static_cast<DWORD>(text.lines.passed.size()), &put, nullptr);
+            }
+            text.lines.passed.clear();
+        }
         LeaveCriticalSection(&text.lock);
         if (marked)
             SetEvent(text.settled);
@@ -72,6 +85,8 @@ void FlushRuntimeFiles()
 {
     for (int stream = 0; stream < kStreams; ++stream) {
         FILE* file = RuntimeFile(stream);
+        if (!text.captured[stream])
+            continue;
         if (file->_base != nullptr && file->_ptr != file->_base)
             fflush(file);
     }
@@ -103,8 +118,12 @@ bool MakePipe(int stream)
     clearerr(RuntimeFile(stream));
     // Fully buffered, stderr too: a write a character would cost a call to
     // the platform each; the host flushes after every call of the plug-in.
-    setvbuf(RuntimeFile(stream), nullptr, _IOFBF, 4096);
-    SetStdHandle(kStdHandles[stream], reinterpret_cast<HANDLE>(_get_osfhandle(target)));
+    // Text passed on is not held: a run's watchdog ends it under a hang.
+    if (!text.lines.passing) {
+        setvbuf(RuntimeFile(stream), nullptr, _IOFBF, 4096);
+        SetStdHandle(kStdHandles[stream], reinterpret_cast<HANDLE>(_get_osfhandle(target)));
+    }
+    text.captured[stream] = true;
     pipe.thread = CreateThread(nullptr, 0, ReadStream, reinterpret_cast<void*>(static_cast<INT_PTR>(stream)), 0,
                                nullptr);
     return pipe.thread != nullptr;
@@ -112,6 +131,9 @@ bool MakePipe(int stream)
 
 void RestoreStream(int stream)
 {
+    if (!text.captured[stream])
+        return;
+    text.captured[stream] = false;
     StreamPipe& pipe = text.pipes[stream];
     const int target = stream + 1;
     fflush(RuntimeFile(stream));
@@ -122,7 +144,8 @@ void RestoreStream(int stream)
     } else {
         _close(target);
     }
-    SetStdHandle(kStdHandles[stream], pipe.savedHandle);
+    if (!text.lines.passing)
+        SetStdHandle(kStdHandles[stream], pipe.savedHandle);
     if (pipe.marker != nullptr)
         CloseHandle(pipe.marker);
     // Every write end is closed now, unless a thread of the plug-in holds one.
@@ -135,17 +158,16 @@ void RestoreStream(int stream)
     pipe = StreamPipe{};
 }
 
-}  // namespace
-
-bool StartRuntimeText(void (*arrived)())
+bool StartCapture(void (*arrived)(), bool passing, int firstStream)
 {
     if (text.started)
         return true;
     InitializeCriticalSection(&text.lock);
     text.settled = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     text.arrived = arrived;
+    text.lines.passing = passing;
     text.started = true;
-    for (int stream = 0; stream < kStreams; ++stream) {
+    for (int stream = firstStream; stream < kStreams; ++stream) {
         if (!MakePipe(stream)) {
             StopRuntimeText();
             return false;
@@ -156,6 +178,48 @@ bool StartRuntimeText(void (*arrived)())
     _putenv("GFORTRAN_UNBUFFERED_PRECONNECTED=y");
     return true;
 }
+
+// Every earlier write has come once a marker written after it has.
+void Settle(bool mayHaveCome)
+{
+    if (!text.started)
+        return;
+    FlushRuntimeFiles();
+    if (mayHaveCome) {
+        for (int stream = 0; stream < kStreams; ++stream) {
+            StreamPipe& pipe = text.pipes[stream];
+            if (!text.captured[stream])
+                continue;
+            DWORD put = 0;
+            if (WriteFile(pipe.marker, kSettleMarker, kSettleMarkerSize, &put, nullptr))
+                ++pipe.markersSent;
+        }
+        const DWORD start = GetTickCount();
+        for (;;) {
+            EnterCriticalSection(&text.lock);
+            bool all = true;
+            for (int stream = 0; stream < kStreams; ++stream)
+                all = all && (!text.captured[stream] || text.lines.streams[stream].markers >= text.pipes[stream].markersSent);
+            if (all) {
+                EndPartialLines(&text.lines);
+                if (!text.lines.queued.empty())
+                    text.pending = true;
+            }
+            LeaveCriticalSection(&text.lock);
+            if (all || GetTickCount() - start > kSettleLimitMs)
+                break;
+            WaitForSingleObject(text.settled, 50);
+        }
+    }
+    TakeRuntimeText();
+}
+
+
+}  // namespace
+
+bool StartRuntimeText(void (*arrived)()) { return StartCapture(arrived, false, 0); }
+
+bool StartRuntimeErrorsPassed() { return StartCapture(nullptr, true, 1); }
 
 void StopRuntimeText()
 {
@@ -198,37 +262,9 @@ void TakeRuntimeText()
     }
 }
 
-void SettleRuntimeText()
-{
-    if (!text.started)
-        return;
-    FlushRuntimeFiles();
-    if (text.written || text.pending) {
-        for (int stream = 0; stream < kStreams; ++stream) {
-            StreamPipe& pipe = text.pipes[stream];
-            DWORD put = 0;
-            if (WriteFile(pipe.marker, kSettleMarker, kSettleMarkerSize, &put, nullptr))
-                ++pipe.markersSent;
-        }
-        const DWORD start = GetTickCount();
-        for (;;) {
-            EnterCriticalSection(&text.lock);
-            bool all = true;
-            for (int stream = 0; stream < kStreams; ++stream)
-                all = all && text.lines.streams[stream].markers >= text.pipes[stream].markersSent;
-            if (all) {
-                EndPartialLines(&text.lines);
-                if (!text.lines.queued.empty())
-                    text.pending = true;
-            }
-            LeaveCriticalSection(&text.lock);
-            if (all || GetTickCount() - start > kSettleLimitMs)
-                break;
-            WaitForSingleObject(text.settled, 50);
-        }
-    }
-    TakeRuntimeText();
-}
+void SettleRuntimeText() { Settle(text.written || text.pending); }
+
+void AwaitRuntimeText() { Settle(true); }
 
 std::vector<std::string> LastRuntimeLines()
 {

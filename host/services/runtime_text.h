@@ -13,6 +13,10 @@
 // lines have come, for a front end that then takes them on its own thread.
 // False when the pipes could not be made: the streams stay as they were.
 bool StartRuntimeText(void (*arrived)());
+// For a console program: stderr alone becomes a pipe, its text passed on to
+// the stderr before as it comes, and the last lines kept; stdout stays as it
+// is, so that the plug-in's lines and the program's replies keep their order.
+bool StartRuntimeErrorsPassed();
 // The streams as they were again; what is still on its way is taken first.
 void StopRuntimeText();
 
@@ -25,6 +29,9 @@ void TakeRuntimeText();
 // Waits until everything written so far has come, then gives it to the front
 // end, a line without its end as a line. Cheap while nothing was ever written.
 void SettleRuntimeText();
+// The same, also when nothing has come yet: at a fault, the plug-in's last
+// text may still be on its way.
+void AwaitRuntimeText();
 
 // The last lines of both streams since ForgetRuntimeLines, oldest first.
 std::vector<std::string> LastRuntimeLines();
