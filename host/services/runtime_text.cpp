@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <atomic>
-#include <cstdlib>
 
 #include "host/base/front_end.h"
 #include "host/services/runtime_lines.h"
@@ -173,9 +172,6 @@ bool StartCapture(void (*arrived)(), bool passing, int firstStream)
             return false;
         }
     }
-    // gfortran's runtime buffers its units when they are no terminal; so
-    // that a print reaches the console with its statement, as on a terminal:
-    _putenv("GFORTRAN_UNBUFFERED_PRECONNECTED=y");
     return true;
 }
 
