@@ -139,7 +139,6 @@ void RestoreStream(int stream)
     if (pipe.original != nullptr) {
         fflush(pipe.original);
         _dup2(pipe.savedDescriptor, target);
-        fclose(pipe.original);  // closes the saved descriptor
     } else {
         _close(target);
     }
@@ -147,11 +146,14 @@ void RestoreStream(int stream)
         SetStdHandle(kStdHandles[stream], pipe.savedHandle);
     if (pipe.marker != nullptr)
         CloseHandle(pipe.marker);
-    // Every write end is closed now, unless a thread of the plug-in holds one.
+    // Every write end is closed now, unless a thread of the plug-in holds
+    // one: the reader passes on what is left, then meets the pipe's end.
     if (pipe.thread != nullptr) {
         WaitForSingleObject(pipe.thread, kSettleLimitMs);
         CloseHandle(pipe.thread);
     }
+    if (pipe.original != nullptr)
+        fclose(pipe.original);  // closes the saved descriptor
     if (pipe.read != nullptr)
         CloseHandle(pipe.read);
     pipe = StreamPipe{};
@@ -224,6 +226,8 @@ void StopRuntimeText()
     SettleRuntimeText();
     for (int stream = 0; stream < kStreams; ++stream)
         RestoreStream(stream);
+    EndPartialLines(&text.lines);
+    text.pending = !text.lines.queued.empty();
     TakeRuntimeText();
     text.started = false;
     CloseHandle(text.settled);
