@@ -64,6 +64,11 @@ void SetFaultGuardActive(bool active);
 // doing nothing) when no active guarded call is on this thread's stack.
 bool AbandonGuardedCall(const FaultRecord& fault);
 
+// True while the innermost guarded call on this thread is a loader call: the
+// platform's loader holds its lock there, and a way out is raised as an
+// exception for the loader to end the DllMain call itself.
+bool InLoaderCall();
+
 // Number of guarded calls on the stack.
 int GuardDepth();
 

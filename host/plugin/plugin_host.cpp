@@ -134,7 +134,7 @@ static FaultFormats LoadFaultFormats()
             ResText(IDS_WAY_OUT),       ResText(IDS_RUNTIME_LINES)};
 }
 
-static std::string DescribeWayOut(const FaultRecord& fault, const std::vector<std::string>& runtimeLines)
+std::string DescribeWayOut(const FaultRecord& fault, const std::vector<std::string>& runtimeLines)
 {
     const WayOutFormats formats = {ResText(IDS_WAY_OUT_CALLED), ResText(IDS_WAY_OUT_ABORTED),
                                    ResText(IDS_WAY_OUT_SIGNAL), ResText(IDS_WAY_OUT_ESCAPED),

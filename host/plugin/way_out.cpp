@@ -40,6 +40,13 @@ void EndCall(WayOut way, int value, void* caller)
     fault.code = WayOutCode(way);
     fault.wayOutValue = value;
     fault.address = reinterpret_cast<DWORD>(caller);
+    if (InLoaderCall()) {
+        // Jumping out would leave the loader's lock held for good: its own
+        // handler ends the DllMain call and fails the load or the release,
+        // and the guard notes what it saw.
+        const ULONG_PTR facts[2] = {static_cast<ULONG_PTR>(value), reinterpret_cast<ULONG_PTR>(caller)};
+        RaiseException(fault.code, 0, 2, facts);
+    }
     DescribeFaultAddress(&fault);
     AbandonGuardedCall(fault);
 }

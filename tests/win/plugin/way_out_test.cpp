@@ -140,6 +140,42 @@ TEST_F(WayOut, ReloadAfterAWayOutLoadsAFreshCopyThatCanLeaveAgain)
     EXPECT_FALSE(IsPluginLoaded());
 }
 
+// The loader's own handler ends a DllMain that would end the process; the
+// host goes on, as after a DllMain that faults.
+TEST_F(WayOut, AWayOutOfDllMainFailsTheLoadOrEndsTheRelease)
+{
+    const std::string dll = FixturePath("fx_exits.dll");
+    {
+        SetEnvironmentVariableA("KALVOS_FIXTURE_WAY_OUT", "attach");
+        BoxAnswerer boxes({IDOK});
+        OpenAsCurrentFile(dll);
+        SetEnvironmentVariableA("KALVOS_FIXTURE_WAY_OUT", nullptr);
+        EXPECT_FALSE(IsPluginLoaded());
+        ASSERT_EQ(boxes.Seen().size(), 1u) << DescribeBoxes(boxes.Seen());
+        EXPECT_NE(boxes.Seen()[0].text.find("Its initialisation (DllMain) tried to end Kalvos: called exit(5), at "
+                                            "fx_exits.dll+0x"),
+                  std::string::npos)
+            << boxes.Seen()[0].text;
+    }
+    {
+        BoxAnswerer boxes({IDOK});
+        OpenAsCurrentFile(dll);
+        ASSERT_TRUE(IsPluginLoaded()) << "a load after it works";
+        EXPECT_EQ(StatusText(), "d0: load 1");
+        SetEnvironmentVariableA("KALVOS_FIXTURE_WAY_OUT", "detach");
+        SendMessageA(mainWindow, WM_COMMAND, IDM_UNLOAD, 0);
+        PumpMessages();
+        SetEnvironmentVariableA("KALVOS_FIXTURE_WAY_OUT", nullptr);
+        EXPECT_FALSE(IsPluginLoaded());
+        ASSERT_EQ(boxes.Seen().size(), 1u) << DescribeBoxes(boxes.Seen());
+        const std::string head =
+            "The plug-in fx_exits.dll tried to end Kalvos in DllMain.\r\nWhat happened: called exit(6)\r\n"
+            "Address: fx_exits.dll+0x";
+        EXPECT_EQ(boxes.Seen()[0].text.substr(0, head.size()), head) << boxes.Seen()[0].text;
+        EXPECT_EQ(StatusText(), "No DLL is loaded.");
+    }
+}
+
 TEST_F(WayOut, ThreadsOfThePluginsOwnStillEndThemselves)
 {
     BoxAnswerer boxes;
