@@ -221,7 +221,7 @@ bool InLoaderCall()
     DWORD stackLimit;
     asm volatile("movl %%fs:4, %0\n\tmovl %%fs:8, %1" : "=r"(stackBase), "=r"(stackLimit));
     const DWORD at = reinterpret_cast<DWORD>(innermost);
-    return innermost != nullptr && innermost->seen != nullptr && at < stackBase && at >= stackLimit;
+    return innermost != nullptr && guardActive && innermost->seen != nullptr && at < stackBase && at >= stackLimit;
 }
 
 bool AbandonGuardedCall(const FaultRecord& fault)

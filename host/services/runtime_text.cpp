@@ -108,6 +108,8 @@ bool MakePipe(int stream)
     pipe.savedDescriptor = _dup(target);
     pipe.savedHandle = GetStdHandle(kStdHandles[stream]);
     if (pipe.savedDescriptor >= 0) {
+        // The descriptor's own handle goes with it below.
+        pipe.savedHandle = reinterpret_cast<HANDLE>(_get_osfhandle(pipe.savedDescriptor));
         pipe.original = _fdopen(pipe.savedDescriptor, "w");
         if (stream == 1 && pipe.original != nullptr)
             setvbuf(pipe.original, nullptr, _IONBF, 0);
@@ -117,11 +119,12 @@ bool MakePipe(int stream)
     clearerr(RuntimeFile(stream));
     // Fully buffered, stderr too: a write a character would cost a call to
     // the platform each; the host flushes after every call of the plug-in.
-    // Text passed on is not held: a run's watchdog ends it under a hang.
-    if (!text.lines.passing) {
+    // The platform's handle follows the descriptor (msvcrt's _dup2 sets it),
+    // except where a console program writes its own last words through it.
+    if (!text.lines.passing)
         setvbuf(RuntimeFile(stream), nullptr, _IOFBF, 4096);
-        SetStdHandle(kStdHandles[stream], reinterpret_cast<HANDLE>(_get_osfhandle(target)));
-    }
+    else
+        SetStdHandle(kStdHandles[stream], pipe.savedHandle);
     text.captured[stream] = true;
     pipe.thread = CreateThread(nullptr, 0, ReadStream, reinterpret_cast<void*>(static_cast<INT_PTR>(stream)), 0,
                                nullptr);
@@ -138,12 +141,11 @@ void RestoreStream(int stream)
     fflush(RuntimeFile(stream));
     if (pipe.original != nullptr) {
         fflush(pipe.original);
-        _dup2(pipe.savedDescriptor, target);
+        _dup2(pipe.savedDescriptor, target);  // sets the platform's handle too
     } else {
         _close(target);
-    }
-    if (!text.lines.passing)
         SetStdHandle(kStdHandles[stream], pipe.savedHandle);
+    }
     if (pipe.marker != nullptr)
         CloseHandle(pipe.marker);
     // Every write end is closed now, unless a thread of the plug-in holds
