@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "host/base/base_link.h"
 #include "host/base/dialog_fallback.h"
@@ -568,7 +569,14 @@ int ShowOwnedBox(const char* text, const char* caption, UINT type)
 }
 
 // stdout and stderr alike: the console is the program's only place for text.
-void WriteRuntimeLine(int, const char* line) { WriteConsoleWindow(1, line); }
+void WriteRuntimeLine(int, const char* line)
+{
+    try {
+        WriteConsoleWindow(1, line);
+    } catch (const std::bad_alloc&) {
+        TellConsoleMemoryShort();
+    }
+}
 
 const FrontEnd mainWindowFrontEnd = {
     SetStatusText,
