@@ -237,9 +237,10 @@ static void AfterPluginFault()
     KeepSessionAfterFault();
 }
 
-// Private to the main window; WM_APP + 1 is WM_RUN_HELD_COMMANDS.
+// Private to the main window; WM_APP + 1 is WM_RUN_HELD_COMMANDS, + 3
+// WM_RELOAD_BEGAN.
 constexpr UINT WM_CREATE_TOOLTIPS = WM_APP + 2;
-constexpr UINT WM_RUNTIME_TEXT = WM_APP + 3;
+constexpr UINT WM_RUNTIME_TEXT = WM_APP + 4;
 
 static void InitMainWindow(HWND window, const char* commandLine)
 {
