@@ -19,6 +19,7 @@
 #include "host/services/opengl_view.h"
 #include "host/services/output_area.h"
 #include "host/services/picture_file.h"
+#include "host/services/runtime_text.h"
 #include "runner/watchdog.h"
 
 namespace {
@@ -43,11 +44,14 @@ ConsoleFrontEndState state;
 
 void PrintError(const std::string& text)
 {
-    // Replies printed so far come before the box, as on screen.
+    // Replies printed so far, and the plug-in's own text, come before the
+    // box, as on screen.
+    SettleRuntimeText();
     fflush(stdout);
-    fputs(text.c_str(), stderr);
-    fputc('\n', stderr);
-    fflush(stderr);
+    FILE* errors = OriginalStream(1);
+    fputs(text.c_str(), errors);
+    fputc('\n', errors);
+    fflush(errors);
 }
 
 // Each status text starts a step of the plug-in: a load entry or a command.

@@ -21,6 +21,7 @@
 #include "host/script/script_lines.h"
 #include "host/script/script_runner.h"
 #include "host/services/picture_file.h"
+#include "host/services/runtime_text.h"
 #include "runner/console_front_end.h"
 #include "runner/input_lines.h"
 #include "runner/watchdog.h"
@@ -35,9 +36,10 @@ void PrintResText(UINT id, const std::string& argument)
     const size_t at = text.find("%s");
     if (at != std::string::npos)
         text.replace(at, 2, argument);
+    SettleRuntimeText();
     fflush(stdout);
-    fprintf(stderr, "%s\n", text.c_str());
-    fflush(stderr);
+    fprintf(OriginalStream(1), "%s\n", text.c_str());
+    fflush(OriginalStream(1));
 }
 
 bool IsScriptName(const char* path)
@@ -70,7 +72,7 @@ void ExplainMissingFile(const char* path)
     const DWORD attributes = GetFileAttributesA(path);
     if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
         return;
-    fputc('\n', stderr);
+    fputc('\n', OriginalStream(1));
     if (attributes == INVALID_FILE_ATTRIBUTES)
         PrintResText(IDS_RUN_NO_SUCH_FILE, path);
     else
@@ -125,8 +127,8 @@ void SendInputLines(RunOutcome* outcome)
     }
     if (reader.ended && reader.textAfterNul) {
         PrintResText(IDS_SCRIPT_ENDS_EARLY, "");
-        fprintf(stderr, "standard input, line %d\n", reader.nulLine);
-        fflush(stderr);
+        fprintf(OriginalStream(1), "standard input, line %d\n", reader.nulLine);
+        fflush(OriginalStream(1));
         outcome->errorShown = true;
     }
 }
@@ -182,6 +184,15 @@ void SavePicture(const std::string& path, RunOutcome* outcome)
     outcome->outputFailed = true;
 }
 
+// A DLL that no command line can reach is told of, not run in silence.
+void CheckCommandEntry(RunOutcome* outcome)
+{
+    if (!IsPluginLoaded() || GetProcAddress(PluginModule(), "KalvosH_Command") != nullptr)
+        return;
+    PrintResText(IDS_RUN_NO_COMMAND, FileNamePart(SessionPluginPath()));
+    outcome->noCommandEntry = true;
+}
+
 void RunCommands(const RunOptions& options, RunOutcome& outcome)
 {
     if (!IsPluginLoaded() || outcome.errorShown || outcome.cancelled || outcome.faulted)
@@ -206,6 +217,8 @@ RunExitCode RunFile(const RunOptions& options)
     if (!options.picturesFolder.empty())
         CreateDirectoryA(options.picturesFolder.c_str(), nullptr);
     InstallConsoleFrontEnd(options);
+    // The plug-in's stderr is passed on, its last lines kept for a fault's report.
+    StartRuntimeErrorsPassed();
     RunOutcome& outcome = CurrentRunOutcome();
     // Only a watchdog names lines; a long script need not be read twice without one.
     if (options.timeoutSeconds > 0 && IsScriptName(path))
@@ -218,6 +231,7 @@ RunExitCode RunFile(const RunOptions& options)
     // A library's box names its cause itself; a script's box does not.
     if (outcome.errorShown && IsScriptName(path))
         ExplainMissingFile(path);
+    CheckCommandEntry(&outcome);
     RunCommands(options, outcome);
     PauseWatchdog();
     // Unloading empties the console and forgets the canvases: save first.
@@ -230,6 +244,7 @@ RunExitCode RunFile(const RunOptions& options)
         ForgetPlugin();
     RemovePluginCopies();
     StopWatchdog();
+    StopRuntimeText();
     // After the unload, whose boxes belong to the session too.
     if (!options.logFile.empty())
         SaveText(options.logFile, SessionLogText(), IDS_RUN_LOG_FAILED, &outcome);

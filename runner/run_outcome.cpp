@@ -6,7 +6,7 @@ RunExitCode RunExitCodeOf(const RunOutcome& outcome)
         return runExitFaulted;
     if (outcome.cancelled)
         return runExitCancelled;
-    if (outcome.errorShown || outcome.outputFailed)
+    if (outcome.errorShown || outcome.outputFailed || outcome.noCommandEntry)
         return runExitFailed;
     if (outcome.replyMatched)
         return runExitReplyMatched;

@@ -16,7 +16,8 @@ struct RunOutcome {
     bool cancelled = false;   // the pause box was answered Cancel
     bool faulted = false;     // a plug-in fault was contained
     bool outputFailed = false;
-    bool replyMatched = false;  // a reply matched --fail-on
+    bool replyMatched = false;    // a reply matched --fail-on
+    bool noCommandEntry = false;  // the DLL exports no KalvosH_Command
 };
 
 // The gravest thing that happened wins: a fault over a cancel over an error

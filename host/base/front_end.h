@@ -54,6 +54,9 @@ struct FrontEnd {
     // given to setStatusText or showReply.
     void (*setNumberedStatusText)(const char* format, int number) = nullptr;
     void (*showNumberedReply)(const char* prefixFormat, int number, const char* reply) = nullptr;
+    // A line that a plug-in's C runtime wrote to stdout (stream 0) or stderr
+    // (1). Null drops it.
+    void (*runtimeText)(int stream, const char* line) = nullptr;
 };
 
 // Null restores the front end without a window.

@@ -6,6 +6,7 @@
 
 #include "host/base/text_helpers.h"
 #include "host/plugin/fault_text.h"
+#include "host/plugin/way_out_text.h"
 
 namespace {
 
@@ -96,6 +97,11 @@ void RecordException(const EXCEPTION_RECORD* record, FaultRecord* fault)
 {
     fault->code = record->ExceptionCode;
     fault->address = reinterpret_cast<DWORD>(record->ExceptionAddress);
+    // A way out raised in the loader's call of a DllMain: its value, and its caller.
+    if (IsWayOutCode(record->ExceptionCode) && record->NumberParameters >= 2) {
+        fault->wayOutValue = static_cast<int>(record->ExceptionInformation[0]);
+        fault->address = static_cast<DWORD>(record->ExceptionInformation[1]);
+    }
     if (record->ExceptionCode == EXCEPTION_ACCESS_VIOLATION && record->NumberParameters >= 2) {
         fault->accessWrite = static_cast<int>(record->ExceptionInformation[0]);
         fault->accessAddress = static_cast<DWORD>(record->ExceptionInformation[1]);
@@ -197,7 +203,7 @@ __attribute__((noinline)) bool RunGuarded(void (*call)(void*), void* context, Fa
 
 }  // namespace
 
-bool IsContainedFault(DWORD code) { return FaultNameId(code) != 0; }
+bool IsContainedFault(DWORD code) { return FaultNameId(code) != 0 || IsWayOutCode(code); }
 
 bool GuardedCall(void (*call)(void*), void* context, FaultRecord* fault)
 {
@@ -207,6 +213,30 @@ bool GuardedCall(void (*call)(void*), void* context, FaultRecord* fault)
 bool GuardedLoaderCall(void (*call)(void*), void* context, FaultRecord* fault, FaultRecord* seen)
 {
     return RunGuarded(call, context, fault, seen);
+}
+
+bool InLoaderCall()
+{
+    DWORD stackBase;
+    DWORD stackLimit;
+    asm volatile("movl %%fs:4, %0\n\tmovl %%fs:8, %1" : "=r"(stackBase), "=r"(stackLimit));
+    const DWORD at = reinterpret_cast<DWORD>(innermost);
+    return innermost != nullptr && guardActive && innermost->seen != nullptr && at < stackBase && at >= stackLimit;
+}
+
+bool AbandonGuardedCall(const FaultRecord& fault)
+{
+    // The guard lives on the stack of the thread that made the call.
+    DWORD stackBase;
+    DWORD stackLimit;
+    asm volatile("movl %%fs:4, %0\n\tmovl %%fs:8, %1" : "=r"(stackBase), "=r"(stackLimit));
+    Guard* guard = innermost;
+    const DWORD at = reinterpret_cast<DWORD>(guard);
+    if (guard == nullptr || !guardActive || at >= stackBase || at < stackLimit)
+        return false;
+    *guard->fault = fault;
+    resuming = guard;
+    ResumeAtGuard();
 }
 
 void SetFaultGuardActive(bool active) { guardActive = active; }

@@ -19,9 +19,9 @@
 // that returns, only the float exception masks are put back, so the host's
 // own arithmetic never traps on what a plug-in unmasked.
 //
-// What it cannot contain: a C++ exception that a mingw plug-in lets escape is
-// not a structured exception there; its own runtime ends the process with
-// std::terminate before any frame of ours is asked. Exceptions on other
+// A plug-in that would end the process (exit, abort, an escaped C++
+// exception's std::terminate) is bound to handlers that end its call through
+// AbandonGuardedCall instead (way_out.h). Exceptions on other
 // threads, and kinds not listed in IsContainedFault, reach the top-level
 // filter. Code of the plug-in's that the call abandoned never finishes: its
 // locks and half-written state stay as they were.
@@ -37,6 +37,7 @@ struct FaultRecord {
     DWORD offset;            // address minus the module's base
     DWORD accessAddress;     // for an access violation: the address it tried to reach
     int accessWrite;         // for an access violation: 1 write, 0 read, 8 execute
+    int wayOutValue;         // for a way out (IsWayOutCode): its exit code or signal
 };
 
 // The kinds a guarded call contains: access violation, integer divide by zero
@@ -57,6 +58,16 @@ bool GuardedLoaderCall(void (*call)(void* context), void* context, FaultRecord* 
 // Off: contained kinds go on past the guard to the top-level filter, for a
 // process that reports a plug-in's fault itself and ends. On at start.
 void SetFaultGuardActive(bool active);
+
+// Ends the innermost guarded call as a contained fault would, with *fault
+// as what happened: for a plug-in that would end the process. Returns (false,
+// doing nothing) when no active guarded call is on this thread's stack.
+bool AbandonGuardedCall(const FaultRecord& fault);
+
+// True while the innermost guarded call on this thread is a loader call: the
+// platform's loader holds its lock there, and a way out is raised as an
+// exception for the loader to end the DllMain call itself.
+bool InLoaderCall();
 
 // Number of guarded calls on the stack.
 int GuardDepth();

@@ -68,8 +68,9 @@ std::string FormatText(const char* format, ...)
 
 std::string ComposeExceptionLines(const FaultFormats& formats, const FaultFacts& facts)
 {
-    std::string text =
-        FormatText(formats.exception.c_str(), facts.name.c_str(), static_cast<unsigned long>(facts.code));
+    std::string text = facts.wayOut.empty() ? FormatText(formats.exception.c_str(), facts.name.c_str(),
+                                                         static_cast<unsigned long>(facts.code))
+                                            : FormatText(formats.wayOut.c_str(), facts.wayOut.c_str());
     text += kLineEnd;
     char place[600];
     if (!facts.module.empty() && FormatModuleOffset(place, sizeof place, facts.module.c_str(), facts.offset))
@@ -81,10 +82,17 @@ std::string ComposeExceptionLines(const FaultFormats& formats, const FaultFacts&
 
 std::string ComposeFaultFacts(const FaultFormats& formats, const FaultFacts& facts)
 {
-    std::string text = FormatText(formats.place.c_str(), facts.dll.c_str(), facts.entry.c_str());
+    const std::string& place = facts.wayOut.empty() ? formats.place : formats.wayOutPlace;
+    std::string text = FormatText(place.c_str(), facts.dll.c_str(), facts.entry.c_str());
     if (facts.commandLine != nullptr)
         text += kLineEnd + FormatText(formats.command.c_str(), facts.commandLine);
-    return text + kLineEnd + ComposeExceptionLines(formats, facts);
+    text += kLineEnd + ComposeExceptionLines(formats, facts);
+    if (!facts.runtimeLines.empty()) {
+        text += kLineEnd + formats.runtimeLines;
+        for (const std::string& line : facts.runtimeLines)
+            text += kLineEnd + ("  " + line);
+    }
+    return text;
 }
 
 std::string ComposeFaultBox(const FaultFormats& formats, const std::string& factsText, const std::string& after,

@@ -24,6 +24,9 @@ struct FaultFormats {
     std::string after;      // what the host did
     std::string report;     // %s crash report path
     std::string noReport;   // %s crash report path
+    std::string wayOutPlace;   // %s DLL, %s entry point: it would have ended the process
+    std::string wayOut;        // %s what it did
+    std::string runtimeLines;  // heading of the runtime's last lines
 };
 
 struct FaultFacts {
@@ -35,12 +38,15 @@ struct FaultFacts {
     std::string module;    // "" when the address lies in no module
     std::uint32_t offset;  // from the module's base
     std::uint32_t address;
+    std::string wayOut;                     // what it did, for a way out; "" for an exception
+    std::vector<std::string> runtimeLines;  // the last lines its runtime wrote, oldest first
 };
 
 // The exception's lines: its name and code, and its address.
 std::string ComposeExceptionLines(const FaultFormats& formats, const FaultFacts& facts);
 
-// The lines that name the fault: place, command line, exception, address.
+// The lines that name the fault: place, command line, exception (or what the
+// plug-in did to end the process), address, and the runtime's last lines.
 std::string ComposeFaultFacts(const FaultFormats& formats, const FaultFacts& facts);
 
 // The box: the facts, a blank line, what the host did and where the report is.

@@ -9,6 +9,8 @@
 #include "host/plugin/load_cause.h"
 #include "host/plugin/plugin_host.h"
 #include "host/plugin/shadow_copy.h"
+#include "host/plugin/way_out_text.h"
+#include "host/services/runtime_text.h"
 #include "host/resources/resource.h"
 
 namespace {
@@ -55,6 +57,11 @@ std::string DescribeLoadFailure(const char* path)
         const std::string module = ShownModuleName(fault.module);
         if (module.empty() || !FormatModuleOffset(place, sizeof place, module.c_str(), fault.offset))
             snprintf(place, sizeof place, "0x%08lX", static_cast<unsigned long>(fault.address));
+        if (IsWayOutCode(fault.code)) {
+            AwaitRuntimeText();
+            return FormatText(ResText(IDS_CAUSE_INIT_WAY_OUT).c_str(),
+                              DescribeWayOut(fault, LastRuntimeLines()).c_str(), place);
+        }
         return FormatText(ResText(IDS_CAUSE_INIT_FAULTED).c_str(),
                           ResText(nameId != 0 ? nameId : IDS_FAULT_UNKNOWN).c_str(),
                           static_cast<unsigned long>(fault.code), place);

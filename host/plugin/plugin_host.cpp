@@ -17,8 +17,11 @@
 #include "host/plugin/number_text.h"
 #include "host/plugin/session_record.h"
 #include "host/plugin/shadow_copy.h"
+#include "host/plugin/way_out.h"
+#include "host/plugin/way_out_text.h"
 #include "host/resources/resource.h"
 #include "host/services/pause_box.h"
+#include "host/services/runtime_text.h"
 #include "host/services/service_tables.h"
 
 static HMODULE pluginModule;
@@ -128,15 +131,28 @@ static FaultFormats LoadFaultFormats()
 {
     return {ResText(IDS_FAULT_PLACE),   ResText(IDS_FAULT_COMMAND),   ResText(IDS_FAULT_EXCEPTION),
             ResText(IDS_FAULT_ADDRESS), ResText(IDS_FAULT_NO_MODULE), ResText(IDS_FAULT_AFTER),
-            ResText(IDS_FAULT_REPORT),  ResText(IDS_FAULT_NO_REPORT)};
+            ResText(IDS_FAULT_REPORT),  ResText(IDS_FAULT_NO_REPORT), ResText(IDS_WAY_OUT_PLACE),
+            ResText(IDS_WAY_OUT),       ResText(IDS_RUNTIME_LINES)};
 }
 
-static FaultFacts FactsOf(const char* dll, const char* entry, const char* commandLine, const FaultRecord& fault)
+std::string DescribeWayOut(const FaultRecord& fault, const std::vector<std::string>& runtimeLines)
+{
+    const WayOutFormats formats = {ResText(IDS_WAY_OUT_CALLED), ResText(IDS_WAY_OUT_ABORTED),
+                                   ResText(IDS_WAY_OUT_SIGNAL), ResText(IDS_WAY_OUT_ESCAPED),
+                                   ResText(IDS_WAY_OUT_TERMINATED)};
+    return DescribeWayOut(formats, fault.code, fault.wayOutValue, runtimeLines);
+}
+
+static FaultFacts FactsOf(const char* dll, const char* entry, const char* commandLine, const FaultRecord& fault,
+                          const std::vector<std::string>& runtimeLines = {})
 {
     unsigned nameId = FaultNameId(fault.code);
     // A copy's module is named as the user's file, so its offset leads to the build.
-    return {dll,        entry,        commandLine,  ResText(nameId != 0 ? nameId : IDS_FAULT_UNKNOWN),
-            fault.code, ShownModuleName(fault.module), fault.offset, fault.address};
+    FaultFacts facts = {dll,        entry,        commandLine,  ResText(nameId != 0 ? nameId : IDS_FAULT_UNKNOWN),
+                        fault.code, ShownModuleName(fault.module), fault.offset, fault.address, "", runtimeLines};
+    if (IsWayOutCode(fault.code))
+        facts.wayOut = DescribeWayOut(fault, runtimeLines);
+    return facts;
 }
 
 std::string DescribeFault(const char* dll, const char* entry, const char* commandLine, const FaultRecord& fault)
@@ -218,7 +234,11 @@ static void ContainPluginFault(const char* entry, const char* commandLine, const
     if (released)
         NotePluginFileReleased();
 
-    std::string facts = DescribeFault(dll.c_str(), entry, commandLine, fault);
+    // What the runtime wrote up to the fault, its unload included (gfortran
+    // writes what it holds when its DLL goes).
+    AwaitRuntimeText();
+    std::string facts =
+        ComposeFaultFacts(LoadFaultFormats(), FactsOf(dll.c_str(), entry, commandLine, fault, LastRuntimeLines()));
     std::string report =
         ComposeCrashReport(CrashReportHeading(), facts, ResText(IDS_REPORT_LINES), ReportedSessionLines());
     bool written = WriteCrashReport(report);
@@ -303,7 +323,13 @@ int LoadPlugin(const char* path, int reserved)
         module = LoadPluginLibrary(path);
         loadError = module == nullptr ? GetLastError() : 0;
     };
-    if (!CallLoaderGuarded(load, &fault, &loadFault)) {
+    // The text so far belongs to the plug-in before.
+    SettleRuntimeText();
+    ForgetRuntimeLines();
+    StartBindingWaysOut();
+    const bool loaded = CallLoaderGuarded(load, &fault, &loadFault);
+    StopBindingWaysOut();
+    if (!loaded) {
         // The loader let a fault in DllMain through: the library's state is unknown.
         NotePluginFileLoaded(false);
         loadFault = fault;
@@ -313,6 +339,8 @@ int LoadPlugin(const char* path, int reserved)
     NotePluginFileLoaded(module != nullptr);
     if (module == nullptr)
         return 0;
+    // A copy that was mapped already brought no notice of its load.
+    BindWaysOut(module);
     ShowStatus(IDS_DLL_LOADED);
     pluginModule = module;
     commandEntry = nullptr;
@@ -463,6 +491,7 @@ int SendCommand(char* line)
         return 0;
     }
     lastReply = reply;
+    TakeRuntimeText();
     ShowReply(TextOf(keptReply));
     ++commandNumber;
     const int goOn = AskPauseBox(TextOf(keptReply));

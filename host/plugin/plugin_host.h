@@ -35,6 +35,9 @@ DWORD LastLoadError();
 const FaultRecord& LastLoadFault();
 // The fault's lines (DLL and entry point, command line, exception, address).
 std::string DescribeFault(const char* dll, const char* entry, const char* commandLine, const FaultRecord& fault);
+// What a plug-in did that would have ended the process (IsWayOutCode), in
+// the fault box's words: "called exit(3)", "a C++ exception escaped: ...".
+std::string DescribeWayOut(const FaultRecord& fault, const std::vector<std::string>& runtimeLines);
 // The exception's lines alone, for a fault outside any plug-in call.
 std::string DescribeException(const FaultRecord& fault);
 // Every line sent to the plug-in loaded last, in order: the session that

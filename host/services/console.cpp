@@ -6,6 +6,7 @@
 #include "host/base/front_end.h"
 #include "host/resources/resource.h"
 #include "host/services/file_helpers.h"
+#include "host/services/runtime_text.h"
 
 // More text than memory holds is refused, not fatal: the plug-in's call
 // goes on, the console keeps what it had, and the user is told once a load.
@@ -22,6 +23,8 @@ void TellConsoleMemoryShort()
 int KALVOS_CALL WriteConsole(int mode, const char* text)
 {
     try {
+        // What the plug-in printed before comes before.
+        TakeRuntimeText();
         return CurrentFrontEnd().writeConsole(mode, text);
     } catch (const std::bad_alloc&) {
         TellConsoleMemoryShort();

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "host/base/base_link.h"
 #include "host/base/dialog_fallback.h"
@@ -20,6 +21,7 @@
 #include "host/script/script_runner.h"
 #include "host/services/console.h"
 #include "host/services/output_area.h"
+#include "host/services/runtime_text.h"
 #include "host/shell/about_texts.h"
 #include "host/shell/console_window.h"
 #include "host/settings/hot_key.h"
@@ -241,6 +243,7 @@ static void AfterPluginFault()
 constexpr UINT WM_CREATE_TOOLTIPS = WM_APP + 2;
 // After a run, once the loop waits: room for the session log's next run.
 constexpr UINT WM_PREPARE_LOG_ROOM = WM_APP + 4;
+constexpr UINT WM_RUNTIME_TEXT = WM_APP + 5;
 
 static void InitMainWindow(HWND window, const char* commandLine)
 {
@@ -426,6 +429,9 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_RUN_HELD_COMMANDS:
         RunHeldCommands(window);
         return TRUE;
+    case WM_RUNTIME_TEXT:
+        TakeRuntimeText();
+        return TRUE;
     case WM_DESTROY:
         StopRebuildWatch();
         DestroyTooltips();
@@ -487,6 +493,7 @@ void EnableInputBox(int enable)
 // the loop does.
 void EndRun()
 {
+    SettleRuntimeText();
     FlushConsoleWindow();
     UpdateRebuildWatch();
     PostHeldCommands();
@@ -589,6 +596,16 @@ int ShowOwnedBox(const char* text, const char* caption, UINT type)
     return MessageBoxA(mainWindow, text, caption, type);
 }
 
+// stdout and stderr alike: the console is the program's only place for text.
+void WriteRuntimeLine(int, const char* line)
+{
+    try {
+        WriteConsoleWindow(1, line);
+    } catch (const std::bad_alloc&) {
+        TellConsoleMemoryShort();
+    }
+}
+
 const FrontEnd mainWindowFrontEnd = {
     SetStatusText,
     UpdateMainTitle,
@@ -610,8 +627,15 @@ const FrontEnd mainWindowFrontEnd = {
     AfterPluginFault,
     SetNumberedStatusText,
     SetNumberedReplyText,
+    WriteRuntimeLine,
 };
 
 }  // namespace
 
 const FrontEnd* MainWindowFrontEnd() { return &mainWindowFrontEnd; }
+
+void PostRuntimeTextArrived()
+{
+    if (mainWindow != nullptr)
+        PostMessageA(mainWindow, WM_RUNTIME_TEXT, 0, 0);
+}

@@ -28,5 +28,9 @@ int IsOutputSizeLocked();
 // The input box's own window procedure, below the host's subclass.
 WNDPROC InputBoxPrevious();
 
+// From any thread: a plug-in's runtime text has come, and the window gives
+// it to the console once its message loop runs.
+void PostRuntimeTextArrived();
+
 // What the lower layers see of this window.
 const FrontEnd* MainWindowFrontEnd();

@@ -16,6 +16,7 @@
 
 #include "host/plugin/plugin_host.h"
 #include "host/resources/resource.h"
+#include "host/services/runtime_text.h"
 #include "host/shell/console_window.h"
 #include "host/shell/app.h"
 #include "host/shell/main_window.h"
@@ -40,7 +41,7 @@ bool Reload()
     SettleWindow(mainWindow);
     const std::string path = FixturePath("fx_console_writer.dll");
     if (LoadPlugin(path.c_str(), 0) != 1) {
-        fprintf(stderr, "%s did not load\n", path.c_str());
+        fprintf(OriginalStream(1), "%s did not load\n", path.c_str());
         return false;
     }
     SettleWindow(mainWindow);
@@ -104,7 +105,11 @@ int main(int argc, char** argv)
         bareLines = std::max(1, bareLines / divisor);
         fillLines = std::max(1, fillLines / divisor);
     }
+    // As Kalvos.exe runs: a plug-in's printf goes to the console. This
+    // program's own text waits until the runs are done.
+    StartRuntimeText(PostRuntimeTextArrived);
     if (StartHost(GetModuleHandleA(nullptr), "Z:\\no\\such\\start.kvs") == nullptr) {
+        StopRuntimeText();
         fprintf(stderr, "the main window failed to open\n");
         return 1;
     }
@@ -121,6 +126,7 @@ int main(int argc, char** argv)
             runs[i].push_back(AppendRun(counts[i]));
         }
     }
+    StopRuntimeText();
     printf("console appends in one command, console visible, medians of %d side-by-side rounds\n", rounds);
     const double bareSeconds = Median(bare);
     printf("bare appends      %6d lines %8.3f s %9.2f us a line\n", bareLines, bareSeconds,

@@ -61,6 +61,8 @@ TEST(RunOutcome, TheGravestEventGivesTheExitCode)
         {{}, runExitCompleted},
         {{.errorShown = true}, runExitFailed},
         {{.outputFailed = true}, runExitFailed},
+        {{.noCommandEntry = true}, runExitFailed},
+        {{.faulted = true, .noCommandEntry = true}, runExitFaulted},
         {{.cancelled = true}, runExitCancelled},
         {{.errorShown = true, .cancelled = true}, runExitCancelled},
         {{.faulted = true}, runExitFaulted},

@@ -20,7 +20,10 @@ FaultFormats EnglishFormats()
             "Address: 0x%08lX, in no module",
             "after",
             "Crash report: %s",
-            "The crash report %s could not be written."};
+            "The crash report %s could not be written.",
+            "The plug-in %s tried to end Kalvos in %s.",
+            "What happened: %s",
+            "Its last lines on stdout and stderr:"};
 }
 
 TEST(FaultText, EveryContainedKindHasItsNameAndOthersHaveNone)
@@ -89,6 +92,17 @@ TEST(FaultText, FactsNameDllEntryCommandExceptionAndPlace)
          {"p.dll", "KalvosH_Unload", nullptr, "access violation", 0xC0000005, "", 0, 0x10},
          "The plug-in p.dll faulted in KalvosH_Unload.\r\n"
          "Exception: access violation (0xC0000005)\r\nAddress: 0x00000010, in no module"},
+        {"a way out, with the runtime's last lines",
+         {"f.dll", "KalvosH_Command", "stop", "exception", 0xE04B5700, "f.dll", 0x2B3D6, 0x6A82B3D6,
+          "called exit(0)", {"stopping", "", "100% done"}},
+         "The plug-in f.dll tried to end Kalvos in KalvosH_Command.\r\nCommand line: stop\r\n"
+         "What happened: called exit(0)\r\nAddress: f.dll+0x2B3D6\r\n"
+         "Its last lines on stdout and stderr:\r\n  stopping\r\n  \r\n  100% done"},
+        {"a fault after runtime text",
+         {"p.dll", "KalvosH_Command", "go", "access violation", 0xC0000005, "p.dll", 0x10, 0, "", {"%s %n"}},
+         "The plug-in p.dll faulted in KalvosH_Command.\r\nCommand line: go\r\n"
+         "Exception: access violation (0xC0000005)\r\nAddress: p.dll+0x10\r\n"
+         "Its last lines on stdout and stderr:\r\n  %s %n"},
         {"a command line with percent signs stays as typed",
          {"p.dll", "KalvosH_Command", "print %s %n", "breakpoint", 0x80000003, "p.dll", 0x10, 0},
          "The plug-in p.dll faulted in KalvosH_Command.\r\nCommand line: print %s %n\r\n"

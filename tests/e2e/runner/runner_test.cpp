@@ -372,6 +372,69 @@ TEST(E2ERunner, APluginRunsFromACopyBesideItsDllThatTheRunRemoves)
         FindClose(search);
 }
 
+// Every way out of a plug-in ends the run with 4 and the fault box's text on
+// standard error, the runtime's last words among it; nothing more is sent.
+TEST(E2ERunner, EveryWayOutEndsTheRunWithFourAndItsBoxText)
+{
+    struct Case {
+        const char* dll;
+        const char* line;
+        const char* what;
+        const char* lastWords;  // or null
+    } cases[] = {
+        {"fx_exits.dll", "abort", "aborted", nullptr},
+        {"fx_exits.dll", "exit 3", "called exit(3)", nullptr},
+        {"fx_exits.dll", "_exit 4", "called _exit(4)", nullptr},
+        {"fx_exits.dll", "ExitProcess 5", "called ExitProcess(5)", nullptr},
+        {"fx_exits.dll", "TerminateProcess 6", "called TerminateProcess(6)", nullptr},
+        {"fx_exits_cpp.dll", "throw boom", "a C++ exception escaped: std::runtime_error: boom", "  what():  boom"},
+        {"fx_exits_fortran.dll", "stop", "called exit(0)", nullptr},
+        {"fx_exits_fortran.dll", "errorstop", "called exit(1)", "ERROR STOP broken beyond repair"},
+        {"fx_exits_fortran.dll", "bounds", "called exit(2)",
+         "Fortran runtime error: Index '11' of dimension 1 of array 'values' above upper bound of 10"},
+        {"fx_exits_fortran.dll", "open", "called exit(2)", "Fortran runtime error: Cannot open file"},
+    };
+    std::string folder = Folder("way-out");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        if (!CopyFileA(FixturePath(c.dll).c_str(), (folder + c.dll).c_str(), FALSE))
+            continue;  // the Fortran one, without a Fortran compiler
+        RunnerRun run = RunRunner(folder, std::string(c.dll) + " --command \"" + c.line + "\" --command fine");
+        EXPECT_EQ(run.exitCode, 4u) << run.err;
+        EXPECT_EQ(run.out.find("d2: fine"), std::string::npos) << "nothing is sent after it\n" << run.out;
+        const std::string box = std::string("Kalvos Plug-in Fault: The plug-in ") + c.dll
+                                + " tried to end Kalvos in KalvosH_Command.\r\nCommand line: " + c.line
+                                + "\r\nWhat happened: " + c.what + "\r\nAddress: " + c.dll + "+0x";
+        EXPECT_NE(run.err.find(box), std::string::npos) << run.err;
+        if (c.lastWords != nullptr)
+            EXPECT_NE(run.err.find(std::string("Its last lines on stdout and stderr:\r\n")), std::string::npos)
+                << run.err;
+        if (c.lastWords != nullptr)
+            EXPECT_NE(run.err.find(std::string("\r\n  ") + c.lastWords), std::string::npos) << run.err;
+    }
+}
+
+TEST(E2ERunner, ADllWithoutACommandEntrySaysSoAndExitsOne)
+{
+    std::string folder = Folder("no-command");
+    ASSERT_TRUE(CopyFileA(FixturePath("fx_no_command.dll").c_str(), (folder + "fx_no_command.dll").c_str(), FALSE));
+    RunnerRun run = RunRunner(folder, "fx_no_command.dll --command go");
+    EXPECT_EQ(run.exitCode, 1u) << run.err;
+    EXPECT_NE(run.err.find("fx_no_command.dll exports no KalvosH_Command: no command line can reach it."),
+              std::string::npos)
+        << run.err;
+}
+
+TEST(E2ERunner, APluginsPrintfAndStderrArePrintedInOrderWithTheReplies)
+{
+    std::string folder = Folder("prints");
+    ASSERT_TRUE(CopyFileA(FixturePath("fx_exits.dll").c_str(), (folder + "fx_exits.dll").c_str(), FALSE));
+    RunnerRun run = RunRunner(folder, "fx_exits.dll --command \"print two words\" --command fine");
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    EXPECT_EQ(run.out, "d0: load 1\r\nabout to print\r\ntwo words\r\nd1: printed\r\nabout to fine\r\nd2: fine\r\n");
+    EXPECT_EQ(run.err, "stderr: 2 words\r\n");
+}
+
 TEST(E2ERunner, StereoPictureHasRedAndCyanPixels)
 {
     std::string folder = Folder("stereo");
