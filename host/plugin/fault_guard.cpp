@@ -69,9 +69,9 @@ void RestoreFloatControl(const Guard* guard)
     }
 }
 
-// After a call: the host's words again, when the call left others; own, when
-// given, keeps what the call left for the plug-in's next call. Both words are
-// read and compared at every call, and set only when they differ.
+// After a call: the host's words again, each one when the call left another;
+// own, when given, keeps what the call left for the plug-in's next call. Both
+// words are read and compared at every call, and set only when they differ.
 void RestoreHostFloat(const Guard* guard, FloatControl* own)
 {
     WORD x87Now;
@@ -85,8 +85,12 @@ void RestoreHostFloat(const Guard* guard, FloatControl* own)
         own->sse = sseNow;
         own->kept = true;
     }
-    if (x87Now != guard->x87Control || sseNow != (guard->sseControl & ~0x3Fu))
-        RestoreFloatControl(guard);
+    if (x87Now != guard->x87Control)
+        asm volatile("fnclex\n\tfldcw %0" : : "m"(guard->x87Control));
+    if (sseNow != (guard->sseControl & ~0x3Fu)) {
+        const DWORD control = guard->sseControl & ~0x3Fu;
+        asm volatile("ldmxcsr %0" : : "m"(control));
+    }
 }
 
 // Before a call into the plug-in: the words it left last time. Pending x87
@@ -94,10 +98,11 @@ void RestoreHostFloat(const Guard* guard, FloatControl* own)
 // instruction would raise them.
 void SetPluginFloat(const Guard* guard, const FloatControl* own)
 {
-    if (own == nullptr || !own->kept || (own->x87 == guard->x87Control && own->sse == (guard->sseControl & ~0x3Fu)))
+    if (own == nullptr || !own->kept)
         return;
-    asm volatile("fnclex\n\tfldcw %0" : : "m"(own->x87));
-    if (HasSse())
+    if (own->x87 != guard->x87Control)
+        asm volatile("fnclex\n\tfldcw %0" : : "m"(own->x87));
+    if (own->sse != (guard->sseControl & ~0x3Fu))
         asm volatile("ldmxcsr %0" : : "m"(own->sse));
 }
 
