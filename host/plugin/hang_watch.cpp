@@ -9,6 +9,7 @@
 #include "host/plugin/crash_report.h"
 #include "host/plugin/entry_failure_text.h"
 #include "host/plugin/fault_text.h"
+#include "host/plugin/shadow_copy.h"
 #include "host/plugin/fault_guard.h"
 #include "host/resources/resource.h"
 
@@ -119,8 +120,9 @@ HangFacts FactsOf(const Look& look)
     FaultRecord place = {};
     place.address = look.address;
     DescribeFaultAddress(&place);
+    // A copy's module is named as the user's file, so its offset leads to the build.
     return {FileNamePart(look.dllPath), look.entry,  look.isCommand ? look.commandLine : nullptr,
-            SecondsSinceStart(),        place.module, place.offset,
+            SecondsSinceStart(),        ShownModuleName(place.module), place.offset,
             place.address};
 }
 
@@ -299,7 +301,7 @@ void EndWatchedCall()
 std::string DescribeAbandonedCall(const char* dll, const char* entry, const char* commandLine, FaultRecord* fault)
 {
     DescribeFaultAddress(fault);
-    const HangFacts facts = {dll,           entry,         commandLine,   watch.abandonedSeconds,
-                             fault->module, fault->offset, fault->address};
+    const HangFacts facts = {dll,           entry,         commandLine, watch.abandonedSeconds, ShownModuleName(fault->module),
+                             fault->offset, fault->address};
     return ComposeHangFacts(LoadHangFormats(), facts);
 }
