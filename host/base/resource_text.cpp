@@ -17,6 +17,13 @@ char* LoadResText(HINSTANCE instance, UINT id, char* buffer, int size)
     return buffer;
 }
 
+std::string ResString(UINT id)
+{
+    char text[kTextSize] = "";
+    LoadResText(AppInstance(), id, text, kTextSize);
+    return text;
+}
+
 int ResMessageBox(HWND owner, HINSTANCE instance, UINT captionId, UINT textId, UINT type)
 {
     char caption[kTextSize] = "";

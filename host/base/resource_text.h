@@ -2,6 +2,8 @@
 #pragma once
 #include <windows.h>
 
+#include <string>
+
 #include "host/base/text_size.h"
 
 // The module whose resources hold the host's strings, dialogs and icon.
@@ -10,6 +12,8 @@ void SetAppInstance(HINSTANCE instance);
 
 // Reads string id into buffer; null when the table has no such string.
 char* LoadResText(HINSTANCE instance, UINT id, char* buffer, int size);
+// String id of the program's own table, "" when there is none.
+std::string ResString(UINT id);
 int ResMessageBox(HWND owner, HINSTANCE instance, UINT captionId, UINT textId, UINT type);
 // The string, a blank line, then detail: the first line stays the text that
 // users and scripts know.

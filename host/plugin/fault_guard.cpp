@@ -70,27 +70,41 @@ void RestoreFloatControl(const Guard* guard)
     }
 }
 
-// After a call that returned: the exception masks as they were, so that the
-// host's own arithmetic never traps on what a plug-in unmasked; the plug-in's
-// rounding and precision stay as it set them.
-void RestoreFloatMasks(const Guard* guard)
+// After a call: the host's words again, each one when the call left another;
+// own, when given, keeps what the call left for the plug-in's next call. Both
+// words are read and compared at every call, and set only when they differ.
+void RestoreHostFloat(const Guard* guard, FloatControl* own)
 {
-    constexpr WORD x87Masks = 0x3F;
-    constexpr DWORD sseMasks = 0x1F80;
     WORD x87Now;
     asm volatile("fnstcw %0" : "=m"(x87Now));
-    if ((x87Now & x87Masks) != (guard->x87Control & x87Masks)) {
-        WORD control = static_cast<WORD>((x87Now & ~x87Masks) | (guard->x87Control & x87Masks));
-        asm volatile("fnclex\n\tfldcw %0" : : "m"(control));
-    }
-    if (HasSse()) {
-        DWORD sseNow;
+    DWORD sseNow = guard->sseControl;
+    if (HasSse())
         asm volatile("stmxcsr %0" : "=m"(sseNow));
-        if ((sseNow & sseMasks) != (guard->sseControl & sseMasks)) {
-            DWORD control = ((sseNow & ~sseMasks) | (guard->sseControl & sseMasks)) & ~0x3Fu;
-            asm volatile("ldmxcsr %0" : : "m"(control));
-        }
+    sseNow &= ~0x3Fu;
+    if (own != nullptr) {
+        own->x87 = x87Now;
+        own->sse = sseNow;
+        own->kept = true;
     }
+    if (x87Now != guard->x87Control)
+        asm volatile("fnclex\n\tfldcw %0" : : "m"(guard->x87Control));
+    if (sseNow != (guard->sseControl & ~0x3Fu)) {
+        const DWORD control = guard->sseControl & ~0x3Fu;
+        asm volatile("ldmxcsr %0" : : "m"(control));
+    }
+}
+
+// Before a call into the plug-in: the words it left last time. Pending x87
+// exceptions of the host are cleared first, or the plug-in's first float
+// instruction would raise them.
+void SetPluginFloat(const Guard* guard, const FloatControl* own)
+{
+    if (own == nullptr || !own->kept)
+        return;
+    if (own->x87 != guard->x87Control)
+        asm volatile("fnclex\n\tfldcw %0" : : "m"(own->x87));
+    if (own->sse != (guard->sseControl & ~0x3Fu))
+        asm volatile("ldmxcsr %0" : : "m"(own->sse));
 }
 
 void RecordException(const EXCEPTION_RECORD* record, FaultRecord* fault)
@@ -159,7 +173,8 @@ void ClearFault(FaultRecord* fault)
     fault->accessWrite = 0;
 }
 
-__attribute__((noinline)) bool RunGuarded(void (*call)(void*), void* context, FaultRecord* fault, FaultRecord* seen)
+__attribute__((noinline)) bool RunGuarded(void (*call)(void*), void* context, FaultRecord* fault, FaultRecord* seen,
+                                          FloatControl* own)
 {
     // Set field by field: clearing the whole record, its jump buffer too, was
     // a good part of the guard's cost at every line of a script.
@@ -185,9 +200,10 @@ __attribute__((noinline)) bool RunGuarded(void (*call)(void*), void* context, Fa
         innermost = &guard;
         ++depth;
         SetChainHead(&frame);
+        SetPluginFloat(&guard, own);
         call(context);
         SetChainHead(frame.next);
-        RestoreFloatMasks(&guard);
+        RestoreHostFloat(&guard, own);
         returned = true;
     } else {
         RestoreFloatControl(&guard);
@@ -205,14 +221,14 @@ __attribute__((noinline)) bool RunGuarded(void (*call)(void*), void* context, Fa
 
 bool IsContainedFault(DWORD code) { return FaultNameId(code) != 0 || IsWayOutCode(code); }
 
-bool GuardedCall(void (*call)(void*), void* context, FaultRecord* fault)
+bool GuardedCall(void (*call)(void*), void* context, FaultRecord* fault, FloatControl* own)
 {
-    return RunGuarded(call, context, fault, nullptr);
+    return RunGuarded(call, context, fault, nullptr, own);
 }
 
-bool GuardedLoaderCall(void (*call)(void*), void* context, FaultRecord* fault, FaultRecord* seen)
+bool GuardedLoaderCall(void (*call)(void*), void* context, FaultRecord* fault, FaultRecord* seen, FloatControl* own)
 {
-    return RunGuarded(call, context, fault, seen);
+    return RunGuarded(call, context, fault, seen, own);
 }
 
 bool InLoaderCall()
@@ -242,6 +258,23 @@ bool AbandonGuardedCall(const FaultRecord& fault)
 void SetFaultGuardActive(bool active) { guardActive = active; }
 
 int GuardDepth() { return depth; }
+
+bool RedirectToRecovery(CONTEXT* context, int wantedDepth, DWORD code)
+{
+    Guard* guard = innermost;
+    if (guard == nullptr || depth != wantedDepth || !guardActive)
+        return false;
+    // The rest of the record was cleared at the call. Only plain fields: the
+    // suspended thread may hold the heap's or the loader's lock, so the
+    // module is named after it runs again.
+    guard->fault->code = code;
+    guard->fault->address = context->Eip;
+    resuming = guard;
+    context->Esp = guard->resumeStack;
+    context->Eip = reinterpret_cast<DWORD>(&ResumeAtGuard);
+    context->EFlags &= ~kDirectionFlag;
+    return true;
+}
 
 void DescribeFaultAddress(FaultRecord* record)
 {

@@ -13,11 +13,12 @@
 // is built by hand; Windows accepts its handler because the program has no
 // safe-handler table and is not marked NO_SEH.
 //
-// Also: after a fault the x87 and SSE control words are put back (a plug-in
-// may have unmasked float exceptions), and a stack overflow gets its guard
-// page back (_resetstkoflw), so the next overflow is caught too. After a call
-// that returns, only the float exception masks are put back, so the host's
-// own arithmetic never traps on what a plug-in unmasked.
+// Also: after every call, returned or faulted, the host's x87 and SSE control
+// words are put back, so the host's own arithmetic never traps on what a
+// plug-in unmasked; a call into a plug-in can keep the plug-in's own words
+// (FloatControl) and has them set again at its next call, so the traps it
+// unmasked fire in its own code, as faults. A stack overflow gets its guard
+// page back (_resetstkoflw), so the next overflow is caught too.
 //
 // A plug-in that would end the process (exit, abort, an escaped C++
 // exception's std::terminate) is bound to handlers that end its call through
@@ -40,20 +41,30 @@ struct FaultRecord {
     int wayOutValue;         // for a way out (IsWayOutCode): its exit code or signal
 };
 
+// A plug-in's own x87 and SSE control words: as its last call left them, set
+// again for its next call. kept false: it has had no call yet.
+struct FloatControl {
+    WORD x87;
+    DWORD sse;  // without the exception flags
+    bool kept;
+};
+
 // The kinds a guarded call contains: access violation, integer divide by zero
 // and overflow, illegal and privileged instruction, stack overflow,
 // breakpoint, the float exceptions, and a few more of a plug-in's bugs.
 bool IsContainedFault(DWORD code);
 
 // Calls call(context) under the guard. Returns true when it returned, false
-// when it faulted; then *fault says how. Guarded calls may nest.
-bool GuardedCall(void (*call)(void* context), void* context, FaultRecord* fault);
+// when it faulted; then *fault says how. Guarded calls may nest. own, for a
+// call into a plug-in, holds its control words: set for the call, kept from it.
+bool GuardedCall(void (*call)(void* context), void* context, FaultRecord* fault, FloatControl* own = nullptr);
 
 // The same, for a call that the platform's loader makes into a DLL's own
 // initialisation: the loader catches a fault there itself, so the first
 // contained exception seen on this thread during the call is recorded as well
 // (code 0 in *seen when there was none), whether or not anyone handled it.
-bool GuardedLoaderCall(void (*call)(void* context), void* context, FaultRecord* fault, FaultRecord* seen);
+bool GuardedLoaderCall(void (*call)(void* context), void* context, FaultRecord* fault, FaultRecord* seen,
+                       FloatControl* own = nullptr);
 
 // Off: contained kinds go on past the guard to the top-level filter, for a
 // process that reports a plug-in's fault itself and ends. On at start.
@@ -71,6 +82,13 @@ bool InLoaderCall();
 
 // Number of guarded calls on the stack.
 int GuardDepth();
+
+// For a watchdog on another thread, while the thread of the guarded calls is
+// suspended: points its context at the recovery point of the innermost call,
+// which then returns false with code and the thread's address in its fault
+// record, as after a fault. False, and nothing changed, unless the innermost
+// call is at depth (another guarded call inside it runs the host's code).
+bool RedirectToRecovery(CONTEXT* context, int depth, DWORD code);
 
 // Fills the module fields of record from its address.
 void DescribeFaultAddress(FaultRecord* record);

@@ -1,8 +1,11 @@
 #include "host/plugin/plugin_host.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,8 +15,10 @@
 #include "host/base/text_helpers.h"
 #include "host/plugin/command_words.h"
 #include "host/plugin/crash_report.h"
+#include "host/plugin/entry_call.h"
 #include "host/plugin/fault_guard.h"
 #include "host/plugin/fault_text.h"
+#include "host/plugin/hang_watch.h"
 #include "host/plugin/number_text.h"
 #include "host/plugin/session_record.h"
 #include "host/plugin/shadow_copy.h"
@@ -29,6 +34,9 @@ static KalvosH_CommandProc commandEntry;
 static int commandNumber;
 static const char* lastReply;
 static PluginBlock pluginBlock;
+// The plug-in's own float control words, from its DLL start-up on.
+static FloatControl pluginFloat;
+static WatchedCall watchedCall;
 
 // Replies and the title live in the plug-in's memory. They are copied inside
 // the guarded call that returned them, so a bad pointer faults there, as the
@@ -106,9 +114,11 @@ template <typename Call> static bool CallGuarded(Call& call, FaultRecord* fault)
     return GuardedCall([](void* context) { (*static_cast<Call*>(context))(); }, &call, fault);
 }
 
+// A call of the platform's loader that runs the plug-in's DLL start-up or end.
 template <typename Call> static bool CallLoaderGuarded(Call& call, FaultRecord* fault, FaultRecord* seen)
 {
-    return GuardedLoaderCall([](void* context) { (*static_cast<Call*>(context))(); }, &call, fault, seen);
+    return GuardedLoaderCall([](void* context) { (*static_cast<Call*>(context))(); }, &call, fault, seen,
+                             &pluginFloat);
 }
 
 static void ShowStatus(UINT textId) { ShowStatusResText(textId); }
@@ -167,9 +177,6 @@ std::string DescribeException(const FaultRecord& fault)
 
 std::vector<std::string> SessionLines() { return KeptSessionLines(sessionLines); }
 
-// A crash report names what led up to the fault, not a whole long script.
-constexpr std::size_t kReportLines = 1000;
-
 bool ReserveSessionLines(std::size_t bytes) { return ReserveSessionRoom(&sessionLines, bytes); }
 
 std::vector<std::string> ReportedSessionLines() { return RecentSessionLines(sessionLines, kReportLines); }
@@ -201,13 +208,11 @@ static void NoteSessionPath(HMODULE module)
 // at an unload, and the library is released when no call of it is left on the
 // stack: a release runs its DllMain, which is guarded too, and a later Reload
 // then gets a fresh copy, not the one whose state the fault left behind.
-// released: the fault happened in the release itself.
-static void ContainPluginFault(const char* entry, const char* commandLine, const FaultRecord& fault,
-                               bool released = false)
+// describe: what the box and the crash report say happened, asked once the
+// plug-in is let go and its runtime has said its last. released: the
+// fault happened in the release itself.
+static void LetFailedPluginGo(const std::function<std::string()>& describe, bool released)
 {
-    char path[kTextSize] = "";
-    lstrcpynA(path, sessionPath, kTextSize);
-    std::string dll = FileNamePart(path);
     HMODULE faulted = pluginModule;
     const bool copyLoaded = IsPluginCopyLoaded();
     pluginModule = nullptr;
@@ -235,10 +240,9 @@ static void ContainPluginFault(const char* entry, const char* commandLine, const
         NotePluginFileReleased();
 
     // What the runtime wrote up to the fault, its unload included (gfortran
-    // writes what it holds when its DLL goes).
+    // writes what it holds when its DLL goes), is part of the facts.
     AwaitRuntimeText();
-    std::string facts =
-        ComposeFaultFacts(LoadFaultFormats(), FactsOf(dll.c_str(), entry, commandLine, fault, LastRuntimeLines()));
+    const std::string facts = describe();
     std::string report =
         ComposeCrashReport(CrashReportHeading(), facts, ResText(IDS_REPORT_LINES), ReportedSessionLines());
     bool written = WriteCrashReport(report);
@@ -262,6 +266,71 @@ static void ContainPluginFault(const char* entry, const char* commandLine, const
     CurrentFrontEnd().pluginFaulted();
 }
 
+static std::string PluginFileName()
+{
+    char path[kTextSize] = "";
+    lstrcpynA(path, sessionPath, kTextSize);
+    return FileNamePart(path);
+}
+
+static void ContainPluginFault(const char* entry, const char* commandLine, const FaultRecord& fault,
+                               bool released = false)
+{
+    const std::string dll = PluginFileName();
+    LetFailedPluginGo(
+        [&] {
+            return ComposeFaultFacts(LoadFaultFormats(),
+                                     FactsOf(dll.c_str(), entry, commandLine, fault, LastRuntimeLines()));
+        },
+        released);
+}
+
+// Calls one of the plug-in's entry points with arguments; false when the
+// call faulted, was abandoned as hung or turned out __stdcall, and then the
+// plug-in has been let go. A command's line is its session's last.
+static bool CallEntry(const char* name, const void* entry, std::initializer_list<DWORD> arguments, DWORD* result,
+                      void (*keep)(DWORD result) = nullptr, bool isCommand = false)
+{
+    EntryCall call = {entry, {}, keep, 0, 0};
+    std::copy(arguments.begin(), arguments.end(), call.arguments);
+    watchedCall = {sessionPath, pluginModule, name, &sessionLines, isCommand};
+    FaultRecord fault;
+    const bool returned = CallPluginEntry(&call, watchedCall, &pluginFloat, &fault);
+    if (returned && call.bytesTaken == 0) {
+        *result = call.result;
+        return true;
+    }
+    const std::string commandLine = isCommand ? LastSessionLine(sessionLines) : std::string();
+    const char* line = isCommand ? commandLine.c_str() : nullptr;
+    const std::string dll = PluginFileName();
+    if (returned)
+        LetFailedPluginGo([&] { return DescribeStdcallEntry(dll.c_str(), name, line, call.bytesTaken); }, false);
+    else if (fault.code == kHangAbandonedCode)
+        LetFailedPluginGo([&] { return DescribeAbandonedCall(dll.c_str(), name, line, &fault); }, false);
+    else
+        ContainPluginFault(name, line, fault);
+    return false;
+}
+
+// What the plug-in handed over is copied inside its guarded call.
+static void KeepReply(DWORD reply) { Keep(&keptReply, reinterpret_cast<const char*>(reply)); }
+
+static void KeepLoadTexts(DWORD reply)
+{
+    KeepReply(reply);
+    Keep(&keptTitle, pluginBlock.title);
+}
+
+static void KeepCommandTexts(DWORD reply)
+{
+    KeepReply(reply);
+    TakePauseBoxTexts();
+}
+
+template <typename Entry> static const void* EntryAddress(Entry entry) { return reinterpret_cast<const void*>(entry); }
+
+template <typename Pointer> static DWORD Argument(Pointer* pointer) { return reinterpret_cast<DWORD>(pointer); }
+
 // True when the DLL exports something that a load or a typed line can call.
 static bool HasEntryPoints()
 {
@@ -273,42 +342,27 @@ static bool HasEntryPoints()
 // group and KalvosH_Start, each when present. False after a fault.
 static bool CallLoadEntries(int reserved)
 {
-    FaultRecord fault;
+    DWORD reply = 0;
+    const DWORD zeroOrReserved = static_cast<DWORD>(reserved);
     if (auto load = FindEntry<KalvosH_LoadProc>("KalvosH_Load")) {
         ShowStatus(IDS_LOAD_CALLED);
-        const char* reply = nullptr;
-        auto call = [&] {
-            reply = load(reserved, &pluginBlock, &hostServiceTable);
-            Keep(&keptReply, reply);
-            Keep(&keptTitle, pluginBlock.title);
-        };
-        if (!CallGuarded(call, &fault)) {
-            ContainPluginFault("KalvosH_Load", nullptr, fault);
+        if (!CallEntry("KalvosH_Load", EntryAddress(load),
+                       {zeroOrReserved, Argument(&pluginBlock), Argument(&hostServiceTable)}, &reply, KeepLoadTexts))
             return false;
-        }
         ShowReply(TextOf(keptReply));
         return true;
     }
     if (auto group = FindEntry<KalvosH_FunctionGroup_GraphicsProc>("KalvosH_FunctionGroup_Graphics")) {
         ShowStatus(IDS_GROUP_RAN);
-        auto call = [&] { group(&graphicsFunctionGroup); };
-        if (!CallGuarded(call, &fault)) {
-            ContainPluginFault("KalvosH_FunctionGroup_Graphics", nullptr, fault);
+        if (!CallEntry("KalvosH_FunctionGroup_Graphics", EntryAddress(group), {Argument(&graphicsFunctionGroup)},
+                       &reply))
             return false;
-        }
     }
     if (auto start = FindEntry<KalvosH_StartProc>("KalvosH_Start")) {
         ShowStatus(IDS_LOAD_CALLED);
-        const char* reply = nullptr;
-        auto call = [&] {
-            reply = start(reserved, &pluginBlock);
-            Keep(&keptReply, reply);
-            Keep(&keptTitle, pluginBlock.title);
-        };
-        if (!CallGuarded(call, &fault)) {
-            ContainPluginFault("KalvosH_Start", nullptr, fault);
+        if (!CallEntry("KalvosH_Start", EntryAddress(start), {zeroOrReserved, Argument(&pluginBlock)}, &reply,
+                       KeepLoadTexts))
             return false;
-        }
         ShowReply(TextOf(keptReply));
     }
     return true;
@@ -319,6 +373,8 @@ int LoadPlugin(const char* path, int reserved)
     PluginRun run;
     HMODULE module = nullptr;
     FaultRecord fault;
+    // What its DLL start-up leaves is the plug-in's own.
+    pluginFloat = {};
     auto load = [&] {
         module = LoadPluginLibrary(path);
         loadError = module == nullptr ? GetLastError() : 0;
@@ -377,32 +433,21 @@ static bool ReleasePluginLibrary()
 // 1 agrees, 0 refuses (its refusal stays in the status bar), -1 faulted.
 static int AskPluginToUnload()
 {
-    FaultRecord fault;
+    DWORD reply = 0;
     if (auto unload = FindEntry<KalvosH_UnloadProc>("KalvosH_Unload")) {
         ShowStatus(IDS_UNLOAD_CALLED);
-        const char* reply = nullptr;
-        auto call = [&] {
-            reply = unload();
-            Keep(&keptReply, reply);
-        };
-        if (!CallGuarded(call, &fault)) {
-            ContainPluginFault("KalvosH_Unload", nullptr, fault);
+        if (!CallEntry("KalvosH_Unload", EntryAddress(unload), {}, &reply, KeepReply))
             return -1;
-        }
-        if (reply == nullptr)
+        if (reply == 0)
             return 1;
         ShowReply(TextOf(keptReply));
         return 0;
     }
     if (auto end = FindEntry<KalvosH_EndProc>("KalvosH_End")) {
         ShowStatus(IDS_UNLOAD_CALLED);
-        int agreed = 0;
-        auto call = [&] { agreed = end(); };
-        if (!CallGuarded(call, &fault)) {
-            ContainPluginFault("KalvosH_End", nullptr, fault);
+        if (!CallEntry("KalvosH_End", EntryAddress(end), {}, &reply))
             return -1;
-        }
-        return agreed != 0 ? 1 : 0;
+        return static_cast<int>(reply) != 0 ? 1 : 0;
     }
     return 1;
 }
@@ -474,22 +519,16 @@ int SendCommand(char* line)
         SplitCommandWordsWithin(line, words, count);
     }
     ShowCommandStatus();
-    const char* reply = nullptr;
-    FaultRecord fault;
-    auto call = [&] {
-        reply = commandEntry(count, words);
-        Keep(&keptReply, reply);
-        TakePauseBoxTexts();
-    };
-    bool returned = CallGuarded(call, &fault);
+    DWORD result = 0;
+    const bool returned = CallEntry("KalvosH_Command", EntryAddress(commandEntry),
+                                    {static_cast<DWORD>(count), Argument(words)}, &result, KeepCommandTexts, true);
     if (words != shortLineWords)
         free(words);
     if (!returned) {
         lastReply = nullptr;
-        std::string commandLine = LastSessionLine(sessionLines);
-        ContainPluginFault("KalvosH_Command", commandLine.c_str(), fault);
         return 0;
     }
+    const char* reply = reinterpret_cast<const char*>(result);
     lastReply = reply;
     TakeRuntimeText();
     ShowReply(TextOf(keptReply));

@@ -77,6 +77,17 @@ std::string LastSessionLine(const SessionRecord& record)
     return std::string(record.text.data() + LineStartBefore(record.text, record.used));
 }
 
+void CopyLastSessionLine(const SessionRecord& record, char* out, std::size_t size)
+{
+    if (size == 0)
+        return;
+    std::size_t at = record.used == 0 ? record.used : LineStartBefore(record.text, record.used);
+    std::size_t i = 0;
+    for (; i + 1 < size && at < record.used && record.text[at] != '\0'; ++i, ++at)
+        out[i] = record.text[at];
+    out[i] = '\0';
+}
+
 std::vector<std::string> RecentSessionLines(const SessionRecord& record, std::size_t most)
 {
     // Walk back over the last most lines, then read them forwards.

@@ -24,6 +24,9 @@ bool ReserveSessionRoom(SessionRecord* record, std::size_t bytes);
 void DropLastSessionLine(SessionRecord* record);
 // The line recorded last; "" when there is none.
 std::string LastSessionLine(const SessionRecord& record);
+// The same into out[0, size), cut to fit, without allocating: for a thread
+// that reads it while the recording thread is suspended.
+void CopyLastSessionLine(const SessionRecord& record, char* out, std::size_t size);
 // Every line, oldest first.
 std::vector<std::string> KeptSessionLines(const SessionRecord& record);
 // The last most lines at most, oldest first.

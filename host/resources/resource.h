@@ -196,6 +196,18 @@
 #define IDS_GO_BACK 5846
 #define IDS_FAULT_LEFT_COPY 5847
 #define IDS_GO_BACK_GONE 5848
+// A plug-in's call that does not return, and a __stdcall entry point.
+#define IDS_HANG_CAPTION 5890
+#define IDS_HANG_RUNNING 5891
+#define IDS_HANG_WHERE 5892
+#define IDS_HANG_NO_MODULE 5893
+#define IDS_HANG_QUESTION 5894
+#define IDS_HANG_PLACE 5895
+#define IDS_HANG_LOCKS 5896
+#define IDS_STDCALL_PLACE 5897
+#define IDS_STDCALL_FIX 5898
+#define IDS_HANG_STUCK 5899
+#define IDS_HANG_ENDED 5889
 
 // Memory that ran short for the console or the session's record.
 #define IDS_CONSOLE_NO_MEMORY 5950

@@ -1,7 +1,8 @@
 // What "conf" holds after the hot key: the marker "KVx1", the recent files (a
-// count byte, then each path with its NUL) and one byte of switches (bit 0:
+// count byte, then each path with its NUL), one byte of switches (bit 0:
 // the monospaced console; bit 1: plug-ins loaded from their own files; bit 2:
-// no Reload when rebuilt). Later versions append after these. Bytes after the
+// no Reload when rebuilt) and the hang limit in seconds (4 bytes, signed,
+// little-endian). Later versions append after these. Bytes after the
 // hot key that do not start with the marker are ignored, so the first fields
 // never change meaning.
 #pragma once
@@ -17,6 +18,7 @@ inline constexpr char kConfTailMarker[4] = {'K', 'V', 'x', '1'};
 // stays byte for byte what it was.
 void AppendConfTail(std::vector<unsigned char>& out, const RecentFiles& recent, const HostSettings& settings);
 
-// Reads the tail from bytes[0, size): the recent files and the switches, each
-// left at its default (empty list, switches off) when missing, cut or unmarked.
+// Reads the tail from bytes[0, size): the recent files, the switches and the
+// hang limit, each left at its default (empty list, switches off, 10 s) when
+// missing, cut or unmarked.
 void ReadConfTail(const unsigned char* bytes, std::size_t size, RecentFiles* recent, HostSettings* settings);

@@ -20,7 +20,12 @@ struct HostSettings {
     // Reload when the loaded DLL or the current script is rebuilt.
     std::int32_t loadFromOwnFile;
     std::int32_t ignoreRebuilds;
+    // Also after the marker: seconds a plug-in's call may run before Kalvos
+    // asks whether to abandon it; 0 or less never asks.
+    std::int32_t hangLimitSeconds;
 };
+
+inline constexpr std::int32_t kDefaultHangLimitSeconds = 10;
 
 // The main window's outer left and top (screen pixels) and outer size.
 struct WindowPlacement {

@@ -39,6 +39,7 @@ void SetDefaultSettings()
     hostSettings.monospacedConsole = 0;
     hostSettings.loadFromOwnFile = 0;
     hostSettings.ignoreRebuilds = 0;
+    hostSettings.hangLimitSeconds = kDefaultHangLimitSeconds;
     *CurrentRecentFiles() = {};
 }
 

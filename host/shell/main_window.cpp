@@ -14,6 +14,7 @@
 #include "host/base/resource_text.h"
 #include "host/base/session_log.h"
 #include "host/base/text_helpers.h"
+#include "host/plugin/hang_watch.h"
 #include "host/plugin/plugin_host.h"
 #include "host/resources/resource.h"
 #include "host/script/current_file.h"
@@ -260,6 +261,8 @@ static void InitMainWindow(HWND window, const char* commandLine)
     SetFrontEnd(MainWindowFrontEnd());
     LoadSettings(window, mainWindowState.minTrack);
     ApplyRebuildSettings();
+    // Before the start-up file: a start-up script's hang is asked about too.
+    WatchPluginCalls(CurrentSettings()->hangLimitSeconds);
     ShowRecentFiles();
     RegisterReloadHotKey(window, 1, CurrentSettings()->hotKey);
     DescrambleBaseTitle(baseTitle);

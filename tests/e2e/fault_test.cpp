@@ -35,11 +35,7 @@ protected:
     }
     void TearDown() override
     {
-        if (kalvos.info.hProcess != nullptr) {
-            TerminateProcess(kalvos.info.hProcess, 1);
-            CloseHandle(kalvos.info.hThread);
-            CloseHandle(kalvos.info.hProcess);
-        }
+        EndKalvos(kalvos);
     }
 
     // Types the line and answers the box it brings; returns the box's text.

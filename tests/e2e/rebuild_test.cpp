@@ -90,11 +90,7 @@ protected:
     void TearDown() override
     {
         SetEnvironmentVariableA("KALVOS_FIXTURE_LOG", nullptr);
-        if (kalvos.info.hProcess != nullptr) {
-            TerminateProcess(kalvos.info.hProcess, 1);
-            CloseHandle(kalvos.info.hThread);
-            CloseHandle(kalvos.info.hProcess);
-        }
+        EndKalvos(kalvos);
     }
 
     void Start(const std::string& firstReply = "d1: build A")

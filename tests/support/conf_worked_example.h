@@ -16,6 +16,7 @@ inline HostSettings ExampleSettings()
     std::strcpy(settings.editorFolder, "C:\\WINDOWS\\");
     settings.loadFilterIndex = 1;
     settings.hotKey = 0x0652;
+    settings.hangLimitSeconds = kDefaultHangLimitSeconds;
     return settings;
 }
 

@@ -19,6 +19,7 @@ const std::string marker = "KVx1";
 struct Tail {
     std::vector<std::string> paths;
     int monospaced;
+    int hangLimit;
 };
 
 Tail Read(const Bytes& bytes)
@@ -27,8 +28,9 @@ Tail Read(const Bytes& bytes)
     AddRecentFile(&recent, "left over from before");
     HostSettings settings = ExampleSettings();
     settings.monospacedConsole = 7;
+    settings.hangLimitSeconds = 77;
     ReadConfTail(bytes.data(), bytes.size(), &recent, &settings);
-    Tail tail = {{}, settings.monospacedConsole};
+    Tail tail = {{}, settings.monospacedConsole, settings.hangLimitSeconds};
     for (int i = 0; i < recent.count; ++i)
         tail.paths.emplace_back(recent.paths[i]);
     return tail;
@@ -39,6 +41,7 @@ struct TailCase {
     Bytes bytes;
     std::vector<std::string> paths;
     int monospaced;
+    int hangLimit = kDefaultHangLimitSeconds;
 };
 
 TEST(ConfTail, ReadsOnlyWhatFollowsTheMarker)
@@ -70,7 +73,14 @@ TEST(ConfTail, ReadsOnlyWhatFollowsTheMarker)
          {"a.kvs"},
          0},
         {"an empty list and the switch on", Text(marker + std::string("\x00\x01", 2)), {}, 1},
-        {"later versions' bytes after the switch", Text(marker + std::string("\x00\x01\xFF\x00\x7F", 5)), {}, 1},
+        {"a hang limit cut short", Text(marker + std::string("\x00\x01\xFF\x00\x7F", 5)), {}, 1},
+        {"a hang limit of 2 s", Text(marker + std::string("\x00\x00\x02\x00\x00\x00", 6)), {}, 0, 2},
+        {"a hang limit of 0: never asks", Text(marker + std::string("\x00\x01\x00\x00\x00\x00", 6)), {}, 1, 0},
+        {"a hang limit of 300 s and later versions' bytes",
+         Text(marker + std::string("\x00\x00\x2C\x01\x00\x00\xFF", 7)),
+         {},
+         0,
+         300},
         {"only bit 0 is the console", Text(marker + std::string("\x00\xFE", 2)), {}, 0},
         {"a cut list",
          Text(marker
@@ -91,6 +101,7 @@ TEST(ConfTail, ReadsOnlyWhatFollowsTheMarker)
         Tail tail = Read(c.bytes);
         EXPECT_EQ(tail.paths, c.paths) << c.name;
         EXPECT_EQ(tail.monospaced, c.monospaced) << c.name;
+        EXPECT_EQ(tail.hangLimit, c.hangLimit) << c.name;
     }
 }
 
@@ -99,6 +110,7 @@ struct WriteCase {
     std::vector<std::string> paths;  // newest first
     int monospaced;
     Bytes expected;
+    int hangLimit = kDefaultHangLimitSeconds;
 };
 
 TEST(ConfTail, WrittenBehindTheMarkerAndNotAtAllWhenAllIsDefault)
@@ -114,6 +126,8 @@ TEST(ConfTail, WrittenBehindTheMarkerAndNotAtAllWhenAllIsDefault)
                             13))},
         {"the switch alone", {}, 1, Text(marker + std::string("\x00\x01", 2))},
         {"both", {"x"}, 1, Text(marker + std::string("\x01x\0\x01", 4))},
+        {"a hang limit alone", {}, 0, Text(marker + std::string("\x00\x00\x01\x00\x00\x00", 6)), 1},
+        {"the hang watch off", {"x"}, 1, Text(marker + std::string("\x01x\0\x01\0\0\0\0", 8)), 0},
     };
     for (const WriteCase& c : cases) {
         RecentFiles recent = {};
@@ -121,12 +135,14 @@ TEST(ConfTail, WrittenBehindTheMarkerAndNotAtAllWhenAllIsDefault)
             AddRecentFile(&recent, it->c_str());
         HostSettings settings = ExampleSettings();
         settings.monospacedConsole = c.monospaced;
+        settings.hangLimitSeconds = c.hangLimit;
         Bytes bytes;
         AppendConfTail(bytes, recent, settings);
         EXPECT_EQ(bytes, c.expected) << c.name;
         Tail back = Read(bytes);
         EXPECT_EQ(back.paths, c.paths) << c.name << ": read back";
         EXPECT_EQ(back.monospaced, c.monospaced) << c.name << ": read back";
+        EXPECT_EQ(back.hangLimit, c.hangLimit) << c.name << ": read back";
     }
 }
 

@@ -41,6 +41,25 @@ TEST(SessionRecord, KeepsEveryLineAndGivesTheLastOnesOldestFirst)
     }
 }
 
+TEST(SessionRecord, TheLastLineCopiedIntoRoomOfItsOwnIsCutToFit)
+{
+    struct Case {
+        int recorded;
+        std::size_t room;
+        const char* copied;
+    };
+    const Case cases[] = {{0, 8, ""}, {1, 8, "line 1"}, {3, 8, "line 3"}, {3, 7, "line 3"},
+                          {3, 6, "line "}, {3, 2, "l"},  {3, 1, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.recorded) + " lines, room " + std::to_string(c.room));
+        SessionRecord record;
+        RecordNumbered(&record, 1, c.recorded);
+        char out[8] = "-------";
+        CopyLastSessionLine(record, out, c.room);
+        EXPECT_EQ(std::string(out), c.copied);
+    }
+}
+
 TEST(SessionRecord, ALineTakenBackLeavesTheOthers)
 {
     for (int recorded : {0, 1, 2, 5, 9}) {

@@ -58,6 +58,16 @@ KalvosProcess StartKalvos(const std::string& folder, const std::string& argument
     return process;
 }
 
+void EndKalvos(KalvosProcess& process)
+{
+    if (process.info.hProcess == nullptr)
+        return;
+    TerminateProcess(process.info.hProcess, 1);
+    CloseHandle(process.info.hThread);
+    CloseHandle(process.info.hProcess);
+    process.info.hProcess = nullptr;
+}
+
 HWND WaitForMainWindow(KalvosProcess& process, DWORD timeoutMs)
 {
     for (DWORD waited = 0; waited < timeoutMs; waited += kPollMs) {

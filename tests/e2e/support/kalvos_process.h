@@ -21,6 +21,10 @@ struct KalvosProcess {
 KalvosProcess StartKalvos(const std::string& folder, const std::string& arguments,
                           const std::string& workingFolder = "");
 
+// Ends the process if it still runs and lets its handles go; for a test's
+// tear-down after a step that failed.
+void EndKalvos(KalvosProcess& process);
+
 // The visible main window of the process once it waits for input again (a
 // start-up script has ended or shows a box), or null after the timeout.
 HWND WaitForMainWindow(KalvosProcess& process, DWORD timeoutMs = 20000);

@@ -17,6 +17,7 @@
 #include "host/script/script_runner.h"
 #include "host/shell/main_window.h"
 #include "tests/win/support/box_answerer.h"
+#include "tests/win/support/fault_test_host.h"
 #include "tests/win/support/host_session.h"
 #include "tests/win/support/leak_check.h"
 
@@ -35,34 +36,18 @@ std::string ThisProgramName()
     return name != nullptr ? name + 1 : path;
 }
 
-class PluginFault : public ::testing::Test {
+class PluginFault : public FaultTestHost {
 protected:
     void SetUp() override
     {
         SetEnvironmentVariableA("KALVOS_FIXTURE_FAULT", nullptr);
-        folder = FolderForThisTest("fault-");
-        report = folder + "crash.txt";
-        SetCrashReportPath(report.c_str());
-        ASSERT_NE(StartTestHost("Z:\\no\\such\\file.kvs"), nullptr);
+        FaultTestHost::SetUp();
     }
     void TearDown() override
     {
-        CloseTestHost();
-        SetCrashReportPath(nullptr);
+        FaultTestHost::TearDown();
         SetEnvironmentVariableA("KALVOS_FIXTURE_FAULT", nullptr);
     }
-
-    // After a fault: no plug-in, the base title, "No DLL is loaded.", input off.
-    static void ExpectNoPlugin()
-    {
-        EXPECT_FALSE(IsPluginLoaded());
-        EXPECT_EQ(WindowTitle(), "Kalvos");
-        EXPECT_EQ(StatusText(), "No DLL is loaded.");
-        EXPECT_FALSE(InputEnabled());
-    }
-
-    std::string folder;
-    std::string report;
 };
 
 struct CommandFaultCase {
