@@ -303,11 +303,15 @@ static bool CallEntry(const char* name, const void* entry, std::initializer_list
     const std::string commandLine = isCommand ? LastSessionLine(sessionLines) : std::string();
     const char* line = isCommand ? commandLine.c_str() : nullptr;
     const std::string dll = PluginFileName();
-    if (returned)
-        LetFailedPluginGo([&] { return DescribeStdcallEntry(dll.c_str(), name, line, call.bytesTaken); }, false);
-    else if (fault.code == kHangAbandonedCode)
-        LetFailedPluginGo([&] { return DescribeAbandonedCall(dll.c_str(), name, line, &fault); }, false);
-    else
+    // Told while the DLL is still there: the place of an abandoned call is
+    // looked up in its module.
+    if (returned) {
+        const std::string facts = DescribeStdcallEntry(dll.c_str(), name, line, call.bytesTaken);
+        LetFailedPluginGo([&] { return facts; }, false);
+    } else if (fault.code == kHangAbandonedCode) {
+        const std::string facts = DescribeAbandonedCall(dll.c_str(), name, line, &fault);
+        LetFailedPluginGo([&] { return facts; }, false);
+    } else
         ContainPluginFault(name, line, fault);
     return false;
 }
