@@ -1,4 +1,5 @@
-// The menu bar of the real program, opened from the keyboard.
+// The menu bar of the real program, opened from the keyboard, and the
+// tooltip of its output area under the mouse.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -10,6 +11,7 @@
 namespace {
 
 constexpr int kStatusBarId = 10;
+constexpr int kOutputAreaId = 20;
 constexpr int kManualCommand = 3400;
 constexpr int kAboutCommand = 3401;
 constexpr int kAboutWebButton = 8000;
@@ -83,6 +85,26 @@ TEST(E2EMenu, AboutWebButtonThatCannotOpenNamesTheAddress)
     EXPECT_EQ(BoxShownOnceSettled(kalvos), nullptr);
     EXPECT_TRUE(IsWindowVisible(about)) << "the About box stays";
     PostMessageA(about, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    EXPECT_EQ(CloseAndWait(kalvos), 0u);
+}
+
+// The output area's tool lies on the main window, whose mouse messages the
+// message loop relays: with the mouse resting over the area its tip comes,
+// and the status bar shows the long help.
+TEST(E2ETooltip, OutputAreaTipShowsWhileTheMouseRestsOverIt)
+{
+    std::string folder = CopyProgramFolder("tooltip", {"intro.kvs"});
+    KalvosProcess kalvos = StartKalvos(folder, "");
+    HWND window = WaitForMainWindow(kalvos);
+    ASSERT_NE(window, nullptr);
+    SetForegroundWindow(window);
+    RECT output = {};
+    GetWindowRect(GetDlgItem(window, kOutputAreaId), &output);
+    const POINT middle = {(output.left + output.right) / 2, (output.top + output.bottom) / 2};
+    SetCursorPos(middle.x, middle.y);
+    SetCursorPos(middle.x + 1, middle.y + 1);
+    EXPECT_EQ(WaitForSimpleText(kalvos, "Display the output from the dll."), "Display the output from the dll.");
+    SetCursorPos(0, 0);
     EXPECT_EQ(CloseAndWait(kalvos), 0u);
 }
 
