@@ -24,13 +24,22 @@ std::string WaitForSimpleText(const KalvosProcess& kalvos, const std::string& wa
     return shown;
 }
 
+// A copy of the program started without a file, its main window in front;
+// null when the window did not come.
+HWND StartInFront(KalvosProcess* kalvos, const char* name)
+{
+    *kalvos = StartKalvos(CopyProgramFolder(name, {"intro.kvs"}), "");
+    HWND window = WaitForMainWindow(*kalvos);
+    if (window != nullptr)
+        SetForegroundWindow(window);
+    return window;
+}
+
 TEST(E2EMenu, DropDownAndItemHelpShowInTheStatusBar)
 {
-    std::string folder = CopyProgramFolder("menu", {"intro.kvs"});
-    KalvosProcess kalvos = StartKalvos(folder, "");
-    HWND window = WaitForMainWindow(kalvos);
+    KalvosProcess kalvos;
+    HWND window = StartInFront(&kalvos, "menu");
     ASSERT_NE(window, nullptr);
-    SetForegroundWindow(window);
     // F10 alone: the menu bar is entered with its first drop-down marked.
     PostMessageA(window, WM_SYSCOMMAND, SC_KEYMENU, 0);
     EXPECT_EQ(WaitForSimpleText(kalvos, "Load a dll or a script. Edit a script. Exit the program."),
@@ -93,11 +102,9 @@ TEST(E2EMenu, AboutWebButtonThatCannotOpenNamesTheAddress)
 // and the status bar shows the long help.
 TEST(E2ETooltip, OutputAreaTipShowsWhileTheMouseRestsOverIt)
 {
-    std::string folder = CopyProgramFolder("tooltip", {"intro.kvs"});
-    KalvosProcess kalvos = StartKalvos(folder, "");
-    HWND window = WaitForMainWindow(kalvos);
+    KalvosProcess kalvos;
+    HWND window = StartInFront(&kalvos, "tooltip");
     ASSERT_NE(window, nullptr);
-    SetForegroundWindow(window);
     RECT output = {};
     GetWindowRect(GetDlgItem(window, kOutputAreaId), &output);
     const POINT middle = {(output.left + output.right) / 2, (output.top + output.bottom) / 2};
