@@ -196,6 +196,7 @@
 #define IDS_GO_BACK 5846
 #define IDS_FAULT_LEFT_COPY 5847
 #define IDS_GO_BACK_GONE 5848
+// A DLL that is there but cannot be read, with the other causes above.
 #define IDS_CAUSE_UNREADABLE 5849
 
 // Memory that ran short for the console or the session's record.
