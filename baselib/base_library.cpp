@@ -76,10 +76,16 @@ template <typename Fn> Fn SlotFunction(const BaseLibrary* base, int slot)
 
 }  // namespace
 
+bool IsOurBaseLibrary(HMODULE module)
+{
+    return module != nullptr && FindResourceA(module, "KALVOS_OWN_BASE_LIBRARY", RT_RCDATA) != nullptr;
+}
+
 void LoadBaseLibrary(BaseLibrary* base, const char* nameOrPath, HINSTANCE caller)
 {
     base->table = nullptr;
     base->module = nullptr;
+    base->ours = false;
     if (nameOrPath == nullptr || nameOrPath[0] == '\0')
         return;
     base->module = IsPlainName(nameOrPath) ? LoadPlainName(nameOrPath) : LoadLibraryA(nameOrPath);
@@ -90,6 +96,7 @@ void LoadBaseLibrary(BaseLibrary* base, const char* nameOrPath, HINSTANCE caller
     if (loadBase == nullptr)
         return;
     base->table = loadBase(caller, base->module);
+    base->ours = IsOurBaseLibrary(base->module);
 }
 
 HMODULE LoadFromProgramOrSystemFolder(const char* name)
@@ -104,6 +111,7 @@ void FreeBaseLibrary(BaseLibrary* base)
         FreeLibrary(base->module);
     base->module = nullptr;
     base->table = nullptr;
+    base->ours = false;
 }
 
 void* BaseGetBaseData(const BaseLibrary* base)

@@ -75,11 +75,17 @@ inline constexpr int kBaseTableSlots = 64;
 inline constexpr int kSecondTableSlots = 32;
 
 // A loaded base library. module is kept even when the entry point is
-// missing, so that it can be freed; table is null then.
+// missing, so that it can be freed; table is null then. ours: the library is
+// our orvane.dll, whose writer's modes are the ones described above; another
+// base library's modes are its own.
 struct BaseLibrary {
     HMODULE module;
     void** table;
+    bool ours;
 };
+
+// Whether the module carries the resource by which our orvane.dll names itself.
+bool IsOurBaseLibrary(HMODULE module);
 
 // Loads the library by name or path and asks it for its table. A missing
 // library or entry point is no error: table stays null. A plain name is

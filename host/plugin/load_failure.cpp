@@ -42,6 +42,23 @@ bool IsDllFound(const char* dll, void* context)
     return SearchPathA(nullptr, dll, nullptr, MAX_PATH, found, nullptr) != 0;
 }
 
+bool HasFolder(const char* path) { return strpbrk(path, "\\/:") != nullptr; }
+
+// The file the loader took for path: a path with a folder as written (a
+// relative one from the working folder), a bare name where the platform's
+// search finds it, beside Kalvos first; "" when there is no such file. So
+// the cause does not depend on the folder Kalvos was started from.
+std::string FileTheLoaderTook(const char* path)
+{
+    if (HasFolder(path))
+        return FileExists(path) ? path : "";
+    char found[MAX_PATH];
+    const DWORD length = SearchPathA(nullptr, path, nullptr, MAX_PATH, found, nullptr);
+    if (length == 0 || length >= MAX_PATH || !FileExists(found))
+        return "";
+    return found;
+}
+
 }  // namespace
 
 #pragma GCC diagnostic push
@@ -66,17 +83,22 @@ std::string DescribeLoadFailure(const char* path)
                           ResText(nameId != 0 ? nameId : IDS_FAULT_UNKNOWN).c_str(),
                           static_cast<unsigned long>(fault.code), place);
     }
-    char folder[kTextSize] = "";
-    if (strchr(path, '\\') != nullptr || strchr(path, '/') != nullptr) {
-        lstrcpynA(folder, path, kTextSize);
-        const char* name = FileNamePart(folder);
-        folder[name - folder] = '\0';
-    }
+    const std::string file = FileTheLoaderTook(path);
+    if (file.empty())
+        return FormatText(ResText(IDS_CAUSE_NO_FILE).c_str(), path);
     char* bytes = nullptr;
     int size = 0;
-    bool fileFound = ReadWholeFile(&bytes, path, &size, 0) == readWholeFileDone;
-    LoadCauseFacts facts = ClassifyLoadFailure(reinterpret_cast<unsigned char*>(bytes), fileFound ? size : 0, fileFound,
-                                               LastLoadError(), IsDllFound, folder);
+    if (ReadWholeFile(&bytes, file.c_str(), &size, 0) != readWholeFileDone)
+        return FormatText(ResText(IDS_CAUSE_UNREADABLE).c_str(), file.c_str(),
+                          static_cast<unsigned long>(LastLoadError()));
+    // A plug-in loaded with its folder has its imports looked for there first.
+    char folder[kTextSize] = "";
+    if (HasFolder(path)) {
+        lstrcpynA(folder, file.c_str(), kTextSize);
+        folder[FileNamePart(folder) - folder] = '\0';
+    }
+    LoadCauseFacts facts = ClassifyLoadFailure(reinterpret_cast<unsigned char*>(bytes), static_cast<std::size_t>(size),
+                                               true, LastLoadError(), IsDllFound, folder);
     free(bytes);
     switch (facts.cause) {
     case LoadCause::noFile:

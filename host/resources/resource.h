@@ -208,6 +208,8 @@
 #define IDS_STDCALL_FIX 5898
 #define IDS_HANG_STUCK 5899
 #define IDS_HANG_ENDED 5889
+// A DLL that is there but cannot be read, with the other causes above.
+#define IDS_CAUSE_UNREADABLE 5849
 
 // Memory that ran short for the console or the session's record.
 #define IDS_CONSOLE_NO_MEMORY 5950

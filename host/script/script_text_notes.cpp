@@ -27,14 +27,40 @@ int LineAt(const char* bytes, int offset)
     return line;
 }
 
+// Whether the bytes after a NUL hold text the script would have read: the
+// rest of the NUL's own line, or a later line that is no comment, with
+// anything in it but spaces and NULs. Padding and blank lines lose nothing.
+bool LineFollows(const char* bytes, int size)
+{
+    bool lineStart = false;  // the cut line's rest counts even when it starts with a space
+    bool comment = false;
+    for (int i = 0; i < size; ++i) {
+        const char c = bytes[i];
+        if (c == '\r' || c == '\n') {
+            lineStart = true;
+            comment = false;
+            continue;
+        }
+        if (lineStart)
+            comment = c == ' ';
+        lineStart = false;
+        if (!comment && c != ' ' && c != '\0')
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 ScriptTextNotes NoteScriptText(const char* bytes, int size)
 {
     ScriptTextNotes notes = {DetectEncoding(reinterpret_cast<const unsigned char*>(bytes), size), 0};
     const void* nul = size > 0 ? memchr(bytes, '\0', static_cast<size_t>(size)) : nullptr;
-    if (nul != nullptr)
-        notes.nulLine = LineAt(bytes, static_cast<int>(static_cast<const char*>(nul) - bytes));
+    if (nul == nullptr)
+        return notes;
+    const int offset = static_cast<int>(static_cast<const char*>(nul) - bytes);
+    if (LineFollows(bytes + offset + 1, size - offset - 1))
+        notes.nulLine = LineAt(bytes, offset);
     return notes;
 }
 

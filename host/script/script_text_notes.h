@@ -1,12 +1,14 @@
 // What a script's bytes say before its lines are read: an encoding the host
-// does not read, and a NUL byte that ends the text early.
+// does not read, and a NUL byte that ends the text before a line it holds.
 #pragma once
 
 enum class ScriptEncoding { ansi, utf8WithMark, utf16 };
 
 struct ScriptTextNotes {
     ScriptEncoding encoding;
-    int nulLine;  // 1-based line of the first NUL byte inside the text; 0 when none
+    // 1-based line of the first NUL byte inside the text when a line that the
+    // script would read follows it (not blanks or comments only); else 0
+    int nulLine;
 };
 
 // bytes holds size bytes, the file as read, without a NUL added after it.

@@ -32,6 +32,14 @@ void KALVOS_CALL SetPauseBox(const char* match, const char* caption, const char*
 // The pointers stay, so the getters still answer after disarming.
 void KALVOS_CALL ClearPauseBox() { pauseBox.armed = 0; }
 
+// The strings live in the plug-in that set them: after its unload the next
+// plug-in must not be handed pointers into the freed library.
+void ForgetPauseBox()
+{
+    pauseBox = PauseBoxState{0, nullptr, nullptr, nullptr};
+    taken = {};
+}
+
 int KALVOS_CALL IsPauseBoxSet() { return pauseBox.armed; }
 
 const char* KALVOS_CALL GetPauseBoxMatch() { return pauseBox.match; }

@@ -21,6 +21,9 @@ const char* KALVOS_CALL GetPauseBoxText();                                      
 // inside the plug-in's guarded call, so a bad pointer is the plug-in's fault.
 void TakePauseBoxTexts();
 
+// Unload: disarmed, and the borrowed strings forgotten.
+void ForgetPauseBox();
+
 // After a command with its reply: 1 goes on, 0 stops the script. While armed
 // (and, with a match text, when the reply contains it) the box asks; Yes keeps
 // it armed, No disarms it and goes on, anything else disarms it and stops.

@@ -86,7 +86,7 @@ GraphicsFunctionGroup graphicsFunctionGroup = {
 
 void ResetServices()
 {
-    ClearPauseBox();
+    ForgetPauseBox();
     UnlockOutputSize();
     // The objects the channels displaced go back into the canvas first: a
     // table object still selected there could not be deleted below and would

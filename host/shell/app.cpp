@@ -10,6 +10,7 @@
 #include "host/shell/main_keys.h"
 #include "host/shell/main_window.h"
 #include "host/shell/rebuild_watch.h"
+#include "host/shell/tooltips.h"
 
 // A copy of the standard dialog class that carries the program's icon.
 static void RegisterIconDialogClass()
@@ -48,6 +49,7 @@ int RunMessageLoop()
         }
         if (message.message == WM_QUIT)
             return static_cast<int>(message.wParam);
+        RelayMouseToTooltip(&message);
         if (TranslateMainWindowKey(&message))
             continue;
         if (mainWindow != nullptr && IsDialogMessageA(mainWindow, &message))

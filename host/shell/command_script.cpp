@@ -1,8 +1,5 @@
 #include "host/shell/command_script.h"
 
-#include <cctype>
-#include <cstring>
-
 namespace {
 
 constexpr const char* kLineEnd = "\r\n";
@@ -37,23 +34,6 @@ std::string BuildCommandScript(const char* comment, const char* pluginPath, cons
         script += kLineEnd;
     }
     return script;
-}
-
-std::string LibraryLineFor(const char* scriptPath, const char* pluginPath)
-{
-    const char* lastSeparator = strrchr(scriptPath, '\\');
-    if (lastSeparator == nullptr)
-        return pluginPath;
-    const std::size_t folderLength = static_cast<std::size_t>(lastSeparator - scriptPath) + 1;
-    if (strlen(pluginPath) <= folderLength)
-        return pluginPath;
-    for (std::size_t i = 0; i < folderLength; ++i) {
-        const unsigned char a = static_cast<unsigned char>(scriptPath[i]);
-        const unsigned char b = static_cast<unsigned char>(pluginPath[i]);
-        if (std::tolower(a) != std::tolower(b) && !((a == '/' || a == '\\') && (b == '/' || b == '\\')))
-            return pluginPath;
-    }
-    return pluginPath + folderLength;
 }
 
 std::string SuggestedScriptName(const char* currentFileName)

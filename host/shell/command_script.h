@@ -11,11 +11,6 @@
 std::string BuildCommandScript(const char* comment, const char* pluginPath, const char* breakLine,
                                const std::vector<std::string>& commandLines);
 
-// The plug-in's line in a script saved as scriptPath: relative to the
-// script's folder when the DLL lies in it or below (the runner looks for a
-// relative name beside its script), else the DLL's full path.
-std::string LibraryLineFor(const char* scriptPath, const char* pluginPath);
-
 // The file name the Save dialog suggests: the current file's name without
 // its extension, then "-session.kvs"; "session.kvs" without a current file.
 std::string SuggestedScriptName(const char* currentFileName);

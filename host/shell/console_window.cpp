@@ -35,10 +35,13 @@ HWND console;
 WNDPROC consolePrevious;
 ConsoleHold hold;
 
-bool HasTextWriter()
+// Lines are held only for our base library's writer, whose mode 1 appends a
+// line as the hold joins them; another writer's modes are its own, so it gets
+// each write at once and its result goes back unchanged.
+bool HoldsLines()
 {
     const BaseLibrary* base = HostBaseLibrary();
-    return base != nullptr && base->table != nullptr && base->table[kBaseSlotWriteEditText] != nullptr;
+    return base != nullptr && base->ours && base->table != nullptr && base->table[kBaseSlotWriteEditText] != nullptr;
 }
 
 int WriteThroughBase(int mode, const char* text)
@@ -174,7 +177,7 @@ int WriteConsoleWindow(int mode, const char* text)
     if (console == nullptr)
         return 0;
     // The writer's other modes come after what is held, in order.
-    if (mode != kEditTextAppendLine || text == nullptr || !HasTextWriter()) {
+    if (mode != kEditTextAppendLine || text == nullptr || !HoldsLines()) {
         FlushConsoleWindow();
         return WriteThroughBase(mode, text);
     }

@@ -14,6 +14,8 @@ void AttachConsole(HWND console);
 
 // The base library's writer behind the hold: mode 0 replaces the text,
 // mode 1 appends a line; returns the writer's result (1 for a held line).
+// Only our base library's lines are held: another base library gets every
+// write at once, and its result is returned unchanged.
 int WriteConsoleWindow(int mode, const char* text);
 // Gives the control what is held now.
 void FlushConsoleWindow();

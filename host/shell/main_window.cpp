@@ -73,21 +73,33 @@ WNDPROC InputBoxPrevious() { return mainWindowState.inputBoxPrevious; }
 constexpr DWORD kConsoleStyle = WS_CHILD | WS_BORDER | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP | ES_MULTILINE
                                 | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_READONLY;
 
-// The output area paints from its own WM_PAINT, with the same drawing
-// context and its client rectangle: the static control's owner-draw route
-// (a colour message, then WM_DRAWITEM through the dialog) cost a paint of
-// the output area more than the blit itself. Other requests to draw (a print
-// of the client area) still come as owner-draw requests.
+// The output area paints from its own WM_PAINT and hands the main window
+// the owner-draw request itself, with the paint's drawing context and its
+// client rectangle: the static control's own route (a colour message, then
+// WM_DRAWITEM through the dialog) cost a paint of the output area more than
+// the blit itself. Whoever watches the main window still sees each request.
+// Other requests to draw (a print of the client area) take the control's route.
 static WNDPROC outputPrevious;
+
+static void SendOutputDrawItem(HWND output, HDC dc)
+{
+    DRAWITEMSTRUCT item = {};
+    item.CtlType = ODT_STATIC;
+    item.CtlID = IDC_OUTPUT;
+    item.itemAction = ODA_DRAWENTIRE;
+    item.itemState = IsWindowEnabled(output) ? 0 : ODS_DISABLED;
+    item.hwndItem = output;
+    item.hDC = dc;
+    GetClientRect(output, &item.rcItem);
+    SendMessageA(GetParent(output), WM_DRAWITEM, IDC_OUTPUT, reinterpret_cast<LPARAM>(&item));
+}
 
 static LRESULT CALLBACK OutputAreaProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_PAINT && wParam == 0) {
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(window, &paint);
-        RECT client;
-        GetClientRect(window, &client);
-        PaintOutputArea(dc, &client, IsPluginLoaded());
+        SendOutputDrawItem(window, dc);
         EndPaint(window, &paint);
         return 0;
     }

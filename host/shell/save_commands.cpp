@@ -61,7 +61,9 @@ static void BuildDateComment(char* comment, int size)
 
 void SaveCommandsAsScript(HWND owner)
 {
-    // The library's full path, so the script works from any folder.
+    // The library's full path, so the script replays the same DLL from any
+    // folder: a bare name would go to the platform's search, which looks
+    // beside Kalvos.exe before the script's folder.
     const char* pluginPath = SessionPluginPath();
     if (!sessionSaveable || pluginPath[0] == '\0')
         return;
@@ -73,7 +75,7 @@ void SaveCommandsAsScript(HWND owner)
     BuildDateComment(comment, sizeof comment);
     LoadResText(AppInstance(), IDS_BREAK_LINE, breakLine, kTextSize);
     const std::vector<std::string>& lines = SessionLines();
-    std::string script = BuildCommandScript(comment, LibraryLineFor(path, pluginPath).c_str(), breakLine, lines);
+    std::string script = BuildCommandScript(comment, pluginPath, breakLine, lines);
     if (!ReplaceWholeFile(path, static_cast<int>(script.size()), script.data())) {
         ResMessageBox(nullptr, AppInstance(), IDS_ERROR_CAPTION, IDS_SCRIPT_SAVE_FAILED, MB_OK);
         return;

@@ -32,10 +32,13 @@ static void AddControlTool(HWND window, int controlId)
 }
 
 // The output area is a plain static control, so the mouse over it reaches the
-// main window: its tool is a rectangle of the main window's client area.
+// main window: its tool is a rectangle of the main window's client area. The
+// tool does not subclass the main window, which would put the common
+// controls' procedure before every message the window gets, each paint's
+// owner-draw request among them; the message loop relays the mouse instead.
 static void AddOutputTool(HWND window)
 {
-    TOOLINFOA info = ToolInfo(window, TTF_SUBCLASS, IDC_OUTPUT);
+    TOOLINFOA info = ToolInfo(window, 0, IDC_OUTPUT);
     GetWindowRect(GetDlgItem(window, IDC_OUTPUT), &info.rect);
     MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&info.rect), 2);
     SendMessageA(tooltip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&info));
@@ -51,6 +54,13 @@ void CreateTooltips(HWND window)
     AddControlTool(window, IDC_ENTER);
     AddControlTool(window, IDC_INPUT);
     AddOutputTool(window);
+}
+
+void RelayMouseToTooltip(const MSG* message)
+{
+    if (tooltip != nullptr && message->hwnd == toolOwner && message->message >= WM_MOUSEFIRST
+        && message->message <= WM_MOUSELAST)
+        SendMessageA(tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(message));
 }
 
 void DestroyTooltips()

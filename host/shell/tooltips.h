@@ -5,6 +5,9 @@
 void CreateTooltips(HWND window);
 void DestroyTooltips();
 
+// Hands the tooltip a mouse message of the main window, for the output area's tool.
+void RelayMouseToTooltip(const MSG* message);
+
 // Keeps the output area's tool rectangle in step with the layout.
 void GrowOutputTool(int dw, int dh);
 

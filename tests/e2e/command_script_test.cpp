@@ -81,14 +81,40 @@ TEST(E2ECommandScript, SavedSessionReplaysToTheSameStatus)
 
     std::string text = ReadFileBytes(script);
     EXPECT_EQ(text.substr(text.find("\r\n") + 2),
-              "debug.dll\r\nKalvos Script Commands\r\ngood\r\nbad\r\ngood now\r\nbad\r\ngood\r\n")
-        << "the DLL beside the script is named relative to it";
+              folder + "debug.dll\r\nKalvos Script Commands\r\ngood\r\nbad\r\ngood now\r\nbad\r\ngood\r\n")
+        << "the DLL is named by its full path";
 
     KalvosProcess replay = StartKalvos(folder, "\"" + script + "\"");
     HWND replayed = WaitForMainWindow(replay);
     ASSERT_NE(replayed, nullptr);
     EXPECT_EQ(ItemText(replayed, kStatusBarId), statusAtSave);
     EXPECT_EQ(WindowText(replayed), "Kalvos - Script=" + script);
+    EXPECT_EQ(CloseAndWait(replay), 0u);
+}
+
+// A plug-in of the same name as the sample beside Kalvos.exe, in a folder of
+// its own with the saved script: the replay must reach that DLL, not the one
+// the platform's search finds first beside the program.
+TEST(E2ECommandScript, ASessionReplaysItsOwnDllWhereAnotherOfTheNameLiesBesideKalvos)
+{
+    std::string folder = CopyProgramFolder("save-same-name", {"intro.kvs"});
+    const std::string work = folder + "W\\";
+    ASSERT_TRUE(CreateDirectoryA(work.c_str(), nullptr));
+    ASSERT_TRUE(CopyFileA(FixturePath("fx_current.dll").c_str(), (work + "debug.dll").c_str(), FALSE));
+    KalvosProcess kalvos = StartKalvos(folder, "W\\debug.dll");
+    HWND window = WaitForMainWindow(kalvos);
+    ASSERT_NE(window, nullptr);
+    TypeAndWait(window, "reply mine", "d1: mine");
+    const std::string script = work + "sess.kvs";
+    ASSERT_TRUE(SaveCommands(kalvos, script));
+    EXPECT_EQ(CloseAndWait(kalvos), 0u);
+    const std::string text = ReadFileBytes(script);
+    EXPECT_EQ(text.substr(text.find("\r\n") + 2), work + "debug.dll\r\nKalvos Script Commands\r\nreply mine\r\n");
+
+    KalvosProcess replay = StartKalvos(folder, "W\\sess.kvs");
+    HWND replayed = WaitForMainWindow(replay);
+    ASSERT_NE(replayed, nullptr);
+    EXPECT_EQ(ItemText(replayed, kStatusBarId), "d1: mine") << "the saved DLL answers, not the sample";
     EXPECT_EQ(CloseAndWait(replay), 0u);
 }
 
@@ -117,7 +143,7 @@ TEST(E2ECommandScript, SessionFromIntroReplaysWithTheScriptsLines)
     EXPECT_EQ(CloseAndWait(kalvos), 0u);
     std::string text = ReadFileBytes(script);
     EXPECT_EQ(text.substr(text.find("\r\n") + 2),
-              "Pravix.dll\r\nKalvos Script Commands\r\nm 80\r\nr 0.01\r\ns\r\nm 40\r\ns\r\n");
+              folder + "Pravix.dll\r\nKalvos Script Commands\r\nm 80\r\nr 0.01\r\ns\r\nm 40\r\ns\r\n");
     EXPECT_NE(ReadFileBytes(folder + "conf").find(script), std::string::npos) << "among the recent files";
 
     DeleteFileA((folder + "data").c_str());

@@ -1,4 +1,5 @@
-// The menu bar of the real program, opened from the keyboard.
+// The menu bar of the real program, opened from the keyboard, and the
+// tooltip of its output area under the mouse.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -10,6 +11,7 @@
 namespace {
 
 constexpr int kStatusBarId = 10;
+constexpr int kOutputAreaId = 20;
 constexpr int kManualCommand = 3400;
 constexpr int kAboutCommand = 3401;
 constexpr int kAboutWebButton = 8000;
@@ -22,13 +24,22 @@ std::string WaitForSimpleText(const KalvosProcess& kalvos, const std::string& wa
     return shown;
 }
 
+// A copy of the program started without a file, its main window in front;
+// null when the window did not come.
+HWND StartInFront(KalvosProcess* kalvos, const char* name)
+{
+    *kalvos = StartKalvos(CopyProgramFolder(name, {"intro.kvs"}), "");
+    HWND window = WaitForMainWindow(*kalvos);
+    if (window != nullptr)
+        SetForegroundWindow(window);
+    return window;
+}
+
 TEST(E2EMenu, DropDownAndItemHelpShowInTheStatusBar)
 {
-    std::string folder = CopyProgramFolder("menu", {"intro.kvs"});
-    KalvosProcess kalvos = StartKalvos(folder, "");
-    HWND window = WaitForMainWindow(kalvos);
+    KalvosProcess kalvos;
+    HWND window = StartInFront(&kalvos, "menu");
     ASSERT_NE(window, nullptr);
-    SetForegroundWindow(window);
     // F10 alone: the menu bar is entered with its first drop-down marked.
     PostMessageA(window, WM_SYSCOMMAND, SC_KEYMENU, 0);
     EXPECT_EQ(WaitForSimpleText(kalvos, "Load a dll or a script. Edit a script. Exit the program."),
@@ -83,6 +94,24 @@ TEST(E2EMenu, AboutWebButtonThatCannotOpenNamesTheAddress)
     EXPECT_EQ(BoxShownOnceSettled(kalvos), nullptr);
     EXPECT_TRUE(IsWindowVisible(about)) << "the About box stays";
     PostMessageA(about, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    EXPECT_EQ(CloseAndWait(kalvos), 0u);
+}
+
+// The output area's tool lies on the main window, whose mouse messages the
+// message loop relays: with the mouse resting over the area its tip comes,
+// and the status bar shows the long help.
+TEST(E2ETooltip, OutputAreaTipShowsWhileTheMouseRestsOverIt)
+{
+    KalvosProcess kalvos;
+    HWND window = StartInFront(&kalvos, "tooltip");
+    ASSERT_NE(window, nullptr);
+    RECT output = {};
+    GetWindowRect(GetDlgItem(window, kOutputAreaId), &output);
+    const POINT middle = {(output.left + output.right) / 2, (output.top + output.bottom) / 2};
+    SetCursorPos(middle.x, middle.y);
+    SetCursorPos(middle.x + 1, middle.y + 1);
+    EXPECT_EQ(WaitForSimpleText(kalvos, "Display the output from the dll."), "Display the output from the dll.");
+    SetCursorPos(0, 0);
     EXPECT_EQ(CloseAndWait(kalvos), 0u);
 }
 

@@ -60,30 +60,6 @@ TEST(CommandScript, TheScriptRunnerReadsBackTheTypedWords)
     }
 }
 
-}  // namespace
-
-namespace {
-
-TEST(CommandScript, LibraryLineIsRelativeOnlyInTheScriptsFolderOrBelow)
-{
-    const struct {
-        const char* script;
-        const char* plugin;
-        const char* line;
-    } cases[] = {
-        {"C:\\k\\session.kvs", "C:\\k\\Pravix.dll", "Pravix.dll"},
-        {"C:\\k\\session.kvs", "C:\\k\\plugins\\x.dll", "plugins\\x.dll"},
-        {"C:\\k\\session.kvs", "c:\\K\\Pravix.dll", "Pravix.dll"},
-        {"C:\\k\\sub\\session.kvs", "C:\\k\\Pravix.dll", "C:\\k\\Pravix.dll"},
-        {"C:\\k\\session.kvs", "C:\\kalvos\\Pravix.dll", "C:\\kalvos\\Pravix.dll"},
-        {"C:\\k\\session.kvs", "D:\\k\\Pravix.dll", "D:\\k\\Pravix.dll"},
-        {"session.kvs", "C:\\k\\Pravix.dll", "C:\\k\\Pravix.dll"},
-        {"C:\\k\\session.kvs", "C:\\k\\", "C:\\k\\"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(LibraryLineFor(c.script, c.plugin), c.line) << c.script << " with " << c.plugin;
-}
-
 TEST(CommandScript, SuggestedNameFollowsTheCurrentFile)
 {
     const struct {

@@ -30,9 +30,17 @@ const NotesCase notesCases[] = {
     {"UTF-16 big-endian mark", "\xFE\xFF\0a\0."s, ScriptEncoding::utf16, 1},
     {"UTF-16 without a mark", "a\0.\0d\0l\0l\0"s, ScriptEncoding::utf16, 1},
     {"NUL in the third line, CR LF", "a.dll\r\nK\r\nm\0 80\r\n"s, ScriptEncoding::ansi, 3},
-    {"NUL after lone LF and CR", "a\nb\rc\0"s, ScriptEncoding::ansi, 3},
-    {"NUL right after a break", "a\r\n\0"s, ScriptEncoding::ansi, 2},
-    {"NUL as the first byte", "\0\0"s, ScriptEncoding::ansi, 1},
+    {"NUL after lone LF and CR, a line after it", "a\nb\rc\0\nd"s, ScriptEncoding::ansi, 3},
+    {"NUL right after a break, a line after it", "a\r\n\0b"s, ScriptEncoding::ansi, 2},
+    {"NUL as the first byte, a line after it", "\0\0a.dll"s, ScriptEncoding::ansi, 1},
+    {"the cut line's rest after a space", "ab\0 c"s, ScriptEncoding::ansi, 1},
+    {"a line after blank lines after the NUL", "ab\0\r\n  \r\n\0\r\nc\r\n"s, ScriptEncoding::ansi, 1},
+    {"NUL at the very end", "a.dll\r\nK\r\nm 80\r\n\0"s, ScriptEncoding::ansi, 0},
+    {"NUL at the end of the last line", "a\nb\rc\0"s, ScriptEncoding::ansi, 0},
+    {"NULs padding the end", "a\r\n\0\0\0\0"s, ScriptEncoding::ansi, 0},
+    {"only spaces, line ends and NULs after it", "ab\0  \r\n \n\0 \0\r"s, ScriptEncoding::ansi, 0},
+    {"only a comment after it", "a\r\n\0\r\n comment\r\n"s, ScriptEncoding::ansi, 0},
+    {"NUL as the only byte", "\0"s, ScriptEncoding::ansi, 0},
 };
 
 TEST(ScriptTextNotes, EncodingAndFirstNulLine)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "host/plugin/crash_report.h"
@@ -85,6 +86,51 @@ TEST_F(LoadFailure, AScriptsLibraryGetsItsCauseToo)
     ASSERT_EQ(boxes.Seen().size(), 1u) << DescribeBoxes(boxes.Seen());
     EXPECT_EQ(boxes.Seen()[0].text, kScriptFailed + "DLL as written: " + FixturePath("mistakes\\mistake_64bit.dll")
                                         + "\r\nIt is a 64-bit DLL; Kalvos loads 32-bit (i686) DLLs.");
+}
+
+// The cause comes from the file the loader took: a bare name that the
+// platform's search finds on PATH gives the same cause from any working
+// folder, and a file that is there but cannot be read is not "not found".
+TEST_F(LoadFailure, TheCauseComesFromTheFileTheLoaderTook)
+{
+    const std::string onPath = folder + "on-path\\";
+    ASSERT_TRUE(CreateDirectoryA(onPath.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    ASSERT_TRUE(CopyFileA(FixturePath("mistakes\\mistake_64bit.dll").c_str(), (onPath + "wide_on_path.dll").c_str(),
+                          FALSE));
+    char path[32768] = "";
+    GetEnvironmentVariableA("PATH", path, sizeof path);
+    SetEnvironmentVariableA("PATH", (onPath + ";" + path).c_str());
+    char working[MAX_PATH] = "";
+    GetCurrentDirectoryA(MAX_PATH, working);
+    const std::string script = folder + "wide.kvs";
+    WriteFileBytes(script, "wide_on_path.dll\r\nKalvos Script Commands\r\nquiet\r\n");
+    const std::string wide = "\r\nIt is a 64-bit DLL; Kalvos loads 32-bit (i686) DLLs.";
+    for (const std::string& from : {folder, onPath, std::string(working)}) {
+        SCOPED_TRACE("started in " + from);
+        SetCurrentDirectoryA(from.c_str());
+        BoxAnswerer boxes({IDOK});
+        OpenAsCurrentFile(script);
+        ASSERT_EQ(boxes.Seen().size(), 1u) << DescribeBoxes(boxes.Seen());
+        const std::string& text = boxes.Seen()[0].text;
+        EXPECT_EQ(text.substr(0, kScriptFailed.size()), kScriptFailed) << text;
+        EXPECT_GE(text.size(), wide.size());
+        EXPECT_EQ(text.substr(text.size() - std::min(text.size(), wide.size())), wide) << text;
+    }
+    SetCurrentDirectoryA(working);
+    SetEnvironmentVariableA("PATH", path);
+
+    const std::string locked = folder + "locked.dll";
+    ASSERT_TRUE(CopyFileA(FixturePath("fx_current.dll").c_str(), locked.c_str(), FALSE));
+    HANDLE holder = CreateFileA(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    BoxAnswerer boxes({IDOK});
+    OpenAsCurrentFile(locked);
+    CloseHandle(holder);
+    ASSERT_EQ(boxes.Seen().size(), 1u) << DescribeBoxes(boxes.Seen());
+    const std::string expected =
+        kLibraryFailed + "DLL as written: " + locked + "\r\nThe file " + locked + " is there but could not be read";
+    EXPECT_EQ(boxes.Seen()[0].text.substr(0, expected.size()), expected) << boxes.Seen()[0].text;
+    EXPECT_FALSE(IsPluginLoaded());
 }
 
 TEST_F(LoadFailure, ADllWhoseEntryPointsHaveTheWrongNamesSaysSoBeforeALineIsLost)

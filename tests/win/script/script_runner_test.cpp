@@ -230,6 +230,11 @@ TEST_F(ScriptLines, TheFixtureReceivesExactlyTheCommandLines)
         {"a NUL ends the script",
          std::string("$\r\nKalvos Script Commands\r\nfirst\r\nsec") + '\0' + "ond\r\nthird\r\n",
          {"first", "sec"}},
+        {"NULs after the last line", std::string("$\r\nKalvos Script Commands\r\nfirst\r\n") + '\0' + '\0',
+         {"first"}},
+        {"blanks and a comment after a NUL",
+         std::string("$\r\nKalvos Script Commands\r\nfirst") + '\0' + "  \r\n\r\n comment\r\n",
+         {"first"}},
     };
     const std::vector<std::string> libraries = {FixturePath("fx_current.dll"), FixturePath("fx_current.DLL")};
     BoxAnswerer boxes;
@@ -243,7 +248,8 @@ TEST_F(ScriptLines, TheFixtureReceivesExactlyTheCommandLines)
             EXPECT_EQ(FixtureLog(), "Load 0\n" + CommandLog(c.sent));
         }
     }
-    // Only the NUL case says, once its lines have run, that the script ended early.
+    // Only the NUL before a line says, once its lines have run, that the
+    // script ended early; a NUL with nothing to read after it loses nothing.
     ASSERT_EQ(boxes.Seen().size(), libraries.size()) << DescribeBoxes(boxes.Seen());
     for (const SeenBox& box : boxes.Seen()) {
         EXPECT_EQ(box.caption, "Kalvos Warning");

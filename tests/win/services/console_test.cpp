@@ -44,3 +44,36 @@ TEST_F(ServiceConsole, ConsoleControlIsControl22OfTheMainWindow)
     EXPECT_EQ(host.GetConsoleControl(), GetDlgItem(mainWindow, IDC_CONSOLE));
     EXPECT_NE(host.GetConsoleControl(), nullptr);
 }
+
+// Another base library's writer: each write reaches it at once, whatever its
+// mode, and its result goes back to the plug-in unchanged; nothing is held
+// for later or joined with other lines.
+TEST_F(ServiceConsole, AnotherBaseLibrarysWriterGetsEachWriteAtOnce)
+{
+    EXPECT_TRUE(HostBaseLibrary()->ours) << "our orvane.dll names itself";
+    FolderForThisTest("console-");  // its log records the writer's calls
+    BaseLibrary other = {};
+    LoadBaseLibrary(&other, FixturePath("orvane-writer\\orvane.dll").c_str(), GetModuleHandleA(nullptr));
+    ASSERT_NE(other.table, nullptr);
+    EXPECT_FALSE(other.ours);
+    const BaseLibrary saved = *HostBaseLibrary();
+    *HostBaseLibrary() = other;
+    auto writes = [] {
+        const std::string log = FixtureLog();
+        std::string lines;
+        for (std::size_t at = 0, end; (end = log.find('\n', at)) != std::string::npos; at = end + 1) {
+            const std::string line = log.substr(at, end - at);
+            if (line.rfind("WriteEditText", 0) == 0)
+                lines += line + "\n";
+        }
+        return lines;
+    };
+    EXPECT_EQ(host.WriteConsoleText(1, "first"), 1005);
+    EXPECT_EQ(writes(), "WriteEditText 22 1 [first]\n");
+    EXPECT_EQ(host.WriteConsoleFormatted(1, "x=%d", 5), 1003);
+    EXPECT_EQ(host.WriteConsoleText(0, "new"), 1003);
+    PumpMessages();
+    EXPECT_EQ(writes(), "WriteEditText 22 1 [first]\nWriteEditText 22 1 [x=5]\nWriteEditText 22 0 [new]\n");
+    *HostBaseLibrary() = saved;
+    FreeBaseLibrary(&other);
+}

@@ -73,6 +73,22 @@ TEST_F(ServiceOutputArea, WithoutPluginShowsOnlyGreyEvenWithACanvasSelected)
     host.DeleteCanvasBitmap(canvas);
 }
 
+// A plug-in that subclasses the main window sees one owner-draw request for
+// the output area at each of its paints, and the area still shows.
+TEST_F(ServiceOutputArea, EachPaintReachesTheMainWindowAsAnOwnerDrawRequest)
+{
+    ASSERT_EQ(LoadPlugin(FixturePath("fx_main_window_watch.dll").c_str(), 0), 1);
+    UpdateWindow(mainWindow);
+    TypeCommand("reset");
+    ASSERT_EQ(StatusText(), "d1: 0 owner-draw requests");
+    for (int paint = 0; paint < 2; ++paint)
+        RedrawWindow(GetOutputWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    TypeCommand("count");
+    EXPECT_EQ(StatusText(), "d2: 2 owner-draw requests");
+    EXPECT_EQ(ReadOutputFromScreen().At(5, 5), kGreyPixel);
+    EXPECT_EQ(UnloadPlugin(), 1);
+}
+
 TEST_F(ServiceOutputArea, CanvasSmallerThanOutputLeavesGreyBandsRightAndBelow)
 {
     LoadFixturePlugin();

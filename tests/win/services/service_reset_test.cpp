@@ -1,6 +1,7 @@
 // Unloading returns every piece of service state to its start value, even
 // when the plug-in leaves all of it behind: canvases, an OpenGL context in
-// the middle of a two-eye view, objects, a stack and a shown surface.
+// the middle of a two-eye view, objects, a stack, a shown surface and an
+// armed pause box.
 #include <gtest/gtest.h>
 
 #include "host/services/old_graphics.h"
@@ -35,6 +36,8 @@ TEST_F(ServiceReset, UnloadForgetsEverythingAPluginLeftBehind)
     MemorySurface surface = {host.GetOutputWindow(), nullptr, nullptr, 20, 20};
     graphicsFunctionGroup.CreateSurface(&surface);
     graphicsFunctionGroup.ShowSurface(&surface);
+    static const char match[] = "m", caption[] = "c", text[] = "t";
+    host.SetPauseBox(match, caption, text);
 
     ASSERT_EQ(UnloadPlugin(), 1);
     EXPECT_EQ(currentCanvas, nullptr);
@@ -68,6 +71,10 @@ TEST_F(ServiceReset, UnloadForgetsEverythingAPluginLeftBehind)
     EXPECT_EQ(host.GetCurrentView(), nullptr);
     EXPECT_EQ(host.BeginView(&view, 1, 1.0), 0) << "no canvas, no context";
     EXPECT_EQ(host.GetLeftEyeColor(), kDefaultLeftEyeColor);
+    EXPECT_EQ(host.IsPauseBoxSet(), 0);
+    EXPECT_EQ(host.GetPauseBoxMatch(), nullptr) << "no pointer into the unloaded plug-in";
+    EXPECT_EQ(host.GetPauseBoxCaption(), nullptr);
+    EXPECT_EQ(host.GetPauseBoxText(), nullptr);
     EXPECT_EQ(ReadOutputFromScreen().At(5, 5), kGreyPixel) << "neither canvas nor surface is shown";
 
     // The canvases and the surface were the plug-in's: only forgotten, still whole.
