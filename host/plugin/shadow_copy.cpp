@@ -160,10 +160,13 @@ std::string MakeCopy(const std::string& original)
                 continue;
             return "";
         }
+        // Held from here on, so no other Kalvos's sweep can remove it; one
+        // that did in the moment before is answered with the next number.
         HANDLE file = CreateFileA(copy.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE)
-            heldCopies.push_back({copy, file});
+        if (file == INVALID_HANDLE_VALUE)
+            continue;
+        heldCopies.push_back({copy, file});
         if (!Contains(madeNames, copyName))
             madeNames.push_back(copyName);
         return copy;
