@@ -1,5 +1,6 @@
 #include "host/base/file_replace.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -57,6 +58,19 @@ static bool MoveOver(const char* from, const char* to)
 #endif
 }
 
+static void KeepErrorAround(void (*step)(const char*), const char* path)
+{
+#ifdef _WIN32
+    const DWORD error = GetLastError();
+    step(path);
+    SetLastError(error);
+#else
+    const int error = errno;
+    step(path);
+    errno = error;
+#endif
+}
+
 int ReplaceWholeFile(const char* path, int count, const void* data)
 {
     char sibling[kTextSize];
@@ -66,7 +80,8 @@ int ReplaceWholeFile(const char* path, int count, const void* data)
     // or lead elsewhere.
     RemoveFile(sibling);
     if (!WriteWholeFile(sibling, count, data) || !HoldsSize(sibling, count) || !MoveOver(sibling, path)) {
-        RemoveFile(sibling);
+        // The caller names the failed step's reason, not the clean-up's.
+        KeepErrorAround(RemoveFile, sibling);
         return 0;
     }
     return 1;

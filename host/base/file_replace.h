@@ -9,7 +9,8 @@
 // fit size bytes.
 int ReplacementPath(char* out, std::size_t size, const char* path);
 
-// 1 when path now holds the count bytes; 0 when it was left untouched.
+// 1 when path now holds the count bytes; 0 when it was left untouched, with
+// the system's error of the step that failed (GetLastError, errno) kept.
 int ReplaceWholeFile(const char* path, int count, const void* data);
 
 // Removes a sibling left by a save that was cut short.

@@ -51,3 +51,15 @@ BOOL SetItemResText(HWND window, int controlId, HINSTANCE instance, UINT id)
     LoadResText(instance, id, text, kTextSize);
     return SetDlgItemTextA(window, controlId, text);
 }
+
+std::string PathWithSystemReason(const char* path, DWORD code)
+{
+    std::string detail = path;
+    char text[kTextSize] = "";
+    if (code != 0
+        && FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                          sizeof text, nullptr)
+               > 0)
+        detail += std::string("\r\n") + text;
+    return detail;
+}

@@ -19,3 +19,6 @@ int ResMessageBox(HWND owner, HINSTANCE instance, UINT captionId, UINT textId, U
 // users and scripts know.
 int ResMessageBoxWithDetail(HWND owner, HINSTANCE instance, UINT captionId, UINT textId, const char* detail, UINT type);
 BOOL SetItemResText(HWND window, int controlId, HINSTANCE instance, UINT id);
+// A box's detail for a file that could not be written or read: its path,
+// then the system's words for code (none for 0).
+std::string PathWithSystemReason(const char* path, DWORD code);

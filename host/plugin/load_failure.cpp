@@ -59,6 +59,22 @@ std::string FileTheLoaderTook(const char* path)
     return found;
 }
 
+// A folder where the loader looked for the file: a path with a folder as
+// written, a bare name where the platform's search finds it.
+bool IsFolderWhereTheLoaderLooked(const char* path)
+{
+    char found[MAX_PATH];
+    const char* looked = path;
+    if (!HasFolder(path)) {
+        const DWORD length = SearchPathA(nullptr, path, nullptr, MAX_PATH, found, nullptr);
+        if (length == 0 || length >= MAX_PATH)
+            return false;
+        looked = found;
+    }
+    const DWORD attributes = GetFileAttributesA(looked);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 }  // namespace
 
 #pragma GCC diagnostic push
@@ -84,6 +100,8 @@ std::string DescribeLoadFailure(const char* path)
                           static_cast<unsigned long>(fault.code), place);
     }
     const std::string file = FileTheLoaderTook(path);
+    if (file.empty() && IsFolderWhereTheLoaderLooked(path))
+        return FormatText(ResText(IDS_CAUSE_FOLDER).c_str(), path);
     if (file.empty())
         return FormatText(ResText(IDS_CAUSE_NO_FILE).c_str(), path);
     char* bytes = nullptr;

@@ -214,6 +214,7 @@
 // Memory that ran short for the console or the session's record.
 #define IDS_CONSOLE_NO_MEMORY 5950
 #define IDS_LINE_NO_MEMORY 5951
+#define IDS_CAUSE_FOLDER 5952
 
 // A plug-in that would have ended the process, and its runtime's text.
 #define IDS_WAY_OUT_PLACE 5910

@@ -76,8 +76,11 @@ void SaveCommandsAsScript(HWND owner)
     LoadResText(AppInstance(), IDS_BREAK_LINE, breakLine, kTextSize);
     const std::vector<std::string>& lines = SessionLines();
     std::string script = BuildCommandScript(comment, pluginPath, breakLine, lines);
+    SetLastError(0);
     if (!ReplaceWholeFile(path, static_cast<int>(script.size()), script.data())) {
-        ResMessageBox(nullptr, AppInstance(), IDS_ERROR_CAPTION, IDS_SCRIPT_SAVE_FAILED, MB_OK);
+        const std::string detail = PathWithSystemReason(path, GetLastError());
+        ResMessageBoxWithDetail(nullptr, AppInstance(), IDS_ERROR_CAPTION, IDS_SCRIPT_SAVE_FAILED, detail.c_str(),
+                                MB_OK);
         return;
     }
     char format[kTextSize] = "";

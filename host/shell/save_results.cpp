@@ -39,19 +39,6 @@ int AskSavePath(HWND owner, char* path, UINT titleId, UINT firstFilterId, UINT l
     return BrowseForSaveFile(owner, filter, filterIndex, extension, title, CurrentFolder(), path);
 }
 
-// The system's words for a failure, after the file's name.
-std::string Reason(const char* path, DWORD code)
-{
-    std::string detail = path;
-    char text[kTextSize] = "";
-    if (code != 0
-        && FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
-                          sizeof text, nullptr)
-               > 0)
-        detail += std::string("\r\n") + text;
-    return detail;
-}
-
 void SayWhyNot(UINT textId, const std::string& detail)
 {
     ResMessageBoxWithDetail(nullptr, AppInstance(), IDS_ERROR_CAPTION, textId, detail.c_str(), MB_OK);
@@ -138,7 +125,7 @@ void SavePictureAs(HWND owner)
         SayWhyNot(IDS_PICTURE_NOT_SHOWN, path);
         return;
     case pictureNoCodec:
-        SayWhyNot(IDS_PICTURE_NO_CODEC, Reason(path, static_cast<DWORD>(failure)));
+        SayWhyNot(IDS_PICTURE_NO_CODEC, PathWithSystemReason(path, static_cast<DWORD>(failure)));
         return;
     case pictureNoMemory: {
         char pixels[64];
@@ -147,7 +134,7 @@ void SavePictureAs(HWND owner)
         return;
     }
     case pictureNotWritten:
-        SayWhyNot(IDS_PICTURE_SAVE_FAILED, Reason(path, static_cast<DWORD>(failure)));
+        SayWhyNot(IDS_PICTURE_SAVE_FAILED, PathWithSystemReason(path, static_cast<DWORD>(failure)));
         return;
     }
 }
@@ -180,7 +167,7 @@ void SaveTextAs(HWND owner, UINT titleId, int* filterIndex, int (*write)(const c
         return;
     SetLastError(0);
     if (!write(path)) {
-        SayWhyNot(failedId, Reason(path, GetLastError()));
+        SayWhyNot(failedId, PathWithSystemReason(path, GetLastError()));
         return;
     }
     SaySaved(savedId, path);

@@ -245,6 +245,7 @@ TEST(E2ERunner, BadFilesGetTheirBoxTextAndExitCodeOne)
 {
     std::string folder = Folder("bad-files");
     CreateDirectoryA((folder + "folder.kvs").c_str(), nullptr);
+    CreateDirectoryA((folder + "folder.dll").c_str(), nullptr);
     WriteFileBytes(folder + "text.dll", "This is not a library.\r\n");
     std::string debug = ReadFileBytes(folder + "debug.dll");
     ASSERT_GT(debug.size(), 4096u);
@@ -267,6 +268,7 @@ TEST(E2ERunner, BadFilesGetTheirBoxTextAndExitCodeOne)
         {"missing.kvs", "Kalvos Error: The script file failed to be opened.", "there is no such file."},
         {"missing.dll", "Kalvos Error: The DLL file failed to be loaded.", "missing.dll was not found."},
         {"folder.kvs", "Kalvos Error: The script file failed to be opened.", "this is a folder, not a file."},
+        {"folder.dll", "Kalvos Error: The DLL file failed to be loaded.", "folder.dll is a folder, not a DLL file."},
         {"text.dll", "Kalvos Error: The DLL file failed to be loaded.", "It is not a DLL, or the file is truncated."},
         {"truncated.dll", "Kalvos Error: The DLL file failed to be loaded.",
          "It is not a DLL, or the file is truncated."},

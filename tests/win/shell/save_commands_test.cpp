@@ -152,7 +152,10 @@ TEST_F(SaveCommands, AFileThatCannotBeWrittenSaysSo)
     CloseHandle(held);
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back().caption, "Kalvos Error") << DescribeBoxes(seen);
-    EXPECT_EQ(seen.back().text, "The script file failed to be saved.") << DescribeBoxes(seen);
+    // The file and the system's reason, after the specified sentence.
+    const std::string head = "The script file failed to be saved.\r\n\r\n" + locked + "\r\n";
+    EXPECT_EQ(seen.back().text.rfind(head, 0), 0u) << DescribeBoxes(seen);
+    EXPECT_GT(seen.back().text.size(), head.size() + 2) << "a reason follows the name";
     EXPECT_EQ(ReadFileBytes(locked), "kept\r\n");
 }
 
