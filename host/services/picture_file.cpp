@@ -17,6 +17,8 @@ namespace {
 // A band holds at most this many bytes of pixels, so a picture of any size
 // is written with a few megabytes of memory.
 constexpr long long kBandBytes = 4 << 20;
+// Free room on a volume below this is none: not even a small picture fits.
+constexpr ULONGLONG kRoomThatIsNone = 64 * 1024;
 
 using CreateFactoryFn = HRESULT(WINAPI*)(UINT version, IWICImagingFactory** factory);
 
@@ -140,6 +142,18 @@ EncodeOutcome EncodeInto(HMODULE codecs, const wchar_t* sibling, PictureFormat f
     return {pictureSaved, S_OK};
 }
 
+// The codecs' file stream gives a write that found no room as a code of its
+// own ("call failed"); the volume's free room tells the user's reason.
+bool NoRoomBeside(const char* path)
+{
+    char folder[kTextSize];
+    lstrcpynA(folder, path, kTextSize);
+    folder[FileNamePart(folder) - folder] = '\0';
+    ULARGE_INTEGER free = {};
+    return GetDiskFreeSpaceExA(folder[0] != '\0' ? folder : nullptr, &free, nullptr, nullptr)
+           && free.QuadPart < kRoomThatIsNone;
+}
+
 }  // namespace
 
 PictureFormat PictureFormatOfPath(const char* path)
@@ -184,6 +198,9 @@ PictureSaveResult WritePictureFile(const char* path, PictureFormat format, int w
         outcome = {pictureNotWritten, HRESULT_FROM_WIN32(GetLastError())};
     if (outcome.result != pictureSaved)
         DeleteFileA(sibling);
+    if (outcome.result == pictureNotWritten && HRESULT_FACILITY(outcome.failure) != FACILITY_WIN32
+        && NoRoomBeside(path))
+        outcome.failure = HRESULT_FROM_WIN32(ERROR_DISK_FULL);
     code = outcome.failure;
     return outcome.result;
 }
