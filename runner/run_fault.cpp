@@ -9,6 +9,7 @@
 #include "host/base/resource_text.h"
 #include "host/plugin/fault_guard.h"
 #include "host/plugin/plugin_host.h"
+#include "host/plugin/thread_faults.h"
 #include "host/resources/resource.h"
 #include "runner/run_outcome.h"
 
@@ -43,12 +44,11 @@ LONG WINAPI ReportRunFault(EXCEPTION_POINTERS* pointers)
     fault.address = static_cast<DWORD>(reinterpret_cast<UINT_PTR>(pointers->ExceptionRecord->ExceptionAddress));
     DescribeFaultAddress(&fault);
     std::string text;
-    if (InPlugin(fault.address)) {
+    if (IsPluginThreadFault(pointers) || InPlugin(fault.address)) {
         // The user's file, not the copy that was mapped for it.
         const char* path = SessionPluginPath();
         const char* name = strrchr(path, '\\');
-        text = ResText(IDS_FAULT_CAPTION) + ": "
-               + DescribeFault(name != nullptr ? name + 1 : path, "a thread of its own", nullptr, fault);
+        text = ResText(IDS_FAULT_CAPTION) + ": " + DescribeThreadFault(name != nullptr ? name + 1 : path, fault);
     } else {
         text = ResText(IDS_HOST_FAULT) + "\r\n" + DescribeException(fault);
     }

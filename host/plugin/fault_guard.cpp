@@ -6,37 +6,51 @@
 
 #include "host/base/text_helpers.h"
 #include "host/plugin/fault_text.h"
+#include "host/plugin/frame_chain.h"
 #include "host/plugin/way_out_text.h"
 
 namespace {
 
-// One guarded call: where to come back to, and what to put back.
+// One guarded call: where to come back to, and what to put back. Kept in the
+// host's memory, not on the stack, so a plug-in that overruns its stack
+// cannot overwrite the way back.
 struct Guard {
-    Guard* outer;
     void* jump[5];      // __builtin_setjmp's buffer
-    DWORD resumeStack;  // stack pointer for the way back, just below the call
+    DWORD resumeStack;  // stack pointer for the way back, in the gap above the call
     void* chainHead;    // the frame chain's head at the call
+    void* frame;        // the guard's exception frame, on the stack
     WORD x87Control;
     DWORD sseControl;
     FaultRecord* fault;
     FaultRecord* seen;  // first contained exception seen during a loader call
+    PVOID observer;     // the loader call's first-chance observer
     DWORD thread;
+    DWORD callbackLow;   // a callback call: its code from here
+    DWORD callbackHigh;  // to here, 0 for any other call
 };
 
-// An i386 exception registration record; the dispatcher finds the guard through it.
+// An i386 exception registration record; the dispatcher needs it on the stack.
 struct GuardFrame {
     GuardFrame* next;
     void* handler;
-    Guard* guard;
 };
 
 constexpr DWORD kUnwinding = 0x2 | 0x4;  // EXCEPTION_UNWINDING, EXCEPTION_EXIT_UNWIND
 constexpr DWORD kDirectionFlag = 0x400;
+// Calls nest a few deep (a box of the plug-in's inside its command); beyond
+// that a call runs under the guard around it.
+constexpr int kMaxGuards = 64;
+// Stack between the guard's frame and the guard's own function: a plug-in
+// that overruns its locals upward by less than this leaves the way back
+// whole, and overwrites the guard's frame first, which tells that it did.
+constexpr DWORD kStackGap = 16384;
 
+Guard guards[kMaxGuards];
 Guard* innermost;
 Guard* resuming;
 int depth;
 bool guardActive = true;
+PVOID backstop;
 
 void* ChainHead()
 {
@@ -132,14 +146,11 @@ void RecordException(const EXCEPTION_RECORD* record, FaultRecord* fault)
     __builtin_longjmp(guard->jump, 1);
 }
 
-extern "C" EXCEPTION_DISPOSITION __cdecl GuardFrameHandler(EXCEPTION_RECORD* record, void* establisher,
-                                                           CONTEXT* context, void*)
+// Records the fault in the guard's record and points the thread at its way back.
+void RecoverAt(Guard* guard, const EXCEPTION_RECORD* record, CONTEXT* context, int frames)
 {
-    if ((record->ExceptionFlags & kUnwinding) != 0 || (record->ExceptionFlags & EXCEPTION_NONCONTINUABLE) != 0
-        || !IsContainedFault(record->ExceptionCode) || !guardActive)
-        return ExceptionContinueSearch;
-    Guard* guard = static_cast<GuardFrame*>(establisher)->guard;
     RecordException(record, guard->fault);
+    guard->fault->frames = frames;
     resuming = guard;
     context->Esp = guard->resumeStack;
     context->Eip = reinterpret_cast<DWORD>(&ResumeAtGuard);
@@ -148,7 +159,92 @@ extern "C" EXCEPTION_DISPOSITION __cdecl GuardFrameHandler(EXCEPTION_RECORD* rec
         context->FloatSave.StatusWord &= ~0x80FFu;
         context->FloatSave.ControlWord = guard->x87Control;
     }
-    return ExceptionContinueExecution;
+}
+
+bool WantsContaining(const EXCEPTION_RECORD* record)
+{
+    return (record->ExceptionFlags & kUnwinding) == 0 && (record->ExceptionFlags & EXCEPTION_NONCONTINUABLE) == 0
+           && IsContainedFault(record->ExceptionCode) && guardActive;
+}
+
+extern "C" EXCEPTION_DISPOSITION __cdecl GuardFrameHandler(EXCEPTION_RECORD* record, void* establisher,
+                                                           CONTEXT* context, void*)
+{
+    if (!WantsContaining(record))
+        return ExceptionContinueSearch;
+    for (int at = depth - 1; at >= 0 && at < kMaxGuards; --at) {
+        // A callback call takes only what its backstop took: the rest stays
+        // the platform's, as without the guard.
+        if (guards[at].frame == establisher && guards[at].callbackHigh == 0) {
+            RecoverAt(&guards[at], record, context, kFramesWhole);
+            return ExceptionContinueExecution;
+        }
+    }
+    return ExceptionContinueSearch;
+}
+
+void ThreadStack(DWORD* low, DWORD* high)
+{
+    asm volatile("movl %%fs:8, %0\n\tmovl %%fs:4, %1" : "=r"(*low), "=r"(*high));
+}
+
+std::uint32_t ReadStackWord(std::uint32_t address, void*) { return *reinterpret_cast<const DWORD*>(address); }
+
+// A handler the dispatcher could call: in code that is mapped and may run.
+bool HandlerRuns(std::uint32_t handler, void*)
+{
+    MEMORY_BASIC_INFORMATION region;
+    constexpr DWORD runs = PAGE_EXECUTE | PAGE_EXECUTE_READ | PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+    return VirtualQuery(reinterpret_cast<void*>(handler), &region, sizeof region) != 0 && region.State == MEM_COMMIT
+           && (region.Protect & runs) != 0;
+}
+
+bool FaultInCallback(const Guard* guard, const EXCEPTION_RECORD* record)
+{
+    const DWORD address = reinterpret_cast<DWORD>(record->ExceptionAddress);
+    return address >= guard->callbackLow && address < guard->callbackHigh;
+}
+
+// A handler of the callback's own (its __try) keeps its fault.
+bool HandlerOutsideCallback(std::uint32_t handler, void* context)
+{
+    const Guard* guard = static_cast<const Guard*>(context);
+    return (handler < guard->callbackLow || handler >= guard->callbackHigh) && HandlerRuns(handler, nullptr);
+}
+
+// Asked first, for every exception of the process: it recovers only a fault
+// in a guarded call whose frame chain no longer leads to the guard's frame,
+// which the normal search could not reach. Otherwise the search runs as
+// ever, the plug-in's own handlers and the platform's first.
+LONG CALLBACK Backstop(EXCEPTION_POINTERS* pointers)
+{
+    Guard* guard = innermost;
+    if (guard == nullptr || !WantsContaining(pointers->ExceptionRecord))
+        return EXCEPTION_CONTINUE_SEARCH;
+    DWORD low, high;
+    ThreadStack(&low, &high);
+    const DWORD frame = reinterpret_cast<DWORD>(guard->frame);
+    if (frame < low || frame >= high)
+        return EXCEPTION_CONTINUE_SEARCH;  // another thread's fault
+    const DWORD head = reinterpret_cast<DWORD>(ChainHead());
+    const DWORD next = reinterpret_cast<DWORD>(guard->chainHead);
+    const DWORD handler = reinterpret_cast<DWORD>(&GuardFrameHandler);
+    ChainView view = {low, high, ReadStackWord, HandlerRuns, nullptr};
+    const ChainState state = CheckFrameChain(head, frame, next, handler, view);
+    if (state == ChainState::intact && FaultInCallback(guard, pointers->ExceptionRecord)) {
+        // The platform's dispatch has its own handler below the guard's frame.
+        view.handlerOk = HandlerOutsideCallback;
+        view.context = guard;
+        if (CheckFrameChain(head, frame, next, handler, view) == ChainState::intact) {
+            RecoverAt(guard, pointers->ExceptionRecord, pointers->ContextRecord, kFramesWhole);
+            return EXCEPTION_CONTINUE_EXECUTION;
+        }
+    }
+    if (state == ChainState::intact)
+        return EXCEPTION_CONTINUE_SEARCH;
+    RecoverAt(guard, pointers->ExceptionRecord, pointers->ContextRecord,
+              state == ChainState::overwritten ? kStackOverwritten : kChainBroken);
+    return EXCEPTION_CONTINUE_EXECUTION;
 }
 
 // Looks on only: during a loader call it notes what the loader may swallow.
@@ -171,49 +267,80 @@ void ClearFault(FaultRecord* fault)
     fault->offset = 0;
     fault->accessAddress = 0;
     fault->accessWrite = 0;
+    fault->frames = kFramesWhole;
+}
+
+// The guard's frame after a call that returned: its words as the guard wrote them.
+bool FrameWhole(const Guard* guard)
+{
+    const GuardFrame* frame = static_cast<const GuardFrame*>(guard->frame);
+    return frame->next == guard->chainHead && frame->handler == reinterpret_cast<void*>(&GuardFrameHandler);
+}
+
+void NoteOverwrittenStack(FaultRecord* fault)
+{
+    fault->code = kStackOverwrittenCode;
+    fault->frames = kStackOverwritten;
 }
 
 __attribute__((noinline)) bool RunGuarded(void (*call)(void*), void* context, FaultRecord* fault, FaultRecord* seen,
-                                          FloatControl* own)
+                                          FloatControl* own, DWORD callbackLow = 0, DWORD callbackHigh = 0)
 {
-    // Set field by field: clearing the whole record, its jump buffer too, was
-    // a good part of the guard's cost at every line of a script.
-    Guard guard;
-    guard.outer = innermost;
-    guard.fault = fault;
-    guard.seen = seen;
-    // Only the loader's observer asks which thread a guard is on.
-    guard.thread = seen != nullptr ? GetCurrentThreadId() : 0;
     ClearFault(fault);
     if (seen != nullptr)
         ClearFault(seen);
-    SaveFloatControl(&guard);
-    PVOID observer = seen != nullptr ? AddVectoredExceptionHandler(1, ObserveFirstChance) : nullptr;
-    GuardFrame frame = {static_cast<GuardFrame*>(ChainHead()), reinterpret_cast<void*>(&GuardFrameHandler), &guard};
-    guard.chainHead = frame.next;
-    bool returned = false;
-    if (__builtin_setjmp(guard.jump) == 0) {
-        DWORD stack;
-        asm volatile("movl %%esp, %0" : "=r"(stack));
-        // Below everything of this frame, aligned as at a function's entry.
-        guard.resumeStack = ((stack - 64) & ~15u) - 4;
-        innermost = &guard;
-        ++depth;
-        SetChainHead(&frame);
-        SetPluginFloat(&guard, own);
+    if (depth >= kMaxGuards) {
         call(context);
-        SetChainHead(frame.next);
-        RestoreHostFloat(&guard, own);
-        returned = true;
+        return true;
+    }
+    if (backstop == nullptr)
+        backstop = AddVectoredExceptionHandler(1, Backstop);
+    // Set field by field: clearing the whole record, its jump buffer too, was
+    // a good part of the guard's cost at every line of a script.
+    Guard* guard = &guards[depth];
+    guard->fault = fault;
+    guard->seen = seen;
+    // Only the loader's observer asks which thread a guard is on.
+    guard->thread = seen != nullptr ? GetCurrentThreadId() : 0;
+    guard->callbackLow = callbackLow;
+    guard->callbackHigh = callbackHigh;
+    SaveFloatControl(guard);
+    guard->observer = seen != nullptr ? AddVectoredExceptionHandler(1, ObserveFirstChance) : nullptr;
+    // The frame at the gap's foot, just above the call's own frames.
+    char* gap = static_cast<char*>(__builtin_alloca(kStackGap));
+    GuardFrame* frame = reinterpret_cast<GuardFrame*>(gap);
+    frame->next = static_cast<GuardFrame*>(ChainHead());
+    frame->handler = reinterpret_cast<void*>(&GuardFrameHandler);
+    guard->chainHead = frame->next;
+    guard->frame = frame;
+    // Within the gap, aligned as at a function's entry.
+    guard->resumeStack = ((reinterpret_cast<DWORD>(gap) + kStackGap - 64) & ~15u) - 4;
+    bool returned = false;
+    if (__builtin_setjmp(guard->jump) == 0) {
+        innermost = guard;
+        ++depth;
+        SetChainHead(frame);
+        SetPluginFloat(guard, own);
+        call(context);
+        SetChainHead(guard->chainHead);
+        RestoreHostFloat(guard, own);
+        returned = FrameWhole(guard);
+        if (!returned)
+            NoteOverwrittenStack(guard->fault);
     } else {
-        RestoreFloatControl(&guard);
-        if (guard.fault->code == EXCEPTION_STACK_OVERFLOW)
+        // Back from a fault: what was on this function's stack may be gone,
+        // the record in the host's memory is not. The calls inside this one
+        // that the fault cut off are over too.
+        guard = resuming;
+        depth = static_cast<int>(guard - guards) + 1;
+        RestoreFloatControl(guard);
+        if (guard->fault->code == EXCEPTION_STACK_OVERFLOW)
             _resetstkoflw();
     }
     --depth;
-    innermost = guard.outer;
-    if (observer != nullptr)
-        RemoveVectoredExceptionHandler(observer);
+    innermost = depth > 0 ? &guards[depth - 1] : nullptr;
+    if (guard->observer != nullptr)
+        RemoveVectoredExceptionHandler(guard->observer);
     return returned;
 }
 
@@ -236,23 +363,28 @@ bool InLoaderCall()
     DWORD stackBase;
     DWORD stackLimit;
     asm volatile("movl %%fs:4, %0\n\tmovl %%fs:8, %1" : "=r"(stackBase), "=r"(stackLimit));
-    const DWORD at = reinterpret_cast<DWORD>(innermost);
+    const DWORD at = innermost != nullptr ? reinterpret_cast<DWORD>(innermost->frame) : 0;
     return innermost != nullptr && guardActive && innermost->seen != nullptr && at < stackBase && at >= stackLimit;
 }
 
 bool AbandonGuardedCall(const FaultRecord& fault)
 {
-    // The guard lives on the stack of the thread that made the call.
+    // The guard's frame lives on the stack of the thread that made the call.
     DWORD stackBase;
     DWORD stackLimit;
     asm volatile("movl %%fs:4, %0\n\tmovl %%fs:8, %1" : "=r"(stackBase), "=r"(stackLimit));
     Guard* guard = innermost;
-    const DWORD at = reinterpret_cast<DWORD>(guard);
+    const DWORD at = guard != nullptr ? reinterpret_cast<DWORD>(guard->frame) : 0;
     if (guard == nullptr || !guardActive || at >= stackBase || at < stackLimit)
         return false;
     *guard->fault = fault;
     resuming = guard;
     ResumeAtGuard();
+}
+
+bool GuardedCallbackCall(void (*call)(void*), void* context, FaultRecord* fault, DWORD codeLow, DWORD codeHigh)
+{
+    return RunGuarded(call, context, fault, nullptr, nullptr, codeLow, codeHigh);
 }
 
 void SetFaultGuardActive(bool active) { guardActive = active; }

@@ -13,6 +13,15 @@
 // is built by hand; Windows accepts its handler because the program has no
 // safe-handler table and is not marked NO_SEH.
 //
+// A plug-in can break what the frame relies on: the chain head set to junk,
+// or its locals overrun upward over the guard's frame. So the recovery point
+// and the saved state live in the host's memory, a gap of stack lies between
+// the guard's frame and the guard's own function (an overrun shorter than the
+// gap leaves the way back whole), and a vectored handler, asked first,
+// recovers a contained fault whose chain no longer reaches the guard's frame
+// intact; any other exception it leaves to the normal search. A call that
+// returns over an overwritten frame ends as a fault (kStackOverwrittenCode).
+//
 // Also: after every call, returned or faulted, the host's x87 and SSE control
 // words are put back, so the host's own arithmetic never traps on what a
 // plug-in unmasked; a call into a plug-in can keep the plug-in's own words
@@ -22,10 +31,11 @@
 //
 // A plug-in that would end the process (exit, abort, an escaped C++
 // exception's std::terminate) is bound to handlers that end its call through
-// AbandonGuardedCall instead (way_out.h). Exceptions on other
-// threads, and kinds not listed in IsContainedFault, reach the top-level
-// filter. Code of the plug-in's that the call abandoned never finishes: its
-// locks and half-written state stay as they were.
+// AbandonGuardedCall instead (way_out.h). Exceptions on other threads, and
+// kinds not listed in IsContainedFault, reach the top-level filter, which
+// hands a plug-in's thread's fault to thread_faults.h. Code of the plug-in's
+// that the call abandoned never finishes: its locks and half-written state
+// stay as they were.
 #pragma once
 #include <windows.h>
 
@@ -39,6 +49,7 @@ struct FaultRecord {
     DWORD accessAddress;     // for an access violation: the address it tried to reach
     int accessWrite;         // for an access violation: 1 write, 0 read, 8 execute
     int wayOutValue;         // for a way out (IsWayOutCode): its exit code or signal
+    int frames;              // kFramesWhole, or what the plug-in did to the guard's frames
 };
 
 // A plug-in's own x87 and SSE control words: as its last call left them, set
@@ -48,6 +59,14 @@ struct FloatControl {
     DWORD sse;  // without the exception flags
     bool kept;
 };
+
+// What the guard found of its frame when it recovered.
+inline constexpr int kFramesWhole = 0;
+inline constexpr int kChainBroken = 1;       // the frame chain no longer led to it
+inline constexpr int kStackOverwritten = 2;  // the guard's frame above the call was overwritten
+
+// The code of a call that returned over a guard's frame it had overwritten.
+inline constexpr DWORD kStackOverwrittenCode = 0xE04B5301;
 
 // The kinds a guarded call contains: access violation, integer divide by zero
 // and overflow, illegal and privileged instruction, stack overflow,
@@ -65,6 +84,13 @@ bool GuardedCall(void (*call)(void* context), void* context, FaultRecord* fault,
 // (code 0 in *seen when there was none), whether or not anyone handled it.
 bool GuardedLoaderCall(void (*call)(void* context), void* context, FaultRecord* fault, FaultRecord* seen,
                        FloatControl* own = nullptr);
+
+// The same, for a dispatch by the platform to a callback whose code lies
+// from codeLow up to codeHigh, where the platform's own handler would
+// swallow a fault (a timer's): a contained fault at an address there is
+// recovered first, unless a handler of that code's own is on the chain.
+bool GuardedCallbackCall(void (*call)(void* context), void* context, FaultRecord* fault, DWORD codeLow,
+                         DWORD codeHigh);
 
 // Off: contained kinds go on past the guard to the top-level filter, for a
 // process that reports a plug-in's fault itself and ends. On at start.

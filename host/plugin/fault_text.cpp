@@ -23,6 +23,7 @@ constexpr FaultName faultNames[] = {
     {0xC00002B4, IDS_FAULT_FLOAT_MULTIPLE}, {0xC00002B5, IDS_FAULT_FLOAT_MULTIPLE},
     {0xC000008C, IDS_FAULT_BOUNDS},         {0x80000002, IDS_FAULT_MISALIGNED},
     {0xC0000006, IDS_FAULT_IN_PAGE},        {0x80000004, IDS_FAULT_SINGLE_STEP},
+    {0xE04B5301, IDS_FAULT_RETURN_OVERWRITTEN},
 };
 
 const char* const kLineEnd = "\r\n";
@@ -86,6 +87,8 @@ std::string ComposeFaultFacts(const FaultFormats& formats, const FaultFacts& fac
     std::string text = FormatText(place.c_str(), facts.dll.c_str(), facts.entry.c_str());
     if (facts.commandLine != nullptr)
         text += kLineEnd + FormatText(formats.command.c_str(), facts.commandLine);
+    if (!facts.frames.empty())
+        text += kLineEnd + facts.frames;
     text += kLineEnd + ComposeExceptionLines(formats, facts);
     if (!facts.runtimeLines.empty()) {
         text += kLineEnd + formats.runtimeLines;

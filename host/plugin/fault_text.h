@@ -40,13 +40,15 @@ struct FaultFacts {
     std::uint32_t address;
     std::string wayOut;                     // what it did, for a way out; "" for an exception
     std::vector<std::string> runtimeLines;  // the last lines its runtime wrote, oldest first
+    std::string frames;                     // what it did to the guard's frames, "" when nothing
 };
 
 // The exception's lines: its name and code, and its address.
 std::string ComposeExceptionLines(const FaultFormats& formats, const FaultFacts& facts);
 
-// The lines that name the fault: place, command line, exception (or what the
-// plug-in did to end the process), address, and the runtime's last lines.
+// The lines that name the fault: place, command line, what it did to the
+// guard's frames, exception (or what the plug-in did to end the process),
+// address, and the runtime's last lines.
 std::string ComposeFaultFacts(const FaultFormats& formats, const FaultFacts& facts);
 
 // The box: the facts, a blank line, what the host did and where the report is.

@@ -20,8 +20,10 @@
 #include "host/plugin/fault_text.h"
 #include "host/plugin/hang_watch.h"
 #include "host/plugin/number_text.h"
+#include "host/plugin/plugin_windows.h"
 #include "host/plugin/session_record.h"
 #include "host/plugin/shadow_copy.h"
+#include "host/plugin/thread_faults.h"
 #include "host/plugin/way_out.h"
 #include "host/plugin/way_out_text.h"
 #include "host/resources/resource.h"
@@ -37,6 +39,11 @@ static PluginBlock pluginBlock;
 // The plug-in's own float control words, from its DLL start-up on.
 static FloatControl pluginFloat;
 static WatchedCall watchedCall;
+// The loaded plug-in's image, for the messages that go to its code.
+static struct {
+    DWORD low;
+    DWORD high;
+} pluginCode;
 
 // Replies and the title live in the plug-in's memory. They are copied inside
 // the guarded call that returned them, so a bad pointer faults there, as the
@@ -157,11 +164,16 @@ static FaultFacts FactsOf(const char* dll, const char* entry, const char* comman
                           const std::vector<std::string>& runtimeLines = {})
 {
     unsigned nameId = FaultNameId(fault.code);
+    const UINT framesId = fault.frames == kChainBroken        ? IDS_FAULT_CHAIN_BROKEN
+                          : fault.frames == kStackOverwritten ? IDS_FAULT_STACK_OVERWRITTEN
+                                                              : 0;
     // A copy's module is named as the user's file, so its offset leads to the build.
     FaultFacts facts = {dll,        entry,        commandLine,  ResText(nameId != 0 ? nameId : IDS_FAULT_UNKNOWN),
                         fault.code, ShownModuleName(fault.module), fault.offset, fault.address, "", runtimeLines};
     if (IsWayOutCode(fault.code))
         facts.wayOut = DescribeWayOut(fault, runtimeLines);
+    if (framesId != 0)
+        facts.frames = ResText(framesId);
     return facts;
 }
 
@@ -209,9 +221,10 @@ static void NoteSessionPath(HMODULE module)
 // stack: a release runs its DllMain, which is guarded too, and a later Reload
 // then gets a fresh copy, not the one whose state the fault left behind.
 // describe: what the box and the crash report say happened, asked once the
-// plug-in is let go and its runtime has said its last. released: the
-// fault happened in the release itself.
-static void LetFailedPluginGo(const std::function<std::string()>& describe, bool released)
+// plug-in is let go and its runtime has said its last; afterId: what the
+// host did. released: the fault happened in the release itself.
+static void LetFailedPluginGo(const std::function<std::string()>& describe, bool released,
+                              UINT afterId = IDS_FAULT_AFTER)
 {
     HMODULE faulted = pluginModule;
     const bool copyLoaded = IsPluginCopyLoaded();
@@ -230,6 +243,9 @@ static void LetFailedPluginGo(const std::function<std::string()>& describe, bool
     CallGuarded(showNoPlugin, &resetFault);
 
     if (!released && GuardDepth() == 0) {
+        // Its windows would call into a module that is gone.
+        auto destroyWindows = [faulted] { DestroyPluginWindows(faulted); };
+        CallGuarded(destroyWindows, &resetFault);
         FaultRecord releaseFault;
         FaultRecord seen;
         auto release = [&] { released = FreeLibrary(faulted) != FALSE; };
@@ -246,7 +262,7 @@ static void LetFailedPluginGo(const std::function<std::string()>& describe, bool
     std::string report =
         ComposeCrashReport(CrashReportHeading(), facts, ResText(IDS_REPORT_LINES), ReportedSessionLines());
     bool written = WriteCrashReport(report);
-    std::string after = ResText(IDS_FAULT_AFTER);
+    std::string after = ResText(afterId);
     if (!released)
         after += "\r\n" + ResText(copyLoaded ? IDS_FAULT_LEFT_COPY : IDS_FAULT_LEFT_MAPPED);
     std::string box = ComposeFaultBox(LoadFaultFormats(), facts, after, CrashReportPath(), written);
@@ -335,6 +351,45 @@ template <typename Entry> static const void* EntryAddress(Entry entry) { return 
 
 template <typename Pointer> static DWORD Argument(Pointer* pointer) { return reinterpret_cast<DWORD>(pointer); }
 
+bool ContainPendingThreadFault()
+{
+    if (GuardDepth() > 0 || !PluginThreadFaultPending())
+        return false;
+    FaultRecord fault;
+    if (!TakePluginThreadFault(&fault) || !IsPluginLoaded())
+        return false;
+    const std::string dll = PluginFileName();
+    LetFailedPluginGo([&] { return DescribeThreadFault(dll.c_str(), fault); }, false, IDS_FAULT_THREAD_AFTER);
+    return true;
+}
+
+template <typename Call> static bool CallCallbackGuarded(Call& call, FaultRecord* fault, DWORD low, DWORD high)
+{
+    return GuardedCallbackCall([](void* context) { (*static_cast<Call*>(context))(); }, &call, fault, low, high);
+}
+
+bool DispatchPluginMessage(MSG* message, void (*dispatch)(MSG* message))
+{
+    const PluginTarget target = PluginTargetOf(message, pluginModule != nullptr ? pluginCode.low : 0,
+                                               pluginModule != nullptr ? pluginCode.high : 0);
+    if (target == PluginTarget::none)
+        return false;
+    FaultRecord fault;
+    auto step = [message, dispatch] { dispatch(message); };
+    if (target == PluginTarget::window) {
+        if (!CallGuarded(step, &fault))
+            ContainPluginFault(ResText(IDS_FAULT_WINDOW_PROC).c_str(), nullptr, fault);
+        return true;
+    }
+    // The platform's dispatch of a timer swallows a fault in its callback:
+    // one in the plug-in's code is taken first.
+    if (!CallCallbackGuarded(step, &fault, pluginCode.low, pluginCode.high)) {
+        KillTimer(message->hwnd, message->wParam);
+        ContainPluginFault(ResText(IDS_FAULT_TIMER_PROC).c_str(), nullptr, fault);
+    }
+    return true;
+}
+
 // True when the DLL exports something that a load or a typed line can call.
 static bool HasEntryPoints()
 {
@@ -402,6 +457,8 @@ int LoadPlugin(const char* path, int reserved)
     // A copy that was mapped already brought no notice of its load.
     BindWaysOut(module);
     ShowStatus(IDS_DLL_LOADED);
+    NotePluginCallingThread();
+    ModuleBounds(module, &pluginCode.low, &pluginCode.high);
     pluginModule = module;
     commandEntry = nullptr;
     commandNumber = 0;
@@ -459,7 +516,7 @@ static int AskPluginToUnload()
 int UnloadPlugin()
 {
     PluginRun run;
-    if (!IsPluginLoaded())
+    if (!IsPluginLoaded() || ContainPendingThreadFault())
         return 1;
     int agreed = AskPluginToUnload();
     if (agreed < 0)
@@ -488,6 +545,8 @@ constexpr int kShortLineWords = 32;
 int SendCommand(char* line)
 {
     PluginRun run;
+    if (ContainPendingThreadFault())
+        return 0;
     if (commandEntry == nullptr) {
         commandEntry = FindEntry<KalvosH_CommandProc>("KalvosH_Command");
         if (commandEntry == nullptr) {
@@ -537,6 +596,9 @@ int SendCommand(char* line)
     TakeRuntimeText();
     ShowReply(TextOf(keptReply));
     ++commandNumber;
+    // A thread of its own faulted meanwhile: the call is over, the plug-in goes.
+    if (ContainPendingThreadFault())
+        return 0;
     const int goOn = AskPauseBox(TextOf(keptReply));
     CurrentFrontEnd().commandEnded();
     return goOn;

@@ -49,6 +49,16 @@ bool ReserveSessionLines(std::size_t bytes);
 // The last of them, for a crash report.
 std::vector<std::string> ReportedSessionLines();
 
+// Reports a fault that a thread of the plug-in's own had and lets the plug-in
+// go, when one is kept and none of its calls is on the stack; true when it did.
+bool ContainPendingThreadFault();
+
+// For the host's message loop: a message for the plug-in's window (or a
+// control in it) or a timer callback goes through dispatch, the loop's own
+// step for a message, under the fault guard; false, with nothing done, for
+// any other message.
+bool DispatchPluginMessage(MSG* message, void (*dispatch)(MSG* message));
+
 // Lets the library go without asking it or resetting the services, for a
 // host that is torn down around a plug-in that refuses to go.
 void ForgetPlugin();

@@ -210,6 +210,14 @@
 #define IDS_HANG_ENDED 5889
 // A DLL that is there but cannot be read, with the other causes above.
 #define IDS_CAUSE_UNREADABLE 5849
+// Faults outside the frame of a call: its frames broken, a thread, a window or timer.
+#define IDS_FAULT_CHAIN_BROKEN 5880
+#define IDS_FAULT_STACK_OVERWRITTEN 5881
+#define IDS_FAULT_RETURN_OVERWRITTEN 5882
+#define IDS_FAULT_THREAD_PLACE 5883
+#define IDS_FAULT_THREAD_AFTER 5884
+#define IDS_FAULT_WINDOW_PROC 5885
+#define IDS_FAULT_TIMER_PROC 5886
 
 // Memory that ran short for the console or the session's record.
 #define IDS_CONSOLE_NO_MEMORY 5950

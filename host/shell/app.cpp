@@ -4,6 +4,7 @@
 
 #include "host/base/base_link.h"
 #include "host/base/resource_text.h"
+#include "host/plugin/plugin_host.h"
 #include "host/plugin/shadow_copy.h"
 #include "host/resources/resource.h"
 #include "host/shell/about_texts.h"
@@ -38,6 +39,21 @@ HWND StartHost(HINSTANCE instance, const char* commandLine)
     return mainWindow;
 }
 
+// The main window's dialog keys first, then the window's procedure.
+static void DispatchToWindow(MSG* message)
+{
+    if (mainWindow != nullptr && IsDialogMessageA(mainWindow, message))
+        return;
+    TranslateMessage(message);
+    DispatchMessageA(message);
+}
+
+void DispatchHostMessage(MSG* message)
+{
+    if (!DispatchPluginMessage(message, DispatchToWindow))
+        DispatchToWindow(message);
+}
+
 // Between messages the loop serves the watch of rebuilt files.
 int RunMessageLoop()
 {
@@ -52,10 +68,7 @@ int RunMessageLoop()
         RelayMouseToTooltip(&message);
         if (TranslateMainWindowKey(&message))
             continue;
-        if (mainWindow != nullptr && IsDialogMessageA(mainWindow, &message))
-            continue;
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
+        DispatchHostMessage(&message);
     }
 }
 

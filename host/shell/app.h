@@ -7,6 +7,10 @@
 // Null when the main dialog could not be created.
 HWND StartHost(HINSTANCE instance, const char* commandLine);
 
+// One message as the loop hands it on: the main window's dialog keys, then
+// its window; a message to the plug-in's code under the fault guard.
+void DispatchHostMessage(MSG* message);
+
 // The single message loop of the program; returns the quit code.
 int RunMessageLoop();
 

@@ -12,6 +12,8 @@
 #include "host/plugin/fault_guard.h"
 #include "host/plugin/fault_text.h"
 #include "host/plugin/plugin_host.h"
+#include "host/plugin/thread_faults.h"
+#include "host/shell/main_window.h"
 #include "host/resources/resource.h"
 
 namespace {
@@ -71,6 +73,11 @@ std::string DumpPathBeside(const std::string& report)
 
 LONG WINAPI ReportHostFault(EXCEPTION_POINTERS* pointers)
 {
+    // A thread of the plug-in's own: it ends, and the main window reports it.
+    if (NotePluginThreadFault(pointers)) {
+        PostMessageA(mainWindow, WM_PLUGIN_THREAD_FAULT, 0, 0);
+        ExitThread(pointers->ExceptionRecord->ExceptionCode);
+    }
     // A fault in here, or on a second thread at once, ends the process at once.
     static LONG entered;
     if (InterlockedExchange(&entered, 1) != 0)

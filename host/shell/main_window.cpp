@@ -447,6 +447,9 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_RUNTIME_TEXT:
         TakeRuntimeText();
         return TRUE;
+    case WM_PLUGIN_THREAD_FAULT:
+        ContainPendingThreadFault();
+        return TRUE;
     case WM_DESTROY:
         StopRebuildWatch();
         DestroyTooltips();

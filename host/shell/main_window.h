@@ -8,6 +8,10 @@
 
 extern HWND mainWindow;
 
+// Posted from a thread of the plug-in's own that faulted; WM_APP + 1 to + 5
+// are the main window's own.
+constexpr UINT WM_PLUGIN_THREAD_FAULT = WM_APP + 6;
+
 INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The layout state starts empty: the dialog asks for its tracking limits

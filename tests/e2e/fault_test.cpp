@@ -87,9 +87,10 @@ TEST_F(E2EFault, ACommandsFaultIsNamedAndAReloadRunsAFreshCopyThatCanFaultAgain)
 
 TEST_F(E2EFault, AFaultOutsideAnyPluginCallLeavesAReportAndAMinidump)
 {
-    const std::string text = FaultWith("fault thread", "Kalvos Error");
+    // A thread that the plug-in starts in the host's own code.
+    const std::string text = FaultWith("fault host-thread", "Kalvos Error");
     const std::string head = "Kalvos itself faulted and must close.\r\n"
-                             "Exception: access violation (0xC0000005)\r\nAddress: fx_fault.dll+0x";
+                             "Exception: access violation (0xC0000005)\r\nAddress: Kalvos.exe+0x";
     EXPECT_EQ(text.substr(0, head.size()), head) << text;
     EXPECT_NE(text.find("Crash report: " + folder + "crash.txt\r\nMinidump: " + folder + "crash.dmp"),
               std::string::npos)
@@ -100,7 +101,7 @@ TEST_F(E2EFault, AFaultOutsideAnyPluginCallLeavesAReportAndAMinidump)
     EXPECT_NE(exitCode, 0u);
     const std::string report = ReadFileBytes(folder + "crash.txt");
     EXPECT_NE(report.find(head), std::string::npos) << report;
-    EXPECT_NE(report.find("Lines sent since the load:\r\nfault thread\r\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("Lines sent since the load:\r\nfault host-thread\r\n"), std::string::npos) << report;
     EXPECT_GT(FileSize(folder + "crash.dmp"), 1000u);
 }
 

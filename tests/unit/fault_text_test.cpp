@@ -107,6 +107,12 @@ TEST(FaultText, FactsNameDllEntryCommandExceptionAndPlace)
          {"p.dll", "KalvosH_Command", "print %s %n", "breakpoint", 0x80000003, "p.dll", 0x10, 0},
          "The plug-in p.dll faulted in KalvosH_Command.\r\nCommand line: print %s %n\r\n"
          "Exception: breakpoint (0x80000003)\r\nAddress: p.dll+0x10"},
+        {"a stack overwritten above the call",
+         {"p.dll", "KalvosH_Command", "smash 512", "access violation", 0xC0000005, "", 0, 0x78787878, "", {},
+          "It overwrote the stack above the call."},
+         "The plug-in p.dll faulted in KalvosH_Command.\r\nCommand line: smash 512\r\n"
+         "It overwrote the stack above the call.\r\n"
+         "Exception: access violation (0xC0000005)\r\nAddress: 0x78787878, in no module"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -331,7 +331,7 @@ TEST(E2ERunner, AFaultOnAPluginsThreadEndsTheRunWithFourAndItsReport)
     RunnerRun run = RunRunner(folder, "--timeout 30 --command \"say before\" --command \"thread\" fx_runner.dll");
     EXPECT_EQ(run.exitCode, 4u) << run.err;
     EXPECT_EQ(run.out, "d0: runner fixture ready\r\nd1: before\r\n");
-    EXPECT_NE(run.err.find("The plug-in fx_runner.dll faulted in a thread of its own."), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("The plug-in fx_runner.dll faulted on a thread of its own."), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("Address: fx_runner.dll+0x"), std::string::npos) << run.err;
 }
 

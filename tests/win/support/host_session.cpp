@@ -54,10 +54,7 @@ void PumpMessages()
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT)
             continue;
-        if (mainWindow != nullptr && IsDialogMessageA(mainWindow, &message))
-            continue;
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
+        DispatchHostMessage(&message);
     }
 }
 

@@ -1,0 +1,88 @@
+#include "host/plugin/thread_faults.h"
+
+#include "host/base/resource_text.h"
+#include "host/plugin/fault_text.h"
+#include "host/plugin/plugin_host.h"
+#include "host/resources/resource.h"
+
+namespace {
+
+DWORD callingThread;
+// 0 nothing kept, 1 being written on the faulting thread, 2 ready.
+volatile LONG keptState;
+FaultRecord kept;
+
+bool InModule(HMODULE module, DWORD address)
+{
+    HMODULE holder = nullptr;
+    return module != nullptr
+           && GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                 reinterpret_cast<LPCSTR>(static_cast<UINT_PTR>(address)), &holder)
+           && holder == module;
+}
+
+// Where the thread began, as the platform keeps it.
+DWORD ThreadStartAddress()
+{
+    using QueryThread = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
+    static const auto query = reinterpret_cast<QueryThread>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationThread")));
+    constexpr int kWin32StartAddress = 9;
+    DWORD start = 0;
+    if (query == nullptr || query(GetCurrentThread(), kWin32StartAddress, &start, sizeof start, nullptr) != 0)
+        return 0;
+    return start;
+}
+
+}  // namespace
+
+void NotePluginCallingThread() { callingThread = GetCurrentThreadId(); }
+
+bool IsPluginThreadFault(const EXCEPTION_POINTERS* pointers)
+{
+    HMODULE module = PluginModule();
+    if (module == nullptr || GetCurrentThreadId() == callingThread)
+        return false;
+    const DWORD address = reinterpret_cast<DWORD>(pointers->ExceptionRecord->ExceptionAddress);
+    return InModule(module, address) || InModule(module, ThreadStartAddress());
+}
+
+bool NotePluginThreadFault(const EXCEPTION_POINTERS* pointers)
+{
+    if (!IsPluginThreadFault(pointers))
+        return false;
+    if (InterlockedCompareExchange(&keptState, 1, 0) != 0)
+        return true;  // the first one is reported; this thread ends all the same
+    const EXCEPTION_RECORD* record = pointers->ExceptionRecord;
+    kept = {};
+    kept.code = record->ExceptionCode;
+    kept.address = reinterpret_cast<DWORD>(record->ExceptionAddress);
+    if (record->ExceptionCode == EXCEPTION_ACCESS_VIOLATION && record->NumberParameters >= 2) {
+        kept.accessWrite = static_cast<int>(record->ExceptionInformation[0]);
+        kept.accessAddress = static_cast<DWORD>(record->ExceptionInformation[1]);
+    }
+    DescribeFaultAddress(&kept);
+    InterlockedExchange(&keptState, 2);
+    return true;
+}
+
+bool PluginThreadFaultPending() { return keptState == 2; }
+
+bool TakePluginThreadFault(FaultRecord* fault)
+{
+    if (keptState != 2)
+        return false;
+    *fault = kept;
+    InterlockedExchange(&keptState, 0);
+    return true;
+}
+
+std::string DescribeThreadFault(const char* dll, const FaultRecord& fault)
+{
+    char format[kTextSize] = "";
+    LoadResText(AppInstance(), IDS_FAULT_THREAD_PLACE, format, kTextSize);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    return FormatText(format, dll) + "\r\n" + DescribeException(fault);
+#pragma GCC diagnostic pop
+}
