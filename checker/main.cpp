@@ -16,7 +16,7 @@
 #include <windows.h>
 #endif
 
-#include "checker/pe_image.h"
+#include "host/base/pe_image.h"
 #include "checker/plugin_check.h"
 #ifdef _WIN32
 #include "checker/run_driver.h"

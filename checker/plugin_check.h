@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "checker/pe_image.h"
+#include "host/base/pe_image.h"
 
 enum class Severity { Note, Warning, Error };
 

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "checker/pe_image.h"
+#include "host/base/pe_image.h"
 #include "checker/plugin_check.h"
 #include "checker/run_child.h"
 #include "checker/run_command_line.h"

@@ -1,6 +1,6 @@
 #include "host/plugin/load_cause.h"
 
-#include "checker/pe_image.h"
+#include "host/base/pe_image.h"
 
 LoadCauseFacts ClassifyLoadFailure(const unsigned char* bytes, std::size_t size, bool fileFound,
                                    std::uint32_t loaderError, bool (*isFound)(const char* dll, void* context),

@@ -3,7 +3,7 @@
 // reads no names and is always an error.
 #include <vector>
 
-#include "checker/pe_image.h"
+#include "host/base/pe_image.h"
 #include "checker/plugin_check.h"
 #include "tests/fuzz/fuzz_check.h"
 

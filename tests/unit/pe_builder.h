@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "checker/pe_image.h"
+#include "host/base/pe_image.h"
 
 struct PeSpec {
     std::uint16_t machine = kMachineI386;

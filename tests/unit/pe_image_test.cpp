@@ -1,6 +1,6 @@
 // The checker's PE reader on images built in memory: good ones, and files
 // cut or pointing outside themselves.
-#include "checker/pe_image.h"
+#include "host/base/pe_image.h"
 
 #include <gtest/gtest.h>
 

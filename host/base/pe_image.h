@@ -1,4 +1,4 @@
-// Reads what the plug-in checker needs from a PE file: machine, format,
+// Reads what the host and kalvos-check need from a PE file: machine, format,
 // exported names and imported DLLs. Portable: works on a byte buffer.
 #pragma once
 #include <cstddef>

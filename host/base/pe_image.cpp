@@ -1,4 +1,4 @@
-#include "checker/pe_image.h"
+#include "host/base/pe_image.h"
 
 #include <cstdio>
 
