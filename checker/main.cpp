@@ -3,7 +3,6 @@
 //   kalvos-check --run [options] PLUGIN.dll [SCRIPT.kvs]   (the validator)
 // Exit code 0 when every DLL can be used, 1 when one has an error, 2 when a
 // file cannot be read or the command line is wrong.
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -38,25 +37,6 @@ fs::path OwnFolder(const char* argv0)
     std::error_code error;
     fs::path self = fs::canonical("/proc/self/exe", error);
     return error ? fs::absolute(argv0).parent_path() : self.parent_path();
-}
-
-std::string Lower(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-// Windows finds DLL names regardless of case, so compare them that way here too.
-bool InFolder(const std::string& dllName, void* context)
-{
-    const fs::path& folder = *static_cast<const fs::path*>(context);
-    std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
-        if (Lower(entry.path().filename().string()) == Lower(dllName))
-            return true;
-    }
-    return false;
 }
 
 bool ReadFile(const std::string& path, std::vector<unsigned char>& bytes)
@@ -115,7 +95,7 @@ int main(int argc, char** argv)
             continue;
         }
         const PeImage image = ReadPeImage(bytes);
-        const PluginReport report = CheckPlugin(image, InFolder, &hostFolder);
+        const PluginReport report = CheckPlugin(image, CheckerLibrarySearch(path, hostFolder.string()));
         std::fputs(FormatReport(path, image, report).c_str(), stdout);
         if (ErrorCount(report) > 0 && exitCode == 0)
             exitCode = 1;

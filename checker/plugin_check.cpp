@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -10,15 +12,6 @@ namespace {
 const char* const kEntryPoints[] = {
     "KalvosH_Load", "KalvosH_FunctionGroup_Graphics", "KalvosH_Start", "KalvosH_Command", "KalvosH_Unload",
     "KalvosH_End",
-};
-
-// Present on every Windows system (and in Wine): a plug-in may import these.
-const char* const kSystemDlls[] = {
-    "kernel32.dll", "user32.dll",   "gdi32.dll",    "msvcrt.dll",   "advapi32.dll", "shell32.dll", "comctl32.dll",
-    "comdlg32.dll", "ole32.dll",    "oleaut32.dll", "opengl32.dll", "glu32.dll",    "winmm.dll",   "ws2_32.dll",
-    "wsock32.dll",  "shlwapi.dll",  "version.dll",  "imm32.dll",    "msimg32.dll",  "uxtheme.dll", "winspool.drv",
-    "rpcrt4.dll",   "setupapi.dll", "crypt32.dll",  "secur32.dll",  "psapi.dll",    "ntdll.dll",   "dbghelp.dll",
-    "gdiplus.dll",  "usp10.dll",    "dwmapi.dll",   "iphlpapi.dll", "bcrypt.dll",
 };
 
 // DLLs of the mingw-w64 toolchain that a plug-in drags in when it is not linked statically.
@@ -186,17 +179,18 @@ bool IsFortranRuntime(const std::string& dll)
     return StartsWith(name, "libgfortran") || StartsWith(name, "libquadmath");
 }
 
-void CheckImports(const PeImage& image, InHostFolder inHostFolder, void* context, PluginReport& report)
+void CheckImports(const PeImage& image, const LibrarySearch& search, PluginReport& report)
 {
     for (const std::string& dll : image.imports) {
-        switch (ClassifyImport(dll, inHostFolder, context)) {
+        switch (ClassifyImport(dll, search)) {
         case ImportKind::System:
+        case ImportKind::PluginFolder:
         case ImportKind::HostFolder:
             break;
         case ImportKind::ToolchainRuntime:
             Add(report, Severity::Error,
                 "imports " + dll
-                    + ", a DLL of the compiler's runtime that neither the host's folder nor the system "
+                    + ", a DLL of the compiler's runtime that neither the plug-in's folder nor the system "
                       "has: the host cannot load the plug-in.",
                 IsFortranRuntime(dll)
                     ? "link the Fortran runtime statically: add -static to gfortran's link line (-static-libgfortran "
@@ -214,9 +208,9 @@ void CheckImports(const PeImage& image, InHostFolder inHostFolder, void* context
         case ImportKind::Missing:
             Add(report, Severity::Error,
                 "imports " + dll
-                    + ", which is neither a system DLL nor in the host's folder: the host cannot load "
+                    + ", which is neither a system DLL nor in the plug-in's folder: the host cannot load "
                       "the plug-in.",
-                "put " + dll + " next to Kalvos.exe, or link that library statically.");
+                "put " + dll + " beside the plug-in, or link that library statically.");
             break;
         }
     }
@@ -233,6 +227,20 @@ const char* SeverityLabel(Severity severity)
         return "error";
     }
 }
+
+// The platform finds DLL names regardless of case, so the checker does too.
+bool InFolder(const std::string& folder, const std::string& name, void*)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(folder), error)) {
+        if (Lower(entry.path().filename().string()) == Lower(name))
+            return true;
+    }
+    return false;
+}
+
+bool InSystem(const std::string& name, void*) { return IsCommonSystemLibrary(name); }
 
 std::string Join(const std::vector<std::string>& items)
 {
@@ -280,29 +288,39 @@ NearMiss FindNearMiss(const std::string& name)
     return {};
 }
 
-ImportKind ClassifyImport(const std::string& dllName, InHostFolder inHostFolder, void* context)
+ImportKind ClassifyImport(const std::string& dllName, const LibrarySearch& search)
 {
     const std::string name = Lower(dllName);
-    for (const char* system : kSystemDlls) {
-        if (name == system)
-            return ImportKind::System;
-    }
-    // API sets of the system itself, which the loader maps to its own DLLs.
-    if (StartsWith(name, "api-ms-win-core-"))
+    // Another C runtime is wrong even where the system has it.
+    if (name == "ucrtbase.dll" || StartsWith(name, "api-ms-win-crt-") || StartsWith(name, "vcruntime")
+        || StartsWith(name, "msvcp") || (StartsWith(name, "msvcr") && name != "msvcrt.dll"))
+        return ImportKind::OtherCRuntime;
+    switch (FindLibrary(search, dllName)) {
+    case LibraryPlace::System:
         return ImportKind::System;
+    case LibraryPlace::PluginFolder:
+        return ImportKind::PluginFolder;
+    case LibraryPlace::HostLoaded:
+        return ImportKind::HostFolder;
+    case LibraryPlace::Missing:
+        break;
+    }
     for (const char* prefix : kToolchainPrefixes) {
         if (StartsWith(name, prefix))
             return ImportKind::ToolchainRuntime;
     }
-    if (name == "ucrtbase.dll" || StartsWith(name, "api-ms-win-crt-") || StartsWith(name, "vcruntime")
-        || StartsWith(name, "msvcp") || (StartsWith(name, "msvcr") && name != "msvcrt.dll"))
-        return ImportKind::OtherCRuntime;
-    if (inHostFolder && inHostFolder(dllName, context))
-        return ImportKind::HostFolder;
     return ImportKind::Missing;
 }
 
-PluginReport CheckPlugin(const PeImage& image, InHostFolder inHostFolder, void* context)
+LibrarySearch CheckerLibrarySearch(const std::string& pluginPath, const std::string& hostFolder)
+{
+    std::string pluginFolder = LibraryFolderOf(pluginPath);
+    if (pluginFolder.empty())
+        pluginFolder = ".";
+    return {pluginFolder, hostFolder, InFolder, InSystem, nullptr};
+}
+
+PluginReport CheckPlugin(const PeImage& image, const LibrarySearch& search)
 {
     PluginReport report;
     if (!image.isPe) {
@@ -315,7 +333,7 @@ PluginReport CheckPlugin(const PeImage& image, InHostFolder inHostFolder, void* 
         Add(report, Severity::Error, "the file is damaged: " + image.error + ".", "build it again.");
     CheckEntryPoints(image, report);
     CheckNearMisses(image, report);
-    CheckImports(image, inHostFolder, context, report);
+    CheckImports(image, search, report);
     return report;
 }
 

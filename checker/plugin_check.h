@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/base/pe_image.h"
+#include "host/plugin/library_search.h"
 
 enum class Severity { Note, Warning, Error };
 
@@ -22,10 +23,12 @@ struct PluginReport {
     std::vector<Finding> findings;
 };
 
-// Whether a DLL of that name lies in the host's folder.
-using InHostFolder = bool (*)(const std::string& dllName, void* context);
+// The loader's search as the checker sees it on disk: the plug-in's folder
+// (the working folder for a bare name) and the host's, and the DLLs that
+// every system has; hostFolder "" leaves out the host's.
+LibrarySearch CheckerLibrarySearch(const std::string& pluginPath, const std::string& hostFolder);
 
-PluginReport CheckPlugin(const PeImage& image, InHostFolder inHostFolder, void* context);
+PluginReport CheckPlugin(const PeImage& image, const LibrarySearch& search);
 
 // The entry point that a near-miss export was meant to be, and how it went
 // wrong; empty when the name is no near miss of an entry point.
@@ -35,9 +38,9 @@ struct NearMiss {
 };
 NearMiss FindNearMiss(const std::string& exportName);
 
-// How the host's folder and the system stand to an imported DLL.
-enum class ImportKind { System, HostFolder, ToolchainRuntime, OtherCRuntime, Missing };
-ImportKind ClassifyImport(const std::string& dllName, InHostFolder inHostFolder, void* context);
+// Where the loader finds an imported DLL, or what kind of DLL it misses.
+enum class ImportKind { System, PluginFolder, HostFolder, ToolchainRuntime, OtherCRuntime, Missing };
+ImportKind ClassifyImport(const std::string& dllName, const LibrarySearch& search);
 
 std::string FormatReport(const std::string& path, const PeImage& image, const PluginReport& report);
 int ErrorCount(const PluginReport& report);

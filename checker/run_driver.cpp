@@ -64,12 +64,6 @@ std::string UnreadableReason(const std::string& path)
     return file ? std::string() : "cannot be read";
 }
 
-bool InFolder(const std::string& dllName, void* context)
-{
-    const std::string path = *static_cast<const std::string*>(context) + "\\" + dllName;
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 // The static checks as the first test: what they find decides whether the
 // plug-in can be loaded at all.
 TestResult StaticChecks(const ValidatorOptions& options)
@@ -82,7 +76,7 @@ TestResult StaticChecks(const ValidatorOptions& options)
         hostFolder = OwnPath();
         hostFolder.resize(hostFolder.find_last_of("\\/") == std::string::npos ? 0 : hostFolder.find_last_of("\\/"));
     }
-    const PluginReport report = CheckPlugin(image, InFolder, &hostFolder);
+    const PluginReport report = CheckPlugin(image, CheckerLibrarySearch(options.plugin, hostFolder));
     std::fputs(FormatReport(options.plugin, image, report).c_str(), stdout);
     std::fputs("\n", stdout);
     TestResult result{kStaticTest, Outcome::Pass, {}};

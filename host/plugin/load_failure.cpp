@@ -6,6 +6,7 @@
 #include "host/base/resource_text.h"
 #include "host/base/text_helpers.h"
 #include "host/plugin/fault_text.h"
+#include "host/plugin/library_search.h"
 #include "host/plugin/load_cause.h"
 #include "host/plugin/plugin_host.h"
 #include "host/plugin/shadow_copy.h"
@@ -28,21 +29,32 @@ bool FileExists(const char* path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-// Where the loader looks for an imported DLL: the plug-in's own folder
-// (loaded with its folder), then the platform's search, Kalvos's folder first.
-bool IsDllFound(const char* dll, void* context)
+bool InFolder(const std::string& folder, const std::string& name, void*)
 {
-    const char* folder = static_cast<const char*>(context);
-    char beside[2 * kTextSize];
-    if (folder[0] != '\0' && JoinPath(beside, sizeof beside, folder, dll) && FileExists(beside))
-        return true;
-    if (GetModuleHandleA(dll) != nullptr)
-        return true;
-    char found[MAX_PATH];
-    return SearchPathA(nullptr, dll, nullptr, MAX_PATH, found, nullptr) != 0;
+    char path[2 * kTextSize];
+    return JoinPath(path, sizeof path, folder.c_str(), name.c_str()) && FileExists(path);
 }
 
-bool HasFolder(const char* path) { return strpbrk(path, "\\/:") != nullptr; }
+// The system folders, and the modules this process has loaded: the loader
+// takes a loaded module of that name wherever it came from.
+bool InSystem(const std::string& name, void*)
+{
+    if (GetModuleHandleA(name.c_str()) != nullptr)
+        return true;
+    using FolderOf = UINT(WINAPI*)(LPSTR, UINT);
+    for (FolderOf folderOf : {FolderOf(GetSystemDirectoryA), FolderOf(GetWindowsDirectoryA)}) {
+        char folder[MAX_PATH];
+        const UINT length = folderOf(folder, MAX_PATH);
+        if (length > 0 && length < MAX_PATH && InFolder(std::string(folder) + "\\", name, nullptr))
+            return true;
+    }
+    return false;
+}
+
+bool IsDllFound(const char* dll, void* context)
+{
+    return FindLibrary(*static_cast<const LibrarySearch*>(context), dll) != LibraryPlace::Missing;
+}
 
 // The file the loader took for path: a path with a folder as written (a
 // relative one from the working folder), a bare name where the platform's
@@ -50,7 +62,7 @@ bool HasFolder(const char* path) { return strpbrk(path, "\\/:") != nullptr; }
 // the cause does not depend on the folder Kalvos was started from.
 std::string FileTheLoaderTook(const char* path)
 {
-    if (HasFolder(path))
+    if (HasLibraryFolder(path))
         return FileExists(path) ? path : "";
     char found[MAX_PATH];
     const DWORD length = SearchPathA(nullptr, path, nullptr, MAX_PATH, found, nullptr);
@@ -65,7 +77,7 @@ bool IsFolderWhereTheLoaderLooked(const char* path)
 {
     char found[MAX_PATH];
     const char* looked = path;
-    if (!HasFolder(path)) {
+    if (!HasLibraryFolder(path)) {
         const DWORD length = SearchPathA(nullptr, path, nullptr, MAX_PATH, found, nullptr);
         if (length == 0 || length >= MAX_PATH)
             return false;
@@ -109,14 +121,13 @@ std::string DescribeLoadFailure(const char* path)
     if (ReadWholeFile(&bytes, file.c_str(), &size, 0) != readWholeFileDone)
         return FormatText(ResText(IDS_CAUSE_UNREADABLE).c_str(), file.c_str(),
                           static_cast<unsigned long>(LastLoadError()));
-    // A plug-in loaded with its folder has its imports looked for there first.
-    char folder[kTextSize] = "";
-    if (HasFolder(path)) {
-        lstrcpynA(folder, file.c_str(), kTextSize);
-        folder[FileNamePart(folder) - folder] = '\0';
-    }
+    // A plug-in loaded with its folder has its imports looked for there
+    // first; the host's folder counts only for what it has loaded, and that is
+    // loaded.
+    LibrarySearch search = {HasLibraryFolder(path) ? LibraryFolderOf(file) : std::string(), "", InFolder, InSystem,
+                            nullptr};
     LoadCauseFacts facts = ClassifyLoadFailure(reinterpret_cast<unsigned char*>(bytes), static_cast<std::size_t>(size),
-                                               true, LastLoadError(), IsDllFound, folder);
+                                               true, LastLoadError(), IsDllFound, &search);
     free(bytes);
     switch (facts.cause) {
     case LoadCause::noFile:

@@ -19,6 +19,7 @@
 #include "host/plugin/fault_guard.h"
 #include "host/plugin/fault_text.h"
 #include "host/plugin/hang_watch.h"
+#include "host/plugin/library_search.h"
 #include "host/plugin/number_text.h"
 #include "host/plugin/plugin_windows.h"
 #include "host/plugin/session_record.h"
@@ -194,15 +195,14 @@ bool ReserveSessionLines(std::size_t bytes) { return ReserveSessionRoom(&session
 std::vector<std::string> ReportedSessionLines() { return RecentSessionLines(sessionLines, kReportLines); }
 
 // A path with a folder, absolute or relative, lets the library's own folder
-// be searched for the DLLs it needs; a bare name keeps the platform's search.
-// A copy lies beside its original, so the same folder is searched.
+// be searched for the DLLs it needs (library_search.h); a bare name keeps the
+// platform's search. A copy lies beside its original, so the same folder is
+// searched.
 static HMODULE LoadPluginLibrary(const char* path)
 {
     char file[kTextSize];
     ChoosePluginFile(path, file);
-    bool hasFolder =
-        strchr(file, '\\') != nullptr || strchr(file, '/') != nullptr || (file[0] != '\0' && file[1] == ':');
-    return hasFolder ? LoadLibraryExA(file, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH) : LoadLibraryA(file);
+    return HasLibraryFolder(file) ? LoadLibraryExA(file, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH) : LoadLibraryA(file);
 }
 
 // The user's file, not the copy that was mapped for it.

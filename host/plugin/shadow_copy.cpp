@@ -9,6 +9,7 @@
 #include "host/base/text_helpers.h"
 #include "host/base/text_size.h"
 #include "host/plugin/fault_text.h"
+#include "host/plugin/library_search.h"
 #include "host/plugin/shadow_name.h"
 #include "host/resources/resource.h"
 
@@ -58,11 +59,6 @@ bool Contains(const std::vector<std::string>& list, const std::string& path)
     return std::any_of(list.begin(), list.end(), [&](const std::string& item) { return SamePath(item, path); });
 }
 
-bool HasFolder(const char* path)
-{
-    return std::strpbrk(path, "\\/") != nullptr || (path[0] != '\0' && path[1] == ':');
-}
-
 // The file the platform's loader would find for path, as a full path; "" when
 // there is no such file, or a module of that bare name is loaded already
 // (the loader would hand out that one).
@@ -70,7 +66,7 @@ std::string FindOriginal(const char* path)
 {
     char full[kTextSize];
     DWORD length = 0;
-    if (HasFolder(path))
+    if (HasLibraryFolder(path))
         length = GetFullPathNameA(path, kTextSize, full, nullptr);
     else if (GetModuleHandleA(path) == nullptr)
         length = SearchPathA(nullptr, path, nullptr, kTextSize, full, nullptr);

@@ -1,5 +1,5 @@
 /* A correct plug-in that imports a DLL of its own, checker_helper.dll: the
- * host can load it only when that DLL lies in the host's folder. */
+ * host can load it only when that DLL lies beside it. */
 #include "sdk/kalvos_plugin.h"
 
 __declspec(dllimport) int HelperValue(void);

@@ -1,5 +1,5 @@
 ! A correct Fortran plug-in linked without -static: its formatted write
-! needs libgfortran-5.dll, which neither the host's folder nor the system has.
+! needs libgfortran-5.dll, which neither the plug-in's folder nor the system has.
 module runtime_plugin
   use, intrinsic :: iso_c_binding
   implicit none

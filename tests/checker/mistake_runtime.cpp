@@ -1,5 +1,5 @@
 // A correct C++ plug-in linked without -static: it needs libstdc++-6.dll and
-// libgcc_s_dw2-1.dll, which neither the host's folder nor the system has.
+// libgcc_s_dw2-1.dll, which neither the plug-in's folder nor the system has.
 #include <string>
 
 #include "sdk/kalvos_plugin.h"

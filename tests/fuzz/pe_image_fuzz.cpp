@@ -7,12 +7,6 @@
 #include "checker/plugin_check.h"
 #include "tests/fuzz/fuzz_check.h"
 
-namespace {
-
-bool NothingInHostFolder(const std::string&, void*) { return false; }
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     // A copy of exactly that size, so that AddressSanitizer sees any read past it.
@@ -22,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(image.exports.empty() && image.imports.empty());
         FUZZ_CHECK(!image.error.empty());
     }
-    const PluginReport report = CheckPlugin(image, NothingInHostFolder, nullptr);
+    const PluginReport report = CheckPlugin(image, CheckerLibrarySearch("", ""));
     if (!image.isPe)
         FUZZ_CHECK(ErrorCount(report) > 0);
     for (const std::string& name : image.exports)

@@ -31,5 +31,5 @@ set(KALVOS_FUZZ_anaglyph_SOURCES host/services/anaglyph.cpp host/services/anagly
 set(KALVOS_FUZZ_conf_format_SOURCES host/settings/conf_format.cpp)
 set(KALVOS_FUZZ_stereo_rects_SOURCES host/services/stereo_rects.cpp)
 set(KALVOS_FUZZ_plot_table_SOURCES plugins/plot/plot_data.cpp plugins/plot/plot_paint.cpp plugins/plot/plot_svg.cpp)
-set(KALVOS_FUZZ_pe_image_SOURCES host/base/pe_image.cpp checker/plugin_check.cpp)
+set(KALVOS_FUZZ_pe_image_SOURCES host/base/pe_image.cpp host/plugin/library_search.cpp checker/plugin_check.cpp)
 set(KALVOS_FUZZ_input_lines_SOURCES runner/input_lines.cpp)

@@ -8,7 +8,18 @@
 
 namespace {
 
-bool HasOrvaneOnly(const std::string& name, void*) { return name == "orvane.dll" || name == "ORVANE.DLL"; }
+// The host's folder holds orvane.dll and stray.dll, the plug-in's folder helper.dll.
+bool InFolder(const std::string& folder, const std::string& name, void*)
+{
+    if (folder == "host/")
+        return name == "orvane.dll" || name == "ORVANE.DLL" || name == "stray.dll";
+    return folder == "plugin/" && name == "helper.dll";
+}
+
+bool InSystem(const std::string& name, void*) { return IsCommonSystemLibrary(name); }
+
+const LibrarySearch kSearch = {"plugin/", "host/", InFolder, InSystem, nullptr};
+const LibrarySearch kNoFolders = {"", "", InFolder, InSystem, nullptr};
 
 PeImage Dll(std::vector<std::string> exports, std::vector<std::string> imports = {"KERNEL32.dll", "msvcrt.dll"})
 {
@@ -85,6 +96,9 @@ TEST(ClassifyImport, SystemHostFolderToolchainOtherRuntimesAndMissing)
         {"opengl32.dll", ImportKind::System},
         {"api-ms-win-core-synch-l1-2-0.dll", ImportKind::System},
         {"orvane.dll", ImportKind::HostFolder},
+        {"helper.dll", ImportKind::PluginFolder},
+        // The loader does not search Kalvos's folder; it takes the base library because the host has loaded it.
+        {"stray.dll", ImportKind::Missing},
         {"libstdc++-6.dll", ImportKind::ToolchainRuntime},
         {"libgcc_s_dw2-1.dll", ImportKind::ToolchainRuntime},
         {"libgcc_s_sjlj-1.dll", ImportKind::ToolchainRuntime},
@@ -99,14 +113,15 @@ TEST(ClassifyImport, SystemHostFolderToolchainOtherRuntimesAndMissing)
         {"mylib.dll", ImportKind::Missing},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ClassifyImport(c.dll, HasOrvaneOnly, nullptr), c.kind) << c.dll;
-    EXPECT_EQ(ClassifyImport("orvane.dll", nullptr, nullptr), ImportKind::Missing);
+        EXPECT_EQ(ClassifyImport(c.dll, kSearch), c.kind) << c.dll;
+    EXPECT_EQ(ClassifyImport("orvane.dll", kNoFolders), ImportKind::Missing);
+    EXPECT_EQ(ClassifyImport("helper.dll", kNoFolders), ImportKind::Missing);
 }
 
 TEST(CheckPlugin, AGoodPlugInOfEachGeneration)
 {
     const PluginReport current =
-        CheckPlugin(Dll({"KalvosH_Command", "KalvosH_Load", "KalvosH_Unload"}), HasOrvaneOnly, nullptr);
+        CheckPlugin(Dll({"KalvosH_Command", "KalvosH_Load", "KalvosH_Unload"}), kSearch);
     EXPECT_EQ(ErrorCount(current), 0);
     EXPECT_EQ(current.generation, Generation::Current);
     EXPECT_EQ(current.entryPoints, (std::vector<std::string>{"KalvosH_Load", "KalvosH_Command", "KalvosH_Unload"}));
@@ -114,7 +129,7 @@ TEST(CheckPlugin, AGoodPlugInOfEachGeneration)
 
     const PluginReport older =
         CheckPlugin(Dll({"KalvosH_Command", "KalvosH_End", "KalvosH_FunctionGroup_Graphics", "KalvosH_Start"}),
-                    HasOrvaneOnly, nullptr);
+                    kSearch);
     EXPECT_EQ(ErrorCount(older), 0);
     EXPECT_EQ(older.generation, Generation::Older);
 }
@@ -145,7 +160,7 @@ TEST(CheckPlugin, EachTypicalMistakeIsAnErrorWithItsFix)
         {"libgcc", Dll({"KalvosH_Command", "KalvosH_Load"}, {"libgcc_s_dw2-1.dll", "msvcrt.dll"}), "libgcc_s_dw2-1.dll",
          "-static"},
         {"UCRT", Dll({"KalvosH_Command", "KalvosH_Load"}, {"ucrtbase.dll"}), "other than msvcrt", "msvcrt"},
-        {"unknown DLL", Dll({"KalvosH_Command", "KalvosH_Load"}, {"mylib.dll"}), "mylib.dll", "next to Kalvos.exe"},
+        {"unknown DLL", Dll({"KalvosH_Command", "KalvosH_Load"}, {"mylib.dll"}), "mylib.dll", "beside the plug-in"},
         {"64-bit", wide, "PE32+ (64-bit) for x86-64", "i686-w64-mingw32-gcc"},
         {"program", program, "a program, not a DLL", "-shared"},
         {"not PE", notPe, "not a Windows DLL", "-shared"},
@@ -163,7 +178,7 @@ TEST(CheckPlugin, EachTypicalMistakeIsAnErrorWithItsFix)
          "a Fortran compiler's own name", "bind(C, name=\"KalvosH_Command\")"},
     };
     for (const Case& c : cases) {
-        const PluginReport report = CheckPlugin(c.image, HasOrvaneOnly, nullptr);
+        const PluginReport report = CheckPlugin(c.image, kSearch);
         EXPECT_GE(ErrorCount(report), 1) << c.what;
         const auto found = std::find_if(report.findings.begin(), report.findings.end(), [&](const Finding& f) {
             return f.severity == Severity::Error && f.problem.find(c.problem) != std::string::npos;
@@ -175,29 +190,29 @@ TEST(CheckPlugin, EachTypicalMistakeIsAnErrorWithItsFix)
 
 TEST(CheckPlugin, WarnsAboutEntryPointsTheHostNeverCalls)
 {
-    const PluginReport both = CheckPlugin(Dll({"KalvosH_Command", "KalvosH_Load", "KalvosH_Start"}), nullptr, nullptr);
+    const PluginReport both = CheckPlugin(Dll({"KalvosH_Command", "KalvosH_Load", "KalvosH_Start"}), kNoFolders);
     EXPECT_EQ(ErrorCount(both), 0);
     EXPECT_EQ(both.generation, Generation::Current);
     EXPECT_EQ(Count(both, Severity::Warning, "only KalvosH_Load is called"), 1);
 
     // With the service table taken, no command entry point is the overload mistake: an error.
-    const PluginReport noCommand = CheckPlugin(Dll({"KalvosH_Load"}), nullptr, nullptr);
+    const PluginReport noCommand = CheckPlugin(Dll({"KalvosH_Load"}), kNoFolders);
     EXPECT_EQ(Count(noCommand, Severity::Error, "does not export KalvosH_Command"), 1);
     const PluginReport olderNoCommand =
-        CheckPlugin(Dll({"KalvosH_FunctionGroup_Graphics", "KalvosH_Start"}), nullptr, nullptr);
+        CheckPlugin(Dll({"KalvosH_FunctionGroup_Graphics", "KalvosH_Start"}), kNoFolders);
     EXPECT_EQ(ErrorCount(olderNoCommand), 0);
     EXPECT_EQ(Count(olderNoCommand, Severity::Warning, "does not export KalvosH_Command"), 1);
 
-    const PluginReport commandOnly = CheckPlugin(Dll({"KalvosH_Command"}), nullptr, nullptr);
+    const PluginReport commandOnly = CheckPlugin(Dll({"KalvosH_Command"}), kNoFolders);
     EXPECT_EQ(commandOnly.generation, Generation::None);
     EXPECT_EQ(Count(commandOnly, Severity::Warning, "no load entry point"), 1);
 
-    const PluginReport loadEnd = CheckPlugin(Dll({"KalvosH_Command", "KalvosH_End", "KalvosH_Load"}), nullptr, nullptr);
+    const PluginReport loadEnd = CheckPlugin(Dll({"KalvosH_Command", "KalvosH_End", "KalvosH_Load"}), kNoFolders);
     EXPECT_EQ(Count(loadEnd, Severity::Note, "KalvosH_End is called at unload"), 1);
 
     // The right name and a stray near miss: the plug-in works, the stray one is only a warning.
     const PluginReport stray =
-        CheckPlugin(Dll({"KalvosH_Command", "KalvosH_Load", "KalvosH_Load@12"}), nullptr, nullptr);
+        CheckPlugin(Dll({"KalvosH_Command", "KalvosH_Load", "KalvosH_Load@12"}), kNoFolders);
     EXPECT_EQ(ErrorCount(stray), 0);
     EXPECT_EQ(Count(stray, Severity::Warning, "stdcall"), 1);
 }
@@ -205,7 +220,7 @@ TEST(CheckPlugin, WarnsAboutEntryPointsTheHostNeverCalls)
 TEST(CheckPlugin, NameFixesSayItForCAndForFortran)
 {
     for (const char* name : {"kalvosh_load", "_KalvosH_Load", "kalvosh_load_"}) {
-        const PluginReport report = CheckPlugin(Dll({name, "KalvosH_Command"}), nullptr, nullptr);
+        const PluginReport report = CheckPlugin(Dll({name, "KalvosH_Command"}), kNoFolders);
         ASSERT_EQ(ErrorCount(report), 1) << name;
         const Finding& finding = *std::find_if(report.findings.begin(), report.findings.end(),
                                                [](const Finding& f) { return f.severity == Severity::Error; });
@@ -221,7 +236,7 @@ TEST(CheckPlugin, NameFixesSayItForCAndForFortran)
 TEST(FormatReport, ShowsFormatEntryPointsInterfaceImportsAndResult)
 {
     const PeImage image = Dll({"KalvosH_Load", "KalvosH_Command@8"});
-    const PluginReport report = CheckPlugin(image, nullptr, nullptr);
+    const PluginReport report = CheckPlugin(image, kNoFolders);
     const std::string text = FormatReport("hello.dll", image, report);
     EXPECT_NE(text.find("hello.dll\n"), std::string::npos) << text;
     EXPECT_NE(text.find("format:       PE32 DLL for i386"), std::string::npos) << text;
