@@ -15,6 +15,7 @@
 #include "checker/run_replies.h"
 #include "checker/run_trace.h"
 #include "host/base/front_end.h"
+#include "host/base/pe_image.h"
 #include "host/base/resource_text.h"
 #include "host/base/session_log.h"
 #include "host/base/text_size.h"
@@ -334,13 +335,23 @@ std::string OwnFolder()
 
 constexpr int kReferenceCycles = 20;
 
+// The plug-in's file, read before anything is loaded.
+std::vector<unsigned char> PluginBytes(const RunOptions& options)
+{
+    std::ifstream file(options.plugin, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+bool ExportsName(const PeImage& image, const char* name)
+{
+    return std::find(image.exports.begin(), image.exports.end(), name) != image.exports.end();
+}
+
 // Loads and unloads the reference DLL of the plug-in's static runtime, as
 // the plug-in is, and measures its growth a cycle.
 RuntimeCost MeasureRuntimeCost(const RunOptions& options)
 {
-    std::ifstream file(options.plugin, std::ios::binary);
-    const std::vector<unsigned char> image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const StaticRuntime runtime = StaticRuntimeOf(image);
+    const StaticRuntime runtime = StaticRuntimeOf(PluginBytes(options));
     RuntimeCost cost;
     if (runtime == StaticRuntime::None)
         return cost;
@@ -626,63 +637,29 @@ TestResult UnloadConsentTest(const RunOptions& options)
 
 constexpr int kOlderCycles = 20;
 
+// Loaded, asked and released as the host does, through its own calls.
 TestResult OlderGenerationTest(const RunOptions& options)
 {
-    using GroupProc = KalvosH_FunctionGroup_GraphicsProc;
+    const PeImage image = ReadPeImage(PluginBytes(options));
+    if (ExportsName(image, "KalvosH_Load"))
+        return Skip("the DLL exports KalvosH_Load: the host never calls its older entry points");
+    if (!ExportsName(image, "KalvosH_FunctionGroup_Graphics") && !ExportsName(image, "KalvosH_Start")
+        && !ExportsName(image, "KalvosH_End"))
+        return Skip("the DLL exports none of KalvosH_FunctionGroup_Graphics, KalvosH_Start and KalvosH_End");
+    const bool command = ExportsName(image, "KalvosH_Command");
     const std::vector<int> sampleAfter = {1, 5, 10, 15, kOlderCycles};
     std::vector<ResourceCounts> counts;
     int refusals = 0;
     const RuntimeCost runtime = MeasureRuntimeCost(options);
     for (int cycle = 1; cycle <= kOlderCycles; ++cycle) {
         const std::string when = " (cycle " + std::to_string(cycle) + ")";
-        Step("the load of the DLL" + when);
-        HMODULE module = LoadLibraryA(options.plugin.c_str());
-        if (module == nullptr)
-            return Fail("the DLL cannot be loaded" + when + " (" + SystemMessage(GetLastError()) + ")");
-        auto group = reinterpret_cast<GroupProc>(
-            reinterpret_cast<void*>(GetProcAddress(module, "KalvosH_FunctionGroup_Graphics")));
-        auto start =
-            reinterpret_cast<KalvosH_StartProc>(reinterpret_cast<void*>(GetProcAddress(module, "KalvosH_Start")));
-        auto command =
-            reinterpret_cast<KalvosH_CommandProc>(reinterpret_cast<void*>(GetProcAddress(module, "KalvosH_Command")));
-        auto end = reinterpret_cast<KalvosH_EndProc>(reinterpret_cast<void*>(GetProcAddress(module, "KalvosH_End")));
-        if (group == nullptr && start == nullptr && end == nullptr) {
-            FreeLibrary(module);
-            return Skip("the DLL exports none of KalvosH_FunctionGroup_Graphics, KalvosH_Start and KalvosH_End");
-        }
-        if (group != nullptr) {
-            Step("KalvosH_FunctionGroup_Graphics" + when);
-            Calling("KalvosH_FunctionGroup_Graphics");
-            group(&graphicsFunctionGroup);
-        }
-        if (start != nullptr) {
-            Step("KalvosH_Start" + when);
-            Calling("KalvosH_Start");
-            start(0, CurrentPluginBlock());
-        }
-        if (command != nullptr) {
-            char word[] = "w1";
-            char* words[] = {word};
-            Step("KalvosH_Command with \"w1\"" + when);
-            const std::string line = "w1";
-            Calling("KalvosH_Command", &line);
-            command(1, words);
-        }
-        bool agreed = end == nullptr;
-        for (int ask = 1; ask <= kUnloadAsks && !agreed; ++ask) {
-            Step("KalvosH_End, request " + std::to_string(ask) + when);
-            Calling("KalvosH_End");
-            agreed = end() != 0;
-            refusals += agreed ? 0 : 1;
-        }
-        if (!agreed) {
-            FreeLibrary(module);
+        std::string why;
+        if (!Load(options, when, why))
+            return Fail(why);
+        if (command)
+            Send("w1", "KalvosH_Command with \"w1\"" + when);
+        if (!UnloadWithConsent(when, &refusals))
             return Fail("KalvosH_End refused " + std::to_string(kUnloadAsks) + " requests in a row" + when);
-        }
-        Step("the release of the DLL" + when);
-        FreeLibrary(module);
-        ResetServices();
-        CurrentPluginBlock()->title = nullptr;
         if (std::find(sampleAfter.begin(), sampleAfter.end(), cycle) != sampleAfter.end())
             counts.push_back(CountResources());
     }
