@@ -159,15 +159,16 @@ void TraceReply(const char* text) { Trace("reply " + Text(text)); }
 void NoTitle(int, const char*, int) {}
 void NoInput(int) {}
 void NoSession(int) {}
+// Takes what the host's console takes: a text to replace the console with
+// (mode 0) or to append as a line (mode 1).
 int TraceConsole(int mode, const char* text)
 {
     Trace("console " + std::to_string(mode) + " " + Text(text));
-    return 1;
+    return text != nullptr && (mode == 0 || mode == 1) ? 1 : 0;
 }
 void NoClear() {}
 void NoSwap(int) {}
 int NoRefresh(const RECT*) { return 1; }
-int NoLock(int, int) { return 1; }
 void NoUnlock() {}
 int NoteBox(const char* text, const char* caption, UINT type)
 {
@@ -201,7 +202,7 @@ const FrontEnd checkerFrontEnd = {
     .clearConsole = NoClear,
     .showCanvas = NoSwap,
     .refreshOutput = NoRefresh,
-    .lockOutputSize = NoLock,
+    .lockOutputSize = AnyCanvasSize,
     .unlockOutputSize = NoUnlock,
     .showBox = NoteBox,
     .askPause = AnswerNo,

@@ -110,7 +110,7 @@ int RefreshOutput(const RECT*)
 // No layout to fit: the output area takes any size a canvas can have.
 int LockOutputSize(int width, int height)
 {
-    if (width <= 0 || height <= 0)
+    if (!AnyCanvasSize(width, height))
         return 0;
     if (state.output != nullptr)
         SetWindowPos(state.output, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

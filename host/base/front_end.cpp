@@ -37,6 +37,8 @@ const FrontEnd* frontEnd = &windowlessFrontEnd;
 
 }  // namespace
 
+int AnyCanvasSize(int width, int height) { return width > 0 && height > 0 ? 1 : 0; }
+
 void SetFrontEnd(const FrontEnd* replacement) { frontEnd = replacement != nullptr ? replacement : &windowlessFrontEnd; }
 
 const FrontEnd& CurrentFrontEnd() { return *frontEnd; }

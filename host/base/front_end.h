@@ -59,6 +59,11 @@ struct FrontEnd {
     void (*runtimeText)(int stream, const char* line) = nullptr;
 };
 
+// Named answers for the slots of a front end without a window, for tables
+// that fill their slots by name.
+// No layout to fit: any size a canvas can have is taken.
+int AnyCanvasSize(int width, int height);
+
 // Null restores the front end without a window.
 void SetFrontEnd(const FrontEnd* frontEnd);
 const FrontEnd& CurrentFrontEnd();

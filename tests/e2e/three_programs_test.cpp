@@ -1,0 +1,147 @@
+// Kalvos.exe, kalvos-run.exe and kalvos-check.exe --run on the same plug-ins:
+// each program must take or refuse a plug-in alike, and a plug-in that
+// asks the services with hostile arguments must get the same answers in all
+// three. Each plug-in lies in a folder of its own beside the program folder.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/support/kalvos_process.h"
+
+namespace {
+
+struct ProgramRun {
+    DWORD exitCode = STILL_ACTIVE;
+    std::string output;  // standard output and error together
+};
+
+// Runs folder\program with arguments, its output read from one pipe.
+ProgramRun RunProgram(const std::string& folder, const char* program, const std::string& arguments)
+{
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE read = nullptr, write = nullptr;
+    CreatePipe(&read, &write, &inherit, 0);
+    SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = write;
+    startup.hStdError = write;
+    std::string commandLine = "\"" + folder + program + "\" " + arguments;
+    PROCESS_INFORMATION process = {};
+    ProgramRun run;
+    const BOOL started = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(),
+                                        &startup, &process);
+    CloseHandle(write);
+    if (!started) {
+        CloseHandle(read);
+        ADD_FAILURE() << "could not start " << commandLine;
+        return run;
+    }
+    char chunk[4096];
+    DWORD got = 0;
+    while (ReadFile(read, chunk, sizeof chunk, &got, nullptr) && got > 0)
+        run.output.append(chunk, got);
+    WaitForSingleObject(process.hProcess, 120000);
+    GetExitCodeProcess(process.hProcess, &run.exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    CloseHandle(read);
+    return run;
+}
+
+// The reply lines "dN: ..." of a program's output, in order; the checker's
+// trace quotes them.
+std::vector<std::string> Replies(const std::string& output)
+{
+    std::vector<std::string> replies;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const std::size_t traced = line.find("trace: reply \"");
+        if (traced != std::string::npos && line.size() > traced + 15 && line.back() == '"')
+            line = line.substr(traced + 14, line.size() - traced - 15);
+        if (line.size() > 3 && line[0] == 'd' && line.find(": ") != std::string::npos
+            && line.find_first_not_of("0123456789", 1) == line.find(": "))
+            replies.push_back(line);
+    }
+    return replies;
+}
+
+struct PluginCase {
+    const char* name;
+    std::vector<const char*> files;  // fixtures; the first is the plug-in
+    const char* commands;            // the script's command lines
+    bool usable;                     // every program takes it
+    const char* cause;               // a refusal's cause, as the host and kalvos-run name it
+};
+
+const PluginCase kCases[] = {
+    {"dependency_beside", {"mistakes/helper_import.dll", "mistakes/checker_helper.dll"}, "hello\r\n", true, ""},
+    {"dependency_missing", {"mistakes_alone/helper_import.dll"}, "hello\r\n", false, "checker_helper.dll"},
+    {"wide_64_bit", {"mistakes/mistake_64bit.dll"}, "hello\r\n", false, "64-bit"},
+    {"older_generation", {"fx_older.dll"}, "hello\r\n", true, ""},
+    {"hostile_arguments", {"fx_answers.dll"}, "answers\r\ncanvas\r\nanswers\r\n", true, ""},
+};
+
+std::string FileName(const std::string& path) { return path.substr(path.find_last_of("\\/") + 1); }
+
+class ThreePrograms : public testing::TestWithParam<PluginCase> {};
+
+TEST_P(ThreePrograms, GiveOneVerdictAndTheSameServiceAnswers)
+{
+    const PluginCase& c = GetParam();
+    const std::string folder = CopyProgramFolder((std::string("three-") + c.name).c_str());
+    for (const char* program : {"kalvos-run.exe", "kalvos-check.exe"})
+        CopyFileA(ProgramPath(program).c_str(), (folder + program).c_str(), FALSE);
+    const std::string pluginFolder = folder + "plugin\\";
+    CreateDirectoryA(pluginFolder.c_str(), nullptr);
+    for (const char* file : c.files)
+        ASSERT_TRUE(CopyFileA(FixturePath(file).c_str(), (pluginFolder + FileName(file)).c_str(), FALSE)) << file;
+    const std::string plugin = pluginFolder + FileName(c.files[0]);
+    const std::string script = pluginFolder + "run.kvs";
+    WriteFileBytes(script, plugin + "\r\nKalvos Script Commands\r\n" + c.commands);
+
+    const ProgramRun runner = RunProgram(folder, "kalvos-run.exe", "\"" + script + "\"");
+    const ProgramRun checker =
+        RunProgram(folder, "kalvos-check.exe", "--run --trace --filter script \"" + plugin + "\" \"" + script + "\"");
+    EXPECT_EQ(runner.exitCode == 0, c.usable) << runner.output;
+    EXPECT_EQ(checker.exitCode == 0, c.usable) << checker.output;
+    if (*c.cause != '\0')
+        EXPECT_NE(runner.output.find(c.cause), std::string::npos) << runner.output;
+
+    KalvosProcess kalvos = StartKalvos(folder, "\"" + script + "\"");
+    HWND window = WaitForMainWindow(kalvos);
+    ASSERT_NE(window, nullptr);
+    HWND box = BoxShownOnceSettled(kalvos);
+    EXPECT_EQ(box == nullptr, c.usable) << (box != nullptr ? BoxText(box) : std::string());
+    if (box != nullptr) {
+        if (*c.cause != '\0')
+            EXPECT_NE(BoxText(box).find(c.cause), std::string::npos) << BoxText(box);
+        PressButton(box, IDOK);
+        WaitUntilGone(box);
+    }
+
+    // The runner's replies are the host's; the checker's script test runs
+    // the script several times, its first pass being the same lines.
+    const std::vector<std::string> replies = Replies(runner.output);
+    if (!replies.empty()) {
+        const std::vector<std::string> checked = Replies(checker.output);
+        ASSERT_GE(checked.size(), replies.size()) << checker.output;
+        for (std::size_t i = 0; i < replies.size(); ++i)
+            EXPECT_EQ(checked[i], replies[i]);
+        EXPECT_EQ(WaitForStatus(window, replies.back()), replies.back());
+    }
+    EXPECT_EQ(CloseAndWait(kalvos), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Plugins, ThreePrograms, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<PluginCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
