@@ -156,9 +156,6 @@ std::string Text(const char* text) { return QuoteText(text != nullptr ? text : "
 
 void TraceStatus(const char* text) { Trace("status " + Text(text)); }
 void TraceReply(const char* text) { Trace("reply " + Text(text)); }
-void NoTitle(int, const char*, int) {}
-void NoInput(int) {}
-void NoSession(int) {}
 // Takes what the host's console takes: a text to replace the console with
 // (mode 0) or to append as a line (mode 1).
 int TraceConsole(int mode, const char* text)
@@ -166,10 +163,6 @@ int TraceConsole(int mode, const char* text)
     Trace("console " + std::to_string(mode) + " " + Text(text));
     return text != nullptr && (mode == 0 || mode == 1) ? 1 : 0;
 }
-void NoClear() {}
-void NoSwap(int) {}
-int NoRefresh(const RECT*) { return 1; }
-void NoUnlock() {}
 int NoteBox(const char* text, const char* caption, UINT type)
 {
     std::string shown = text != nullptr ? text : "";
@@ -188,30 +181,26 @@ int AnswerNo(const char* text, const char* caption)
     Trace("pause box " + Text(caption) + ": " + Text(text) + " answered No");
     return IDNO;
 }
-void NoHold(int) {}
-void NoRunEnded() {}
-void NoCommandEnded() {}
-void NoFault() {}
 
 const FrontEnd checkerFrontEnd = {
     .setStatusText = TraceStatus,
-    .updateTitle = NoTitle,
-    .enableInput = NoInput,
-    .pluginSession = NoSession,
+    .updateTitle = NoTitleChange,
+    .enableInput = NoInputChange,
+    .pluginSession = NoSessionChange,
     .writeConsole = TraceConsole,
-    .clearConsole = NoClear,
-    .showCanvas = NoSwap,
-    .refreshOutput = NoRefresh,
+    .clearConsole = NoConsoleClear,
+    .showCanvas = NoViewChange,
+    .refreshOutput = OutputRefreshed,
     .lockOutputSize = AnyCanvasSize,
-    .unlockOutputSize = NoUnlock,
+    .unlockOutputSize = NoOutputUnlock,
     .showBox = NoteBox,
     .askPause = AnswerNo,
-    .holdStatusText = NoHold,
-    .runEnded = NoRunEnded,
+    .holdStatusText = NoStatusHold,
+    .runEnded = NoRunEnd,
     .showReply = TraceReply,
-    .commandEnded = NoCommandEnded,
+    .commandEnded = NoCommandEnd,
     .showOwnedBox = NoteBox,
-    .pluginFaulted = NoFault,
+    .pluginFaulted = NoFaultFollowUp,
 };
 
 TestResult Pass(std::string detail = {}) { return {currentTest, Outcome::Pass, std::move(detail)}; }

@@ -55,13 +55,9 @@ void PrintError(const std::string& text)
 }
 
 // Each status text starts a step of the plug-in: a load entry or a command.
+// Nobody sees it, so a numbered one is never formatted.
 void NoteStatus(const char*) { WatchStep(CurrentStep()); }
-
-void NoTitle(int, const char*, int) {}
-void NoInput(int) {}
-void NoSwap(int) {}
-void NoHold(int) {}
-void NoRunEnded() {}
+void NoteNumberedStatus(const char*, int) { WatchStep(CurrentStep()); }
 
 void PrintReply(const char* text)
 {
@@ -85,9 +81,11 @@ void PrintNumberedReply(const char* prefixFormat, int number, const char* reply)
 {
     char prefix[32];
     FormatNumberText(prefix, sizeof prefix, prefixFormat, number);
-    std::string shown = std::string(prefix) + reply;
-    PrintReply(shown.c_str());
-    CheckReply(number, shown, reply);
+    // The prefix straight to the stream: the line is put together only to be judged.
+    fputs(prefix, stdout);
+    PrintReply(reply);
+    if (state.failOn)
+        CheckReply(number, std::string(prefix) + reply, reply);
 }
 
 int WriteConsoleText(int mode, const char* text)
@@ -209,24 +207,25 @@ void NoteFault() { state.outcome.faulted = true; }
 
 const FrontEnd consoleFrontEnd = {
     .setStatusText = NoteStatus,
-    .updateTitle = NoTitle,
-    .enableInput = NoInput,
-    .pluginSession = NoInput,
+    .updateTitle = NoTitleChange,
+    .enableInput = NoInputChange,
+    .pluginSession = NoSessionChange,
     .writeConsole = WriteConsoleText,
     .clearConsole = ClearConsole,
-    .showCanvas = NoSwap,
+    .showCanvas = NoViewChange,
     .refreshOutput = RefreshOutput,
     .lockOutputSize = LockOutputSize,
     .unlockOutputSize = UnlockOutputSize,
     .showBox = ShowBox,
     .askPause = AskPause,
-    .holdStatusText = NoHold,
-    .runEnded = NoRunEnded,
+    .holdStatusText = NoStatusHold,
+    .runEnded = NoRunEnd,
     .showReply = PrintReply,
     .commandEnded = CommandEnded,
     // No window owns a box here: the fault box goes to standard error as every box does.
     .showOwnedBox = ShowBox,
     .pluginFaulted = NoteFault,
+    .setNumberedStatusText = NoteNumberedStatus,
     .showNumberedReply = PrintNumberedReply,
 };
 

@@ -7,37 +7,51 @@
 #include "host/base/resource_text.h"
 #include "host/base/session_log.h"
 
+void NoStatusText(const char*) {}
+void NoTitleChange(int, const char*, int) {}
+void NoInputChange(int) {}
+void NoSessionChange(int) {}
+int NoConsoleWrite(int, const char*) { return 0; }
+void NoConsoleClear() {}
+void NoViewChange(int) {}
+int NoOutputToRefresh(const RECT*) { return 0; }
+int OutputRefreshed(const RECT*) { return 1; }
+int NoOutputToLock(int, int) { return 0; }
+int AnyCanvasSize(int width, int height) { return width > 0 && height > 0 ? 1 : 0; }
+void NoOutputUnlock() {}
+int OwnerlessBox(const char* text, const char* caption, UINT type) { return MessageBoxA(nullptr, text, caption, type); }
+int CancelPause(const char*, const char*) { return IDCANCEL; }
+void NoStatusHold(int) {}
+void NoRunEnd() {}
+void NoCommandEnd() {}
+void NoFaultFollowUp() {}
+
 namespace {
 
-void NoText(const char*) {}
-void NoTitle(int, const char*, int) {}
-void NoInput(int) {}
-void NoSession(int) {}
-int NoConsole(int, const char*) { return 0; }
-void NoClear() {}
-void NoSwap(int) {}
-int NoRefresh(const RECT*) { return 0; }
-int NoLock(int, int) { return 0; }
-void NoUnlock() {}
-// A box needs no owner window, so even without a front end the user sees it.
-int OwnerlessBox(const char* text, const char* caption, UINT type) { return MessageBoxA(nullptr, text, caption, type); }
-int NoAnswer(const char*, const char*) { return IDCANCEL; }
-void NoHold(int) {}
-void NoRunEnded() {}
-void NoCommandEnded() {}
-void NoFault() {}
-
 const FrontEnd windowlessFrontEnd = {
-    NoText, NoTitle,  NoInput,      NoSession, NoConsole, NoClear,    NoSwap, NoRefresh,
-    NoLock, NoUnlock, OwnerlessBox, NoAnswer,  NoHold,    NoRunEnded, NoText, NoCommandEnded,
-    OwnerlessBox, NoFault,
+    .setStatusText = NoStatusText,
+    .updateTitle = NoTitleChange,
+    .enableInput = NoInputChange,
+    .pluginSession = NoSessionChange,
+    .writeConsole = NoConsoleWrite,
+    .clearConsole = NoConsoleClear,
+    .showCanvas = NoViewChange,
+    .refreshOutput = NoOutputToRefresh,
+    .lockOutputSize = NoOutputToLock,
+    .unlockOutputSize = NoOutputUnlock,
+    .showBox = OwnerlessBox,
+    .askPause = CancelPause,
+    .holdStatusText = NoStatusHold,
+    .runEnded = NoRunEnd,
+    .showReply = NoStatusText,
+    .commandEnded = NoCommandEnd,
+    .showOwnedBox = OwnerlessBox,
+    .pluginFaulted = NoFaultFollowUp,
 };
 
 const FrontEnd* frontEnd = &windowlessFrontEnd;
 
 }  // namespace
-
-int AnyCanvasSize(int width, int height) { return width > 0 && height > 0 ? 1 : 0; }
 
 void SetFrontEnd(const FrontEnd* replacement) { frontEnd = replacement != nullptr ? replacement : &windowlessFrontEnd; }
 

@@ -59,10 +59,28 @@ struct FrontEnd {
     void (*runtimeText)(int stream, const char* line) = nullptr;
 };
 
-// Named answers for the slots of a front end without a window, for tables
-// that fill their slots by name.
+// Named answers for the slots of a front end without a window, so that
+// every table fills its slots by name and says what each one answers.
+void NoStatusText(const char* text);
+void NoTitleChange(int loaded, const char* path, int isScript);
+void NoInputChange(int enable);
+void NoSessionChange(int loaded);
+int NoConsoleWrite(int mode, const char* text);  // 0: nothing written
+void NoConsoleClear();
+void NoViewChange(int showCanvas);
+int NoOutputToRefresh(const RECT* area);  // 0: no area to mark
+int OutputRefreshed(const RECT* area);    // 1: taken, with nothing to paint
+int NoOutputToLock(int width, int height);  // 0: no window takes the size
 // No layout to fit: any size a canvas can have is taken.
 int AnyCanvasSize(int width, int height);
+void NoOutputUnlock();
+// A box needs no owner window, so even without a front end the user sees it.
+int OwnerlessBox(const char* text, const char* caption, UINT type);
+int CancelPause(const char* text, const char* caption);  // IDCANCEL: the script stops
+void NoStatusHold(int hold);
+void NoRunEnd();
+void NoCommandEnd();
+void NoFaultFollowUp();
 
 // Null restores the front end without a window.
 void SetFrontEnd(const FrontEnd* frontEnd);

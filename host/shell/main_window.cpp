@@ -607,8 +607,6 @@ int ShowOwnerlessBox(const char* text, const char* caption, UINT type)
 
 int AskPause(const char* text, const char* caption) { return MessageBoxA(mainWindow, text, caption, MB_YESNOCANCEL); }
 
-void NoCommandEnded() {}
-
 int ShowOwnedBox(const char* text, const char* caption, UINT type)
 {
     return MessageBoxA(mainWindow, text, caption, type);
@@ -625,27 +623,27 @@ void WriteRuntimeLine(int, const char* line)
 }
 
 const FrontEnd mainWindowFrontEnd = {
-    SetStatusText,
-    UpdateMainTitle,
-    EnableInputBox,
-    TrackPluginSession,
-    WriteConsoleWindow,
-    ClearConsoleWindow,
-    ShowCanvas,
-    RefreshOutput,
-    LockOutputSize,
-    UnlockOutputSize,
-    ShowOwnerlessBox,
-    AskPause,
-    HoldStatusText,
-    EndRun,
-    SetStatusText,
-    NoCommandEnded,
-    ShowOwnedBox,
-    AfterPluginFault,
-    SetNumberedStatusText,
-    SetNumberedReplyText,
-    WriteRuntimeLine,
+    .setStatusText = SetStatusText,
+    .updateTitle = UpdateMainTitle,
+    .enableInput = EnableInputBox,
+    .pluginSession = TrackPluginSession,
+    .writeConsole = WriteConsoleWindow,
+    .clearConsole = ClearConsoleWindow,
+    .showCanvas = ShowCanvas,
+    .refreshOutput = RefreshOutput,
+    .lockOutputSize = LockOutputSize,
+    .unlockOutputSize = UnlockOutputSize,
+    .showBox = ShowOwnerlessBox,
+    .askPause = AskPause,
+    .holdStatusText = HoldStatusText,
+    .runEnded = EndRun,
+    .showReply = SetStatusText,
+    .commandEnded = NoCommandEnd,
+    .showOwnedBox = ShowOwnedBox,
+    .pluginFaulted = AfterPluginFault,
+    .setNumberedStatusText = SetNumberedStatusText,
+    .showNumberedReply = SetNumberedReplyText,
+    .runtimeText = WriteRuntimeLine,
 };
 
 }  // namespace

@@ -38,9 +38,6 @@ void RecordClear() { Note("console cleared"); }
 
 void RecordSwap(int showCanvas) { Note(showCanvas != 0 ? "show canvas" : "show console"); }
 
-// Without a window there is nothing to mark.
-int NoRefresh(const RECT*) { return 0; }
-
 int RecordLock(int width, int height)
 {
     Note("lock: " + std::to_string(width) + "x" + std::to_string(height));
@@ -73,9 +70,24 @@ void IgnoreRunEnded() {}
 void IgnoreCommandEnded() {}
 
 const FrontEnd recordingTable = {
-    RecordStatus, RecordTitle,    RecordInput,  RecordSession,      RecordConsole, RecordClear,
-    RecordSwap,   NoRefresh,      RecordLock,   RecordUnlock,       RecordBox,     RecordPause,
-    IgnoreHold,   IgnoreRunEnded, RecordStatus, IgnoreCommandEnded, RecordBox,     RecordFault,
+    .setStatusText = RecordStatus,
+    .updateTitle = RecordTitle,
+    .enableInput = RecordInput,
+    .pluginSession = RecordSession,
+    .writeConsole = RecordConsole,
+    .clearConsole = RecordClear,
+    .showCanvas = RecordSwap,
+    .refreshOutput = NoOutputToRefresh,
+    .lockOutputSize = RecordLock,
+    .unlockOutputSize = RecordUnlock,
+    .showBox = RecordBox,
+    .askPause = RecordPause,
+    .holdStatusText = IgnoreHold,
+    .runEnded = IgnoreRunEnded,
+    .showReply = RecordStatus,
+    .commandEnded = IgnoreCommandEnded,
+    .showOwnedBox = RecordBox,
+    .pluginFaulted = RecordFault,
 };
 
 }  // namespace
