@@ -52,26 +52,12 @@ const char* currentEntry = "";
 std::string currentLine;
 bool hasLine;
 
-void Calling(const char* entry, const std::string* line = nullptr)
+// The host tells of each call it makes into the plug-in.
+void NoteCall(const char* entry, const char* line)
 {
     currentEntry = entry;
     hasLine = line != nullptr;
-    currentLine = hasLine ? *line : std::string();
-}
-
-const char* kLoadEntries = "load";
-const char* kUnloadEntries = "unload";
-
-// Which entry point of the generations a load or an unload calls.
-std::string EntryName()
-{
-    HMODULE module = PluginModule();
-    auto has = [module](const char* name) { return module != nullptr && GetProcAddress(module, name) != nullptr; };
-    if (currentEntry == kLoadEntries)
-        return has("KalvosH_Load") ? "KalvosH_Load" : has("KalvosH_Start") ? "KalvosH_Start" : "DllMain";
-    if (currentEntry == kUnloadEntries)
-        return has("KalvosH_Unload") ? "KalvosH_Unload" : has("KalvosH_End") ? "KalvosH_End" : "DllMain";
-    return currentEntry;
+    currentLine = hasLine ? line : "";
 }
 
 // Each line is sent from pages of its own, which are taken away when its
@@ -117,7 +103,7 @@ LONG WINAPI ReportFault(EXCEPTION_POINTERS* info)
     fault.address = static_cast<DWORD>(reinterpret_cast<UINT_PTR>(record.ExceptionAddress));
     DescribeFaultAddress(&fault);
     std::string what =
-        DescribeFault(pluginName.c_str(), EntryName().c_str(), hasLine ? currentLine.c_str() : nullptr, fault);
+        DescribeFault(pluginName.c_str(), currentEntry, hasLine ? currentLine.c_str() : nullptr, fault);
     for (std::size_t end; (end = what.find("\r\n")) != std::string::npos;)
         what.replace(end, 2, " ");
     // A kind the host does not contain, such as a C++ exception of Visual C++.
@@ -201,6 +187,7 @@ const FrontEnd checkerFrontEnd = {
     .commandEnded = NoCommandEnd,
     .showOwnedBox = NoteBox,
     .pluginFaulted = NoFaultFollowUp,
+    .callBegins = NoteCall,
 };
 
 TestResult Pass(std::string detail = {}) { return {currentTest, Outcome::Pass, std::move(detail)}; }
@@ -221,7 +208,6 @@ std::string SystemMessage(DWORD error)
 bool Load(const RunOptions& options, const std::string& when, std::string& why)
 {
     Step("the load of the DLL and its load entry point" + when);
-    Calling(kLoadEntries);
     SetLastError(0);
     if (LoadPlugin(options.plugin.c_str(), 0))
         return true;
@@ -238,7 +224,6 @@ bool UnloadWithConsent(const std::string& when, int* refusals = nullptr)
 {
     for (int ask = 1; ask <= kUnloadAsks; ++ask) {
         Step("unload request " + std::to_string(ask) + when);
-        Calling(kUnloadEntries);
         if (UnloadPlugin())
             return true;
         if (refusals != nullptr)
@@ -287,7 +272,6 @@ std::string Send(const std::string& line, const std::string& name)
     if (sent.base == nullptr)
         return "the line cannot be sent: " + std::to_string(sent.size) + " bytes of memory are not to be had";
     std::memcpy(sent.base, line.c_str(), sent.size);
-    Calling("KalvosH_Command", &line);
     SendCommand(sent.base);
     // Uncommitted, the pages no longer count as the process's memory.
     VirtualFree(sent.base, sent.size, MEM_DECOMMIT);
@@ -597,7 +581,6 @@ TestResult UnloadConsentTest(const RunOptions& options)
     int refusals = 0;
     for (int ask = 1; ask <= kUnloadAsks; ++ask) {
         Step("unload request " + std::to_string(ask));
-        Calling(kUnloadEntries);
         if (UnloadPlugin())
             break;
         ++refusals;

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <regex>
 #include <string>
@@ -54,10 +55,22 @@ void PrintError(const std::string& text)
     fflush(errors);
 }
 
-// Each status text starts a step of the plug-in: a load entry or a command.
-// Nobody sees it, so a numbered one is never formatted.
-void NoteStatus(const char*) { WatchStep(CurrentStep()); }
-void NoteNumberedStatus(const char*, int) { WatchStep(CurrentStep()); }
+// Nobody sees a status text, so a numbered one is never formatted.
+void NoNumberedStatus(const char*, int) {}
+
+// Each call into the plug-in starts a step of the watchdog: the load (its
+// DllMain and load entries), a command, or the unload (its entries and the
+// release).
+void WatchCall(const char* entry, const char*)
+{
+    if (std::strcmp(entry, "KalvosH_Command") == 0)
+        WatchStep(CommandNumber());
+    else if (std::strcmp(entry, "KalvosH_Unload") == 0 || std::strcmp(entry, "KalvosH_End") == 0
+             || (std::strcmp(entry, "DllMain") == 0 && IsPluginLoaded()))
+        WatchStep(kUnloadStep);
+    else
+        WatchStep(0);
+}
 
 void PrintReply(const char* text)
 {
@@ -206,7 +219,7 @@ void CommandEnded()
 void NoteFault() { state.outcome.faulted = true; }
 
 const FrontEnd consoleFrontEnd = {
-    .setStatusText = NoteStatus,
+    .setStatusText = NoStatusText,
     .updateTitle = NoTitleChange,
     .enableInput = NoInputChange,
     .pluginSession = NoSessionChange,
@@ -225,8 +238,9 @@ const FrontEnd consoleFrontEnd = {
     // No window owns a box here: the fault box goes to standard error as every box does.
     .showOwnedBox = ShowBox,
     .pluginFaulted = NoteFault,
-    .setNumberedStatusText = NoteNumberedStatus,
+    .setNumberedStatusText = NoNumberedStatus,
     .showNumberedReply = PrintNumberedReply,
+    .callBegins = WatchCall,
 };
 
 }  // namespace

@@ -59,6 +59,12 @@ const FrontEnd& CurrentFrontEnd() { return *frontEnd; }
 
 void ShowStatusText(const char* text) { frontEnd->setStatusText(text); }
 
+void NoteCallBegins(const char* entry, const char* line)
+{
+    if (frontEnd->callBegins != nullptr)
+        frontEnd->callBegins(entry, line);
+}
+
 void ShowNumberedStatusText(const char* format, int number)
 {
     if (frontEnd->setNumberedStatusText != nullptr) {

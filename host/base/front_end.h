@@ -57,6 +57,11 @@ struct FrontEnd {
     // A line that a plug-in's C runtime wrote to stdout (stream 0) or stderr
     // (1). Null drops it.
     void (*runtimeText)(int stream, const char* line) = nullptr;
+    // A call into the plug-in begins: entry is its entry point's name
+    // ("DllMain" for the loader's load and release), line a command's whole
+    // line (null for the others), valid only during the notice. Null: nobody
+    // is told.
+    void (*callBegins)(const char* entry, const char* line) = nullptr;
 };
 
 // Named answers for the slots of a front end without a window, so that
@@ -96,6 +101,8 @@ void ShowNumberedReply(const char* prefixFormat, int number, const char* reply);
 int ShowFrontEndBox(const char* text, const char* caption, UINT type);
 int ShowOwnedFrontEndBox(const char* text, const char* caption, UINT type);
 int AskFrontEndPause(const char* text, const char* caption);
+// Tells the front end that a call into the plug-in begins.
+void NoteCallBegins(const char* entry, const char* line);
 // String id of the string table as the status text.
 void ShowStatusResText(UINT id);
 // A box of the front end with caption and text from the string table.

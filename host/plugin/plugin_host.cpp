@@ -310,6 +310,9 @@ static bool CallEntry(const char* name, const void* entry, std::initializer_list
     EntryCall call = {entry, {}, keep, 0, 0};
     std::copy(arguments.begin(), arguments.end(), call.arguments);
     watchedCall = {sessionPath, pluginModule, name, &sessionLines, isCommand};
+    // A command's notice came with its whole line, before the line was cut.
+    if (!isCommand)
+        NoteCallBegins(name, nullptr);
     FaultRecord fault;
     const bool returned = CallPluginEntry(&call, watchedCall, &pluginFloat, &fault);
     if (returned && call.bytesTaken == 0) {
@@ -434,6 +437,7 @@ int LoadPlugin(const char* path, int reserved)
     FaultRecord fault;
     // What its DLL start-up leaves is the plug-in's own.
     pluginFloat = {};
+    NoteCallBegins("DllMain", nullptr);
     auto load = [&] {
         module = LoadPluginLibrary(path);
         loadError = module == nullptr ? GetLastError() : 0;
@@ -480,6 +484,7 @@ static bool ReleasePluginLibrary()
     BOOL freed = FALSE;
     FaultRecord fault;
     FaultRecord seen;
+    NoteCallBegins("DllMain", nullptr);
     auto release = [&] { freed = FreeLibrary(pluginModule); };
     bool returned = CallLoaderGuarded(release, &fault, &seen);
     const FaultRecord& met = returned ? seen : fault;
@@ -568,6 +573,8 @@ int SendCommand(char* line)
         return 0;
     }
     LogCommandLine(commandNumber, line);
+    // Told while the line is still whole: cutting it puts ends into it.
+    NoteCallBegins("KalvosH_Command", line);
     // Short lines, nearly all of them, are cut in one pass and need no
     // allocation. Without its word array the line is not sent.
     char* shortLineWords[kShortLineWords];

@@ -321,6 +321,14 @@ TEST(E2ERunner, AHangingCommandIsReportedAndEndsTheRunWithFive)
     SetEnvironmentVariableA("KALVOS_RUNNER_HANG_AT_LOAD", nullptr);
     EXPECT_EQ(load.exitCode, 5u) << load.err;
     EXPECT_NE(load.err.find("loading hang.kvs"), std::string::npos) << "a load that hangs is named\n" << load.err;
+
+    SetEnvironmentVariableA("KALVOS_RUNNER_HANG_AT_UNLOAD", "1");
+    Script(folder, "unload.kvs", "say before\r\n");
+    RunnerRun unload = RunRunner(folder, "--timeout 2 unload.kvs");
+    SetEnvironmentVariableA("KALVOS_RUNNER_HANG_AT_UNLOAD", nullptr);
+    EXPECT_EQ(unload.exitCode, 5u) << unload.err;
+    EXPECT_NE(unload.err.find("unloading unload.kvs"), std::string::npos) << "an unload that hangs is named\n"
+                                                                         << unload.err;
 }
 
 // A fault on a thread the plug-in started, outside every guarded call, and a
