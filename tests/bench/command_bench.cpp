@@ -1,9 +1,11 @@
 // Script replay through the real host: 100,000 and 1,000,000 lines of "good"
-// (no reply) and of "Good" (a reply each) to debug.dll, beside two floors: a
-// bare replay that reads the same file, splits each line into its words and
-// calls the same DLL's command entry, and as many bare status-bar updates
-// with a cached handle, one per line. Each round runs them side by side; the
-// figures are the medians of the rounds, with the spread of the replay ratio.
+// (no reply) and of "Good" (a reply each) to the line timer, beside two
+// floors: a bare replay that reads the same file, splits each line into its
+// words and calls the same DLL's command entry, and as many bare status-bar
+// updates with a cached handle, one per line. The replay ratio is of the
+// time a line that the plug-in itself measures from its first line to its
+// last. Each round runs them side by side; the figures are the medians of
+// the rounds, with the spread of the replay ratio.
 // Also counts the texts the status bar control itself receives during each
 // script.
 #include <windows.h>
@@ -31,12 +33,29 @@ int scriptLines = 100000;
 int roundCount = 5;
 constexpr double kProgressMs = 50;
 
+std::string BesideThisProgram(const char* name)
+{
+    char self[MAX_PATH] = "";
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    std::string folder(self);
+    return folder.substr(0, folder.find_last_of('\\') + 1) + name;
+}
+
+using TakeTimes = double(__cdecl*)();
+
+// What the timer of the module measured of the lines since the last take.
+double TakeNanosecondsPerLine(HMODULE timer)
+{
+    auto take = reinterpret_cast<TakeTimes>(reinterpret_cast<void*>(GetProcAddress(timer, "LineTimerTake")));
+    return take != nullptr ? take() : 0;
+}
+
 std::string WriteBenchScript(const char* word)
 {
     char temp[MAX_PATH] = "";
     GetTempPathA(MAX_PATH, temp);
     std::string path = std::string(temp) + "kalvos-command-bench-" + word + ".kvs";
-    std::string script = ProgramPath("debug.dll") + "\r\nKalvos Script Commands\r\n";
+    std::string script = BesideThisProgram("line_timer.dll") + "\r\nKalvos Script Commands\r\n";
     std::string line = std::string(word) + "\r\n";
     script.reserve(script.size() + scriptLines * line.size());
     for (int i = 0; i < scriptLines; ++i)
@@ -58,6 +77,7 @@ LRESULT CALLBACK CountTexts(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 struct ScriptRun {
     double seconds;
+    double perLine;  // nanoseconds, as the plug-in timed them
     int controlTexts;
 };
 
@@ -69,6 +89,7 @@ bool RunScript(const std::string& path, ScriptRun* run)
     double start = Seconds();
     OpenCurrentFile(0);
     run->seconds = Seconds() - start;
+    run->perLine = TakeNanosecondsPerLine(PluginModule());
     run->controlTexts = controlTexts;
     SettleWindow(mainWindow);
     if (IsPluginLoaded() && CommandNumber() == scriptLines + 1)
@@ -97,10 +118,11 @@ double BareUpdates()
 using CommandEntry = const char*(__cdecl*)(int, char**);
 
 // The other floor: the script's lines straight to the plug-in's command
-// entry, with nothing of the host between.
-double BareReplay(const std::string& path, CommandEntry command)
+// entry, with nothing of the host between; nanoseconds a line as the
+// plug-in timed them.
+double BareReplay(const std::string& path, CommandEntry command, HMODULE timer)
 {
-    const double start = Seconds();
+    TakeNanosecondsPerLine(timer);
     std::string text = ReadFileBytes(path);
     char* cursor = text.data();
     char* end = cursor + text.size();
@@ -133,13 +155,13 @@ double BareReplay(const std::string& path, CommandEntry command)
             ++sent;
         }
     }
-    const double seconds = Seconds() - start;
     if (sent != scriptLines)
         fprintf(stderr, "the bare replay sent %d lines\n", sent);
-    return seconds;
+    return TakeNanosecondsPerLine(timer);
 }
 
 struct Figures {
+    std::vector<double> perLine;  // nanoseconds, timed by the plug-in
     std::vector<double> replayRatios;
     std::vector<double> ratios;
     std::vector<double> seconds;
@@ -152,16 +174,16 @@ void Report(const char* word, const Figures& figures)
     double texts = Median(figures.controlTexts);
     std::vector<double> replay = figures.replayRatios;
     std::sort(replay.begin(), replay.end());
-    printf("script of %-5s %7.3f s  %8.2f us a line  ratio to bare replay %.2f [%.2f, %.2f] (goal <= 3)\n", word,
-           Median(figures.seconds), Median(figures.seconds) / scriptLines * 1e6, Median(replay), replay.front(),
-           replay.back());
+    printf("script of %-5s %7.3f s  %6.0f ns a line in the plug-in  ratio to bare replay %.2f [%.2f, %.2f] "
+           "(goal <= 2.5)\n",
+           word, Median(figures.seconds), Median(figures.perLine), Median(replay), replay.front(), replay.back());
     printf("  ratio to bare status updates %.3f (goal <= 0.05)\n", Median(figures.ratios));
     printf("  texts the control received: %.0f in %.0f ms, %.2f per 50 ms (goal <= 1, no boxes)\n", texts, ms,
            texts / std::max(1.0, std::ceil(ms / kProgressMs)));
 }
 
 // One size of script: rounds of the host beside both floors.
-bool MeasureScripts(CommandEntry command)
+bool MeasureScripts(CommandEntry command, HMODULE timer)
 {
     const char* words[2] = {"good", "Good"};
     std::string scripts[2] = {WriteBenchScript(words[0]), WriteBenchScript(words[1])};
@@ -174,9 +196,10 @@ bool MeasureScripts(CommandEntry command)
             ScriptRun run;
             if (!RunScript(scripts[i], &run))
                 return false;
-            const double replaySeconds = BareReplay(scripts[i], command);
-            replays[i].push_back(replaySeconds);
-            figures[i].replayRatios.push_back(run.seconds / replaySeconds);
+            const double replayPerLine = BareReplay(scripts[i], command, timer);
+            replays[i].push_back(replayPerLine);
+            figures[i].perLine.push_back(run.perLine);
+            figures[i].replayRatios.push_back(run.perLine / replayPerLine);
             figures[i].ratios.push_back(run.seconds / bareSeconds);
             figures[i].seconds.push_back(run.seconds);
             figures[i].controlTexts.push_back(run.controlTexts);
@@ -186,8 +209,7 @@ bool MeasureScripts(CommandEntry command)
     printf("script replay, %d lines, medians of %d side-by-side rounds [lowest, highest]\n", scriptLines, roundCount);
     printf("bare status updates     %7.3f s  %8.2f us an update\n", Median(bare), Median(bare) / scriptLines * 1e6);
     for (int i = 0; i < 2; ++i) {
-        printf("bare replay of %-5s %7.3f s  %8.2f us a line\n", words[i], Median(replays[i]),
-               Median(replays[i]) / scriptLines * 1e6);
+        printf("bare replay of %-5s %6.0f ns a line in the plug-in\n", words[i], Median(replays[i]));
     }
     for (int i = 0; i < 2; ++i)
         Report(words[i], figures[i]);
@@ -212,21 +234,21 @@ int main(int argc, char** argv)
     }
     statusBarBelow =
         reinterpret_cast<WNDPROC>(SetWindowLongPtrA(StatusBar(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountTexts)));
-    HMODULE debug = LoadLibraryA(ProgramPath("debug.dll").c_str());
+    HMODULE timer = LoadLibraryA(BesideThisProgram("line_timer.dll").c_str());
     auto command = reinterpret_cast<CommandEntry>(
-        reinterpret_cast<void*>(debug != nullptr ? GetProcAddress(debug, "KalvosH_Command") : nullptr));
+        reinterpret_cast<void*>(timer != nullptr ? GetProcAddress(timer, "KalvosH_Command") : nullptr));
     if (command == nullptr) {
-        fprintf(stderr, "debug.dll has no command entry\n");
+        fprintf(stderr, "line_timer.dll has no command entry\n");
         return 1;
     }
     for (int size : sizes) {
         scriptLines = size;
-        if (!MeasureScripts(command))
+        if (!MeasureScripts(command, timer))
             return 1;
     }
 
     UnloadPlugin();
-    FreeLibrary(debug);
+    FreeLibrary(timer);
     DestroyWindow(mainWindow);
     StopHost();
     return 0;
