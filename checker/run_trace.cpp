@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "checker/run_replies.h"
+#include "host/base/text_helpers.h"
 #include "host/services/service_tables.h"
 
 namespace {
@@ -112,19 +113,6 @@ struct Traced<Table, Offset, R(KALVOS_CALL*)(A...)> {
 #define KALVOS_TRACE(Table, table, field)                                                                              \
     Traced<Table, offsetof(Table, field), decltype(Table::field)>::Install(table.field, #field)
 
-std::string Formatted(const char* format, va_list arguments)
-{
-    va_list copy;
-    va_copy(copy, arguments);
-    const int size = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    if (size < 0)
-        return {};
-    std::vector<char> text(size + 1);
-    std::vsnprintf(text.data(), text.size(), format, arguments);
-    return text.data();
-}
-
 // The two formatting slots are traced with their formatted text and handed
 // on to the plain writers, which write the same bytes.
 int KALVOS_CALL TracedWriteFileFormatted(FILE* stream, const char* format, ...)
@@ -133,7 +121,7 @@ int KALVOS_CALL TracedWriteFileFormatted(FILE* stream, const char* format, ...)
         return savedServices.WriteFileFormatted(stream, format);
     va_list arguments;
     va_start(arguments, format);
-    const std::string text = Formatted(format, arguments);
+    const std::string text = FormatTextV(format, arguments);
     va_end(arguments);
     const int written = savedServices.WriteFileText(stream, text.c_str());
     std::string line = "WriteFileFormatted(";
@@ -148,7 +136,7 @@ int KALVOS_CALL TracedWriteConsoleFormatted(int mode, const char* format, ...)
         return savedServices.WriteConsoleFormatted(mode, format);
     va_list arguments;
     va_start(arguments, format);
-    std::string text = Formatted(format, arguments);
+    std::string text = FormatTextV(format, arguments);
     va_end(arguments);
     if (text.size() > 259)
         text.resize(259);

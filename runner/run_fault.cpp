@@ -15,13 +15,6 @@
 
 namespace {
 
-std::string ResText(UINT id)
-{
-    char text[kTextSize] = "";
-    LoadResText(AppInstance(), id, text, kTextSize);
-    return text;
-}
-
 // Whether the address lies in the loaded plug-in's image.
 bool InPlugin(DWORD address)
 {

@@ -1,8 +1,10 @@
 #include "host/base/resource_text.h"
 
+#include <cstdarg>
 #include <string>
 
 #include "host/base/session_log.h"
+#include "host/base/text_helpers.h"
 
 static HINSTANCE appInstance;
 
@@ -17,10 +19,22 @@ char* LoadResText(HINSTANCE instance, UINT id, char* buffer, int size)
     return buffer;
 }
 
-std::string ResString(UINT id)
+std::string ResText(UINT id)
 {
     char text[kTextSize] = "";
     LoadResText(AppInstance(), id, text, kTextSize);
+    return text;
+}
+
+std::string FormatResText(UINT id, ...)
+{
+    char format[kTextSize] = "";
+    if (LoadResText(AppInstance(), id, format, kTextSize) == nullptr)
+        return "";
+    va_list arguments;
+    va_start(arguments, id);
+    std::string text = FormatTextV(format, arguments);
+    va_end(arguments);
     return text;
 }
 

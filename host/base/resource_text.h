@@ -12,8 +12,10 @@ void SetAppInstance(HINSTANCE instance);
 
 // Reads string id into buffer; null when the table has no such string.
 char* LoadResText(HINSTANCE instance, UINT id, char* buffer, int size);
-// String id of the program's own table, "" when there is none.
-std::string ResString(UINT id);
+// The program's string id; "" when the table has no such string.
+std::string ResText(UINT id);
+// The string, formatted with printf-style arguments; "" when it is missing.
+std::string FormatResText(UINT id, ...);
 int ResMessageBox(HWND owner, HINSTANCE instance, UINT captionId, UINT textId, UINT type);
 // The string, a blank line, then detail: the first line stays the text that
 // users and scripts know.

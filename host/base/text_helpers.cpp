@@ -147,3 +147,32 @@ int ContainsText(const char* text, const char* pattern)
     }
     return 0;
 }
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+
+std::string FormatTextV(const char* format, va_list arguments)
+{
+    va_list again;
+    va_copy(again, arguments);
+    const int length = vsnprintf(nullptr, 0, format, again);
+    va_end(again);
+    std::string text;
+    if (length > 0) {
+        text.resize(length + 1);
+        vsnprintf(text.data(), text.size(), format, arguments);
+        text.resize(length);
+    }
+    return text;
+}
+
+#pragma GCC diagnostic pop
+
+std::string FormatText(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    std::string text = FormatTextV(format, arguments);
+    va_end(arguments);
+    return text;
+}

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
+#include <string>
 #include <vector>
 
 // Path, file and text routines shared by the host. Texts are NUL-terminated
@@ -89,3 +91,7 @@ inline void CopyIntoRoom(std::vector<char>* room, const char* text)
             return;
     }
 }
+
+// printf into a string, of any length.
+std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string FormatTextV(const char* format, va_list arguments);

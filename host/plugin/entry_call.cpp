@@ -63,6 +63,6 @@ bool CallPluginEntry(EntryCall* call, const WatchedCall& watched, FloatControl* 
 
 std::string DescribeStdcallEntry(const char* dll, const char* entry, const char* commandLine, int bytes)
 {
-    const StdcallFormats formats = {ResString(IDS_STDCALL_PLACE), ResString(IDS_FAULT_COMMAND), ResString(IDS_STDCALL_FIX)};
+    const StdcallFormats formats = {ResText(IDS_STDCALL_PLACE), ResText(IDS_FAULT_COMMAND), ResText(IDS_STDCALL_FIX)};
     return ComposeStdcallFacts(formats, dll, entry, commandLine, bytes);
 }

@@ -45,24 +45,6 @@ bool FormatModuleOffset(char* out, std::size_t size, const char* module, std::ui
     return length >= 0 && static_cast<std::size_t>(length) < size;
 }
 
-std::string FormatText(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    int length = vsnprintf(nullptr, 0, format, args);
-    va_end(args);
-    std::string text;
-    if (length > 0) {
-        text.resize(length + 1);
-        vsnprintf(text.data(), text.size(), format, again);
-        text.resize(length);
-    }
-    va_end(again);
-    return text;
-}
-
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 #pragma GCC diagnostic ignored "-Wformat-security"

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "host/base/text_helpers.h"
+
 // String id of the exception's name; 0 for a code that the guard does not contain.
 unsigned FaultNameId(std::uint32_t code);
 
@@ -60,5 +62,3 @@ std::string ComposeFaultBox(const FaultFormats& formats, const std::string& fact
 std::string ComposeCrashReport(const std::string& heading, const std::string& factsText,
                                const std::string& linesHeading, const std::vector<std::string>& lines);
 
-// printf into a std::string.
-std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -91,9 +91,9 @@ bool LookAt(LONG serial, Look* look)
 
 HangFormats LoadHangFormats()
 {
-    return {ResString(IDS_HANG_RUNNING),  ResString(IDS_FAULT_COMMAND), ResString(IDS_HANG_WHERE),
-            ResString(IDS_HANG_NO_MODULE), ResString(IDS_HANG_QUESTION), ResString(IDS_HANG_PLACE),
-            ResString(IDS_HANG_LOCKS)};
+    return {ResText(IDS_HANG_RUNNING),  ResText(IDS_FAULT_COMMAND), ResText(IDS_HANG_WHERE),
+            ResText(IDS_HANG_NO_MODULE), ResText(IDS_HANG_QUESTION), ResText(IDS_HANG_PLACE),
+            ResText(IDS_HANG_LOCKS)};
 }
 
 int SecondsSinceStart() { return static_cast<int>((GetTickCount() - watch.started.load()) / 1000); }
@@ -129,7 +129,7 @@ HangFacts FactsOf(const Look& look)
 // Yes or No; IDCANCEL when the call returned meanwhile.
 int AskYesOrNo(LONG serial, const std::string& text)
 {
-    const std::string caption = ResString(IDS_HANG_CAPTION);
+    const std::string caption = ResText(IDS_HANG_CAPTION);
     watch.asking = serial;
     const UINT_PTR timer = SetTimer(nullptr, 0, 100, EndBoxOfReturnedCall);
     const int answer = MessageBoxA(nullptr, text.c_str(), caption.c_str(),
@@ -194,10 +194,10 @@ bool EndsWithin(int steps, LONG serial)
 // user may end the program rather than wait, with the crash report written.
 void AskToEndTheProgram(LONG serial, const Look& look)
 {
-    if (AskYesOrNo(serial, FormatText(ResString(IDS_HANG_STUCK).c_str(), LimitSeconds())) != IDYES)
+    if (AskYesOrNo(serial, FormatText(ResText(IDS_HANG_STUCK).c_str(), LimitSeconds())) != IDYES)
         return;
-    const std::string facts = ComposeHangFacts(LoadHangFormats(), FactsOf(look)) + "\r\n" + ResString(IDS_HANG_ENDED);
-    WriteCrashReport(ComposeCrashReport(CrashReportHeading(), facts, ResString(IDS_REPORT_LINES),
+    const std::string facts = ComposeHangFacts(LoadHangFormats(), FactsOf(look)) + "\r\n" + ResText(IDS_HANG_ENDED);
+    WriteCrashReport(ComposeCrashReport(CrashReportHeading(), facts, ResText(IDS_REPORT_LINES),
                                         RecentSessionLines(*watch.call->session, kReportLines)));
     TerminateProcess(GetCurrentProcess(), 1);
 }

@@ -16,13 +16,6 @@
 
 namespace {
 
-std::string ResText(UINT id)
-{
-    char text[kTextSize] = "";
-    LoadResText(AppInstance(), id, text, kTextSize);
-    return text;
-}
-
 bool FileExists(const char* path)
 {
     DWORD attributes = GetFileAttributesA(path);

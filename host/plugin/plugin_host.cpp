@@ -138,13 +138,6 @@ static void StartOrEndSession(int loaded)
     CurrentFrontEnd().pluginSession(loaded);
 }
 
-static std::string ResText(UINT id)
-{
-    char text[kTextSize] = "";
-    LoadResText(AppInstance(), id, text, kTextSize);
-    return text;
-}
-
 static FaultFormats LoadFaultFormats()
 {
     return {ResText(IDS_FAULT_PLACE),   ResText(IDS_FAULT_COMMAND),   ResText(IDS_FAULT_EXCEPTION),

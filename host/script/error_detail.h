@@ -5,8 +5,7 @@
 
 #include <string>
 
-// The string, formatted with printf-style arguments; "" when it is missing.
-std::string FormatResText(UINT id, ...);
+#include "host/base/resource_text.h"
 
 // Adds a line to a detail text; an empty line adds nothing.
 void AddDetailLine(std::string* detail, const std::string& line);

@@ -18,13 +18,6 @@
 
 namespace {
 
-std::string ResText(UINT id)
-{
-    char text[kTextSize] = "";
-    LoadResText(AppInstance(), id, text, kTextSize);
-    return text;
-}
-
 // dbghelp from the system folder only: a planted copy beside the program or
 // in the working folder must not run inside a crashing process.
 bool WriteMinidump(const std::string& path, EXCEPTION_POINTERS* pointers)
