@@ -1,7 +1,9 @@
 // Kalvos.exe, kalvos-run.exe and kalvos-check.exe --run on the same plug-ins:
-// each program must take or refuse a plug-in alike, and a plug-in that
-// asks the services with hostile arguments must get the same answers in all
-// three. Each plug-in lies in a folder of its own beside the program folder.
+// each program must take or refuse a plug-in alike (Kalvos.exe refuses with
+// a box, or a DLL without entry points with its status text), and a plug-in
+// that asks the services with hostile arguments must get the same answers in
+// all three. Each plug-in lies in a folder of its own beside the program
+// folder.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -80,12 +82,16 @@ struct PluginCase {
     const char* commands;            // the script's command lines
     bool usable;                     // every program takes it
     const char* cause;               // a refusal's cause, as the host and kalvos-run name it
+    // How Kalvos.exe refuses it without a box: the status text it leaves.
+    const char* refusedStatus = "";
 };
 
 const PluginCase kCases[] = {
     {"dependency_beside", {"mistakes/helper_import.dll", "mistakes/checker_helper.dll"}, "hello\r\n", true, ""},
     {"dependency_missing", {"mistakes_alone/helper_import.dll"}, "hello\r\n", false, "checker_helper.dll"},
     {"wide_64_bit", {"mistakes/mistake_64bit.dll"}, "hello\r\n", false, "64-bit"},
+    {"no_entry_points", {"fx_none.dll"}, "hello\r\n", false, "exports no KalvosH_Command",
+     "The line is dropped: the DLL exports no KalvosH_Command."},
     {"older_generation", {"fx_older.dll"}, "hello\r\n", true, ""},
     {"hostile_arguments", {"fx_answers.dll"}, "answers\r\ncanvas\r\nanswers\r\n", true, ""},
 };
@@ -120,7 +126,11 @@ TEST_P(ThreePrograms, GiveOneVerdictAndTheSameServiceAnswers)
     HWND window = WaitForMainWindow(kalvos);
     ASSERT_NE(window, nullptr);
     HWND box = BoxShownOnceSettled(kalvos);
-    EXPECT_EQ(box == nullptr, c.usable) << (box != nullptr ? BoxText(box) : std::string());
+    if (*c.refusedStatus != '\0') {
+        EXPECT_EQ(box, nullptr) << BoxText(box);
+        EXPECT_EQ(WaitForStatus(window, c.refusedStatus), c.refusedStatus);
+    } else
+        EXPECT_EQ(box == nullptr, c.usable) << (box != nullptr ? BoxText(box) : std::string());
     if (box != nullptr) {
         if (*c.cause != '\0')
             EXPECT_NE(BoxText(box).find(c.cause), std::string::npos) << BoxText(box);
