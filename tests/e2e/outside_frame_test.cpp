@@ -53,6 +53,7 @@ TEST_F(E2EOutsideFrame, EachFaultIsThePluginsAndReloadBringsAFreshCopy)
         EXPECT_NE(text.find(std::string("\r\n\r\n") + c.after + "\r\nCrash report: " + report), std::string::npos)
             << text;
         PressButton(box, IDOK);
+        ASSERT_TRUE(WaitUntilGone(box));
         EXPECT_EQ(WaitForStatus(kalvos.mainWindow, "No DLL is loaded."), "No DLL is loaded.");
         const std::string written = ReadFileBytes(report);
         EXPECT_NE(written.find(facts), std::string::npos) << written;

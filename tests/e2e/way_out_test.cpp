@@ -62,6 +62,7 @@ protected:
             EXPECT_EQ(GetWindow(box, GW_OWNER), kalvos.mainWindow);
             const std::string text = BoxText(box);
             PressButton(box, IDOK);
+            ASSERT_TRUE(WaitUntilGone(box));
             const std::string facts = "The plug-in " + dll + " tried to end Kalvos in KalvosH_Command.\r\nCommand line: "
                                       + c.line + "\r\nWhat happened: " + c.what + "\r\nAddress: " + dll + "+0x";
             EXPECT_EQ(text.substr(0, facts.size()), facts) << text;

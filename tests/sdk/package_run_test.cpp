@@ -180,12 +180,14 @@ TEST(FortranModule, HelpersForFilesThePauseBoxAndReplies)
         EXPECT_FALSE(BoxText(box).empty()) << "the host's own text for a null one";
         EXPECT_EQ(ItemText(window, kStatusBarId), statuses[i]);
         PressButton(box, answers[i]);
+        // Gone before the next line, which must not find this box again.
+        ASSERT_TRUE(WaitUntilGone(box));
         EXPECT_EQ(WaitForStatus(window, statuses[i]), statuses[i]);
     }
     // No disarmed it.
     TypeLine(window, "say check");
     EXPECT_EQ(WaitForStatus(window, "d9: check"), "d9: check");
-    EXPECT_EQ(WaitForBox(kalvos, 300), nullptr);
+    EXPECT_EQ(BoxShownOnceSettled(kalvos), nullptr);
     EXPECT_EQ(CloseAndWait(kalvos), 0u);
 }
 
@@ -405,7 +407,7 @@ TEST(Examples, PauseBoxStopsTheScriptAtItsMatch)
     // Cancel disarmed the box: a reply with the match goes by without one.
     TypeLine(window, "say check again");
     EXPECT_EQ(WaitForStatus(window, "d4: check again"), "d4: check again");
-    EXPECT_EQ(WaitForBox(kalvos, 300), nullptr);
+    EXPECT_EQ(BoxShownOnceSettled(kalvos), nullptr);
     EXPECT_EQ(CloseAndWait(kalvos), 0u);
 }
 
