@@ -41,8 +41,19 @@ static DWORD reloadBeganAt;
 // A Reload began and its mark is still in the queue.
 static bool reloadMarkQueued;
 
+// F5 presses that wait at the head of the input queue as a Reload begins
+// are that Reload: taken out in their order, up to the first other input.
+static void DropQueuedReloadKeys()
+{
+    MSG key;
+    while (PeekMessageA(&key, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE | PM_NOYIELD) && key.wParam == VK_F5
+           && (key.message == WM_KEYDOWN || key.message == WM_KEYUP))
+        PeekMessageA(&key, nullptr, key.message, key.message, PM_REMOVE | PM_NOYIELD);
+}
+
 void NoteReloadBegins()
 {
+    DropQueuedReloadKeys();
     reloadBegun = true;
     reloadBeganAt = GetTickCount();
     if (mainWindow != nullptr && PostMessageA(mainWindow, WM_RELOAD_BEGAN, 0, 0))
