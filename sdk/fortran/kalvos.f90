@@ -487,8 +487,8 @@ module kalvos
 
   ! ==== Entry points ========================================================
   ! One interface for each entry point, so that the compiler checks yours.
-  ! Point a procedure pointer of each at your procedure, in the specification
-  ! part of your module:
+  ! Point a procedure pointer of each at your procedure, among your module's
+  ! declarations before its contains:
   !   procedure(kalvos_load_entry), pointer :: check_load => plugin_load
   !   procedure(kalvos_command_entry), pointer :: check_command => plugin_command
   !   procedure(kalvos_unload_entry), pointer :: check_unload => plugin_unload
