@@ -30,12 +30,7 @@ namespace {
 
 void PrintResText(UINT id, const std::string& argument)
 {
-    char format[kTextSize] = "";
-    LoadResText(AppInstance(), id, format, kTextSize);
-    std::string text(format);
-    const size_t at = text.find("%s");
-    if (at != std::string::npos)
-        text.replace(at, 2, argument);
+    const std::string text = FormatResText(id, argument.c_str());
     SettleRuntimeText();
     fflush(stdout);
     fprintf(OriginalStream(1), "%s\n", text.c_str());
