@@ -454,7 +454,9 @@ TestResult ScriptTest(const RunOptions& options)
     std::size_t slowest = 0;
     double slowestSeconds = -1;
     HeldReply held;
-    ResourceCounts last = CountResources();
+    // Objects and handles at every command; memory, whose count walks every
+    // heap, once a pass.
+    ResourceCounts last = CountObjects();
     for (int pass = 1; pass <= kScriptPasses; ++pass) {
         for (std::size_t i = 0; i < commands.size(); ++i) {
             std::string problem = CheckHeldReply(held);
@@ -473,7 +475,7 @@ TestResult ScriptTest(const RunOptions& options)
             problem = CheckReply(LastReply(), command, held);
             if (!problem.empty())
                 return Fail(problem);
-            const ResourceCounts after = CountResources();
+            const ResourceCounts after = CountObjects();
             last = after;
             growth[i].push_back({after.gdiObjects - before.gdiObjects, after.userObjects - before.userObjects,
                                  after.kernelHandles - before.kernelHandles, 0});
@@ -487,7 +489,7 @@ TestResult ScriptTest(const RunOptions& options)
                 slow += (slow.empty() ? "slow: " : "; ") + CommandName(i, commands[i]) + text;
             }
         }
-        afterPass.push_back(last);
+        afterPass.push_back(CountResources());
         passNumbers.push_back(pass);
     }
     const std::string problem = CheckHeldReply(held);

@@ -129,12 +129,18 @@ double PeakCommittedBytes()
                : 0;
 }
 
-ResourceCounts CountResources()
+ResourceCounts CountObjects()
 {
     ResourceCounts counts;
     counts.gdiObjects = CountGdiObjects();
     counts.userObjects = CountUserObjects();
     counts.kernelHandles = CountKernelHandles();
+    return counts;
+}
+
+ResourceCounts CountResources()
+{
+    ResourceCounts counts = CountObjects();
     counts.privateBytes = CountPrivateBytes();
     return counts;
 }

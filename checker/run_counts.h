@@ -19,6 +19,9 @@ inline constexpr ResourceKind kResourceKinds[] = {ResourceKind::GdiObjects, Reso
                                                   ResourceKind::KernelHandles, ResourceKind::PrivateBytes};
 
 ResourceCounts CountResources();
+// The same without private memory (0), whose count walks every heap: for a
+// count taken at every command.
+ResourceCounts CountObjects();
 // The most memory the process has had committed, as the system counts it;
 // 0 where it does not (Wine's figure stays near the start's).
 double PeakCommittedBytes();
