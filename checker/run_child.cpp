@@ -454,9 +454,9 @@ TestResult ScriptTest(const RunOptions& options)
     std::size_t slowest = 0;
     double slowestSeconds = -1;
     HeldReply held;
-    // Objects and handles at every command; memory, whose count walks every
-    // heap, once a pass.
-    ResourceCounts last = CountObjects();
+    // GDI and USER objects at every command; kernel handles and memory, which
+    // cost far more to count, once a pass.
+    ResourceCounts last = CountGuiObjects();
     for (int pass = 1; pass <= kScriptPasses; ++pass) {
         for (std::size_t i = 0; i < commands.size(); ++i) {
             std::string problem = CheckHeldReply(held);
@@ -475,10 +475,9 @@ TestResult ScriptTest(const RunOptions& options)
             problem = CheckReply(LastReply(), command, held);
             if (!problem.empty())
                 return Fail(problem);
-            const ResourceCounts after = CountObjects();
+            const ResourceCounts after = CountGuiObjects();
             last = after;
-            growth[i].push_back({after.gdiObjects - before.gdiObjects, after.userObjects - before.userObjects,
-                                 after.kernelHandles - before.kernelHandles, 0});
+            growth[i].push_back({after.gdiObjects - before.gdiObjects, after.userObjects - before.userObjects, 0, 0});
             if (pass == 1 && seconds > slowestSeconds) {
                 slowest = i;
                 slowestSeconds = seconds;
@@ -500,7 +499,7 @@ TestResult ScriptTest(const RunOptions& options)
     // A command that adds objects every time it runs, after its first run, leaks.
     std::string leaks;
     for (std::size_t i = 0; i < commands.size(); ++i) {
-        for (ResourceKind kind : {ResourceKind::GdiObjects, ResourceKind::UserObjects, ResourceKind::KernelHandles}) {
+        for (ResourceKind kind : {ResourceKind::GdiObjects, ResourceKind::UserObjects}) {
             double least = 1e9;
             for (int pass = 1; pass < kScriptPasses; ++pass)
                 least = std::min(least, CountOf(growth[i][pass], kind));
@@ -510,10 +509,11 @@ TestResult ScriptTest(const RunOptions& options)
             }
         }
     }
-    // Memory is judged by the pass: one command's growth is too small to see.
+    // Handles and memory are judged by the pass: a command's growth of
+    // memory is too small to see, and handles cost too much to count at each.
     const std::string memory =
         DescribeLeaks(afterPass, passNumbers, ("a pass of the " + std::to_string(commands.size()) + " lines").c_str(),
-                      {ResourceKind::PrivateBytes});
+                      {ResourceKind::KernelHandles, ResourceKind::PrivateBytes});
     if (!memory.empty())
         leaks += (leaks.empty() ? "" : "; ") + memory;
     if (!leaks.empty())

@@ -129,18 +129,18 @@ double PeakCommittedBytes()
                : 0;
 }
 
-ResourceCounts CountObjects()
+ResourceCounts CountGuiObjects()
 {
     ResourceCounts counts;
     counts.gdiObjects = CountGdiObjects();
     counts.userObjects = CountUserObjects();
-    counts.kernelHandles = CountKernelHandles();
     return counts;
 }
 
 ResourceCounts CountResources()
 {
-    ResourceCounts counts = CountObjects();
+    ResourceCounts counts = CountGuiObjects();
+    counts.kernelHandles = CountKernelHandles();
     counts.privateBytes = CountPrivateBytes();
     return counts;
 }

@@ -19,9 +19,10 @@ inline constexpr ResourceKind kResourceKinds[] = {ResourceKind::GdiObjects, Reso
                                                   ResourceKind::KernelHandles, ResourceKind::PrivateBytes};
 
 ResourceCounts CountResources();
-// The same without private memory (0), whose count walks every heap: for a
-// count taken at every command.
-ResourceCounts CountObjects();
+// GDI and USER objects alone (the rest 0), cheap enough for every command:
+// kernel handles take a call to the Wine server for each value probed, and
+// private memory a walk of every heap.
+ResourceCounts CountGuiObjects();
 // The most memory the process has had committed, as the system counts it;
 // 0 where it does not (Wine's figure stays near the start's).
 double PeakCommittedBytes();
