@@ -91,13 +91,23 @@ void FlushRuntimeFiles()
     }
 }
 
-bool MakePipe(int stream)
+// stream's descriptor writes into a pipe: a new one with its reader, or,
+// with shared, the pipe of stream 0, whose reader then takes both streams in
+// the order they were written (a thread costs Kalvos about a megabyte).
+bool MakePipe(int stream, bool shared)
 {
     StreamPipe& pipe = text.pipes[stream];
     HANDLE write = nullptr;
-    if (!CreatePipe(&pipe.read, &write, nullptr, 0))
-        return false;
-    DuplicateHandle(GetCurrentProcess(), write, GetCurrentProcess(), &pipe.marker, 0, FALSE, DUPLICATE_SAME_ACCESS);
+    if (shared) {
+        if (!DuplicateHandle(GetCurrentProcess(), text.pipes[0].marker, GetCurrentProcess(), &write, 0, FALSE,
+                             DUPLICATE_SAME_ACCESS))
+            return false;
+    } else {
+        if (!CreatePipe(&pipe.read, &write, nullptr, 0))
+            return false;
+        DuplicateHandle(GetCurrentProcess(), write, GetCurrentProcess(), &pipe.marker, 0, FALSE,
+                        DUPLICATE_SAME_ACCESS);
+    }
     const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(write), _O_TEXT);
     if (descriptor < 0) {
         CloseHandle(write);
@@ -126,6 +136,8 @@ bool MakePipe(int stream)
     else
         SetStdHandle(kStdHandles[stream], pipe.savedHandle);
     text.captured[stream] = true;
+    if (shared)
+        return true;
     pipe.thread = CreateThread(nullptr, 0, ReadStream, reinterpret_cast<void*>(static_cast<INT_PTR>(stream)), 0,
                                nullptr);
     return pipe.thread != nullptr;
@@ -170,8 +182,10 @@ bool StartCapture(void (*arrived)(), bool passing, int firstStream)
     text.arrived = arrived;
     text.lines.passing = passing;
     text.started = true;
+    // Passed on, stderr keeps a pipe of its own; in the window both go to
+    // the console, so they share one.
     for (int stream = firstStream; stream < kStreams; ++stream) {
-        if (!MakePipe(stream)) {
+        if (!MakePipe(stream, !passing && stream > firstStream)) {
             StopRuntimeText();
             return false;
         }
@@ -188,7 +202,7 @@ void Settle(bool mayHaveCome)
     if (mayHaveCome) {
         for (int stream = 0; stream < kStreams; ++stream) {
             StreamPipe& pipe = text.pipes[stream];
-            if (!text.captured[stream])
+            if (!text.captured[stream] || pipe.read == nullptr)
                 continue;
             DWORD put = 0;
             if (WriteFile(pipe.marker, kSettleMarker, kSettleMarkerSize, &put, nullptr))
@@ -199,7 +213,9 @@ void Settle(bool mayHaveCome)
             EnterCriticalSection(&text.lock);
             bool all = true;
             for (int stream = 0; stream < kStreams; ++stream)
-                all = all && (!text.captured[stream] || text.lines.streams[stream].markers >= text.pipes[stream].markersSent);
+                all = all
+                      && (!text.captured[stream] || text.pipes[stream].read == nullptr
+                          || text.lines.streams[stream].markers >= text.pipes[stream].markersSent);
             if (all) {
                 EndPartialLines(&text.lines);
                 if (!text.lines.queued.empty())
@@ -226,7 +242,8 @@ void StopRuntimeText()
     if (!text.started)
         return;
     SettleRuntimeText();
-    for (int stream = 0; stream < kStreams; ++stream)
+    // stderr first: a pipe it shares with stdout ends only once both let go.
+    for (int stream = kStreams - 1; stream >= 0; --stream)
         RestoreStream(stream);
     EndPartialLines(&text.lines);
     text.pending = !text.lines.queued.empty();

@@ -1,7 +1,8 @@
 // A plug-in's C runtime text: msvcrt's stdout and stderr (descriptors 1 and
 // 2, which C's printf, C++'s streams and the Fortran runtime write through,
-// shared by every module of the process) become pipes that a thread per
-// stream reads, so that no write of a plug-in waits for the host. The front
+// shared by every module of the process) become pipes that a thread of the
+// host reads, so that no write of a plug-in waits for the host: one pipe for
+// both in the window, stderr's own where it is passed on. The front
 // end gets the text line by line on the host's thread (runtimeText), and the
 // last lines are kept for a fault's box and report.
 #pragma once

@@ -146,14 +146,16 @@ TEST_F(E2EWayOut, PrintfAndStderrOfAPluginReachTheConsole)
     ASSERT_TRUE(Start("fx_exits.dll"));
     TypeLine(kalvos.mainWindow, "print hello from printf");
     ASSERT_EQ(WaitForStatus(kalvos.mainWindow, "d1: printed"), "d1: printed");
-    // Each stream keeps its order; the two come through pipes of their own.
+    // Both streams come through one pipe, each in its order, and a call's
+    // stdout (flushed first after the call) before its stderr.
     std::string console;
     const bool all = WaitUntil([&] {
         console = ConsoleText();
         const size_t about = console.find("about to print\r\n");
         const size_t hello = console.find("hello from printf");
-        return console.find("stderr: 3 words") != std::string::npos && about != std::string::npos
-               && hello != std::string::npos && about < hello;
+        const size_t errors = console.find("stderr: 3 words");
+        return errors != std::string::npos && about != std::string::npos && hello != std::string::npos
+               && about < hello && hello < errors;
     });
     EXPECT_TRUE(all) << console;
     // A line without its end is shown when the command's run ends.
