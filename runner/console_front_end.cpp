@@ -55,9 +55,6 @@ void PrintError(const std::string& text)
     fflush(errors);
 }
 
-// Nobody sees a status text, so a numbered one is never formatted.
-void NoNumberedStatus(const char*, int) {}
-
 // Each call into the plug-in starts a step of the watchdog: the load (its
 // DllMain and load entries), a command, or the unload (its entries and the
 // release).
@@ -238,7 +235,7 @@ const FrontEnd consoleFrontEnd = {
     // No window owns a box here: the fault box goes to standard error as every box does.
     .showOwnedBox = ShowBox,
     .pluginFaulted = NoteFault,
-    .setNumberedStatusText = NoNumberedStatus,
+    .setNumberedStatusText = NoNumberedStatusText,
     .showNumberedReply = PrintNumberedReply,
     .callBegins = WatchCall,
 };

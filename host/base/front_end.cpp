@@ -23,8 +23,11 @@ int OwnerlessBox(const char* text, const char* caption, UINT type) { return Mess
 int CancelPause(const char*, const char*) { return IDCANCEL; }
 void NoStatusHold(int) {}
 void NoRunEnd() {}
+void NoReply(const char*) {}
 void NoCommandEnd() {}
 void NoFaultFollowUp() {}
+void NoNumberedStatusText(const char*, int) {}
+void NoNumberedReply(const char*, int, const char*) {}
 
 namespace {
 
@@ -43,43 +46,38 @@ const FrontEnd windowlessFrontEnd = {
     .askPause = CancelPause,
     .holdStatusText = NoStatusHold,
     .runEnded = NoRunEnd,
-    .showReply = NoStatusText,
+    .showReply = NoReply,
     .commandEnded = NoCommandEnd,
     .showOwnedBox = OwnerlessBox,
     .pluginFaulted = NoFaultFollowUp,
+    .setNumberedStatusText = NoNumberedStatusText,
+    .showNumberedReply = NoNumberedReply,
 };
-
-const FrontEnd* frontEnd = &windowlessFrontEnd;
 
 }  // namespace
 
-void SetFrontEnd(const FrontEnd* replacement) { frontEnd = replacement != nullptr ? replacement : &windowlessFrontEnd; }
+const FrontEnd* currentFrontEnd = &windowlessFrontEnd;
 
-const FrontEnd& CurrentFrontEnd() { return *frontEnd; }
-
-void ShowStatusText(const char* text) { frontEnd->setStatusText(text); }
-
-void NoteCallBegins(const char* entry, const char* line)
+void SetFrontEnd(const FrontEnd* replacement)
 {
-    if (frontEnd->callBegins != nullptr)
-        frontEnd->callBegins(entry, line);
+    currentFrontEnd = replacement != nullptr ? replacement : &windowlessFrontEnd;
 }
 
 void ShowNumberedStatusText(const char* format, int number)
 {
-    if (frontEnd->setNumberedStatusText != nullptr) {
-        frontEnd->setNumberedStatusText(format, number);
+    if (currentFrontEnd->setNumberedStatusText != nullptr) {
+        currentFrontEnd->setNumberedStatusText(format, number);
         return;
     }
     char text[kTextSize + 16];
     std::snprintf(text, sizeof text, format, number);
-    frontEnd->setStatusText(text);
+    currentFrontEnd->setStatusText(text);
 }
 
 void ShowNumberedReply(const char* prefixFormat, int number, const char* reply)
 {
-    if (frontEnd->showNumberedReply != nullptr) {
-        frontEnd->showNumberedReply(prefixFormat, number, reply);
+    if (currentFrontEnd->showNumberedReply != nullptr) {
+        currentFrontEnd->showNumberedReply(prefixFormat, number, reply);
         return;
     }
     char prefix[32];
@@ -94,7 +92,7 @@ void ShowNumberedReply(const char* prefixFormat, int number, const char* reply)
         return;
     std::memcpy(text, prefix, prefixLength);
     std::memcpy(text + prefixLength, reply, size - prefixLength);
-    frontEnd->showReply(text);
+    currentFrontEnd->showReply(text);
     if (text != shortText)
         std::free(text);
 }
@@ -102,26 +100,26 @@ void ShowNumberedReply(const char* prefixFormat, int number, const char* reply)
 int ShowFrontEndBox(const char* text, const char* caption, UINT type)
 {
     LogBox(caption, text);
-    return frontEnd->showBox(text, caption, type);
+    return currentFrontEnd->showBox(text, caption, type);
 }
 
 int ShowOwnedFrontEndBox(const char* text, const char* caption, UINT type)
 {
     LogBox(caption, text);
-    return frontEnd->showOwnedBox(text, caption, type);
+    return currentFrontEnd->showOwnedBox(text, caption, type);
 }
 
 int AskFrontEndPause(const char* text, const char* caption)
 {
     LogBox(caption, text);
-    return frontEnd->askPause(text, caption);
+    return currentFrontEnd->askPause(text, caption);
 }
 
 void ShowStatusResText(UINT id)
 {
     char text[kTextSize] = "";
     LoadResText(AppInstance(), id, text, kTextSize);
-    frontEnd->setStatusText(text);
+    currentFrontEnd->setStatusText(text);
 }
 
 int ShowResBox(UINT captionId, UINT textId, UINT type)

@@ -84,14 +84,50 @@ int OwnerlessBox(const char* text, const char* caption, UINT type);
 int CancelPause(const char* text, const char* caption);  // IDCANCEL: the script stops
 void NoStatusHold(int hold);
 void NoRunEnd();
+void NoReply(const char* text);
 void NoCommandEnd();
 void NoFaultFollowUp();
+// Nobody sees a status text, so a numbered one is never formatted.
+void NoNumberedStatusText(const char* format, int number);
+void NoNumberedReply(const char* prefixFormat, int number, const char* reply);
 
 // Null restores the front end without a window.
 void SetFrontEnd(const FrontEnd* frontEnd);
-const FrontEnd& CurrentFrontEnd();
+// Never null. Read through the calls below, which a script line makes
+// several times, so each is one indirect call.
+extern const FrontEnd* currentFrontEnd;
+inline const FrontEnd& CurrentFrontEnd() { return *currentFrontEnd; }
 
-void ShowStatusText(const char* text);
+// One call a slot: the layers below the shell ask the front end through
+// these, never through a slot of the table.
+inline void ShowStatusText(const char* text) { currentFrontEnd->setStatusText(text); }
+inline void FrontEndUpdateTitle(int loaded, const char* path, int isScript)
+{
+    currentFrontEnd->updateTitle(loaded, path, isScript);
+}
+inline void FrontEndEnableInput(int enable) { currentFrontEnd->enableInput(enable); }
+inline void FrontEndPluginSession(int loaded) { currentFrontEnd->pluginSession(loaded); }
+inline int FrontEndWriteConsole(int mode, const char* text) { return currentFrontEnd->writeConsole(mode, text); }
+inline void FrontEndClearConsole() { currentFrontEnd->clearConsole(); }
+inline void FrontEndShowCanvas(int showCanvas) { currentFrontEnd->showCanvas(showCanvas); }
+inline int FrontEndRefreshOutput(const RECT* area) { return currentFrontEnd->refreshOutput(area); }
+inline int FrontEndLockOutputSize(int width, int height) { return currentFrontEnd->lockOutputSize(width, height); }
+inline void FrontEndUnlockOutputSize() { currentFrontEnd->unlockOutputSize(); }
+inline void FrontEndHoldStatusText(int hold) { currentFrontEnd->holdStatusText(hold); }
+inline void FrontEndRunEnded() { currentFrontEnd->runEnded(); }
+inline void FrontEndCommandEnded() { currentFrontEnd->commandEnded(); }
+inline void FrontEndPluginFaulted() { currentFrontEnd->pluginFaulted(); }
+inline void FrontEndRuntimeText(int stream, const char* line)
+{
+    if (currentFrontEnd->runtimeText != nullptr)
+        currentFrontEnd->runtimeText(stream, line);
+}
+// Tells the front end that a call into the plug-in begins.
+inline void NoteCallBegins(const char* entry, const char* line)
+{
+    if (currentFrontEnd->callBegins != nullptr)
+        currentFrontEnd->callBegins(entry, line);
+}
 // The status text format with its %d filled in by number, formatted where
 // and when the front end shows it.
 void ShowNumberedStatusText(const char* format, int number);
@@ -101,8 +137,6 @@ void ShowNumberedReply(const char* prefixFormat, int number, const char* reply);
 int ShowFrontEndBox(const char* text, const char* caption, UINT type);
 int ShowOwnedFrontEndBox(const char* text, const char* caption, UINT type);
 int AskFrontEndPause(const char* text, const char* caption);
-// Tells the front end that a call into the plug-in begins.
-void NoteCallBegins(const char* entry, const char* line);
 // String id of the string table as the status text.
 void ShowStatusResText(UINT id);
 // A box of the front end with caption and text from the string table.

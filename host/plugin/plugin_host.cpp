@@ -80,7 +80,7 @@ PluginRun::PluginRun() { ++runDepth; }
 PluginRun::~PluginRun()
 {
     if (--runDepth == 0)
-        CurrentFrontEnd().runEnded();
+        FrontEndRunEnded();
 }
 
 bool IsPluginRunning() { return runDepth > 0; }
@@ -134,8 +134,8 @@ static void ShowStatus(UINT textId) { ShowStatusResText(textId); }
 // The input box follows the plug-in, and so does the record of typed lines.
 static void StartOrEndSession(int loaded)
 {
-    CurrentFrontEnd().enableInput(loaded);
-    CurrentFrontEnd().pluginSession(loaded);
+    FrontEndEnableInput(loaded);
+    FrontEndPluginSession(loaded);
 }
 
 static FaultFormats LoadFaultFormats()
@@ -232,7 +232,7 @@ static void LetFailedPluginGo(const std::function<std::string()>& describe, bool
     pluginBlock.title = nullptr;
     auto endSession = [] { StartOrEndSession(0); };
     CallGuarded(endSession, &resetFault);
-    auto showNoPlugin = [] { CurrentFrontEnd().updateTitle(0, nullptr, 0); };
+    auto showNoPlugin = [] { FrontEndUpdateTitle(0, nullptr, 0); };
     CallGuarded(showNoPlugin, &resetFault);
 
     if (!released && GuardDepth() == 0) {
@@ -272,7 +272,7 @@ static void LetFailedPluginGo(const std::function<std::string()>& describe, bool
     CallGuarded(show, &boxFault);
     if (wayBack && answer == IDYES)
         ChooseWayBack();
-    CurrentFrontEnd().pluginFaulted();
+    FrontEndPluginFaulted();
 }
 
 static std::string PluginFileName()
@@ -530,7 +530,7 @@ int UnloadPlugin()
     pluginBlock.title = nullptr;
     Keep(&keptTitle, nullptr);
     StartOrEndSession(0);
-    CurrentFrontEnd().updateTitle(0, nullptr, 0);
+    FrontEndUpdateTitle(0, nullptr, 0);
     pluginModule = nullptr;
     commandEntry = nullptr;
     sessionPath[0] = '\0';
@@ -600,7 +600,7 @@ int SendCommand(char* line)
     if (ContainPendingThreadFault())
         return 0;
     const int goOn = AskPauseBox(TextOf(keptReply));
-    CurrentFrontEnd().commandEnded();
+    FrontEndCommandEnded();
     return goOn;
 }
 

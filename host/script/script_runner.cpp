@@ -76,7 +76,7 @@ static void ShowLoadError(UINT textId, std::string detail)
 
 static void UpdateMainTitle(int loaded, const char* path, int isScript)
 {
-    CurrentFrontEnd().updateTitle(loaded, path, isScript);
+    FrontEndUpdateTitle(loaded, path, isScript);
 }
 
 static bool IsLibraryName(const char* path)
@@ -224,10 +224,10 @@ static void RunScript(const char* path, int reserved)
         return;
     }
     // The window shows the status text where it can be seen, not at every line.
-    CurrentFrontEnd().holdStatusText(1);
+    FrontEndHoldStatusText(1);
     // The read added a NUL after the bytes, which size counts.
     RunScriptText(script, path, reserved, NoteScriptText(script, size - 1));
-    CurrentFrontEnd().holdStatusText(0);
+    FrontEndHoldStatusText(0);
     free(script);
 }
 

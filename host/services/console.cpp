@@ -25,7 +25,7 @@ int KALVOS_CALL WriteConsole(int mode, const char* text)
     try {
         // What the plug-in printed before comes before.
         TakeRuntimeText();
-        return CurrentFrontEnd().writeConsole(mode, text);
+        return FrontEndWriteConsole(mode, text);
     } catch (const std::bad_alloc&) {
         TellConsoleMemoryShort();
         return 0;
@@ -54,5 +54,5 @@ HWND KALVOS_CALL GetConsoleControl() { return consoleControl; }
 void ClearConsoleText()
 {
     memoryShortTold = false;
-    CurrentFrontEnd().clearConsole();
+    FrontEndClearConsole();
 }

@@ -143,5 +143,5 @@ int KALVOS_CALL RefreshCanvasRect(const RECT* rect, int index)
         return 0;
     FillCanvasRect(area, index);
     // Canvas pixels are output-area pixels, so the rectangle needs no conversion.
-    return CurrentFrontEnd().refreshOutput(area);
+    return FrontEndRefreshOutput(area);
 }

@@ -130,7 +130,7 @@ void ReleasePaintBuffers()
 }
 
 // Outside the window, in the front end: it knows what sizes its layout can take.
-int KALVOS_CALL SetOutputSize(int width, int height) { return CurrentFrontEnd().lockOutputSize(width, height); }
+int KALVOS_CALL SetOutputSize(int width, int height) { return FrontEndLockOutputSize(width, height); }
 
 int KALVOS_CALL FitOutputToCanvas()
 {
@@ -181,8 +181,8 @@ COLORREF KALVOS_CALL GetLeftEyeColor() { return eyeColors.left; }
 
 COLORREF KALVOS_CALL GetRightEyeColor() { return eyeColors.right; }
 
-void KALVOS_CALL ShowCanvasOrConsole(int showCanvas) { CurrentFrontEnd().showCanvas(showCanvas); }
+void KALVOS_CALL ShowCanvasOrConsole(int showCanvas) { FrontEndShowCanvas(showCanvas); }
 
-void UnlockOutputSize() { CurrentFrontEnd().unlockOutputSize(); }
+void UnlockOutputSize() { FrontEndUnlockOutputSize(); }
 
-void InvalidateOutputArea() { CurrentFrontEnd().refreshOutput(nullptr); }
+void InvalidateOutputArea() { FrontEndRefreshOutput(nullptr); }

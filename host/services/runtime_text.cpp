@@ -274,11 +274,8 @@ void TakeRuntimeText()
     lines.swap(text.lines.queued);
     text.pending = false;
     LeaveCriticalSection(&text.lock);
-    const FrontEnd& frontEnd = CurrentFrontEnd();
-    for (const QueuedLine& line : lines) {
-        if (frontEnd.runtimeText != nullptr)
-            frontEnd.runtimeText(line.stream, line.text.c_str());
-    }
+    for (const QueuedLine& line : lines)
+        FrontEndRuntimeText(line.stream, line.text.c_str());
 }
 
 void SettleRuntimeText() { Settle(text.written || text.pending); }

@@ -600,11 +600,6 @@ int LockOutputSize(int width, int height)
     return 1;
 }
 
-int ShowOwnerlessBox(const char* text, const char* caption, UINT type)
-{
-    return MessageBoxA(nullptr, text, caption, type);
-}
-
 int AskPause(const char* text, const char* caption) { return MessageBoxA(mainWindow, text, caption, MB_YESNOCANCEL); }
 
 int ShowOwnedBox(const char* text, const char* caption, UINT type)
@@ -633,7 +628,7 @@ const FrontEnd mainWindowFrontEnd = {
     .refreshOutput = RefreshOutput,
     .lockOutputSize = LockOutputSize,
     .unlockOutputSize = UnlockOutputSize,
-    .showBox = ShowOwnerlessBox,
+    .showBox = OwnerlessBox,
     .askPause = AskPause,
     .holdStatusText = HoldStatusText,
     .runEnded = EndRun,

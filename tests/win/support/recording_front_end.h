@@ -1,5 +1,6 @@
-// A front end without a window that notes every request of the lower layers
-// as one line, so their behaviour can be checked as a sequence.
+// A front end without a window that notes every call of every slot, with its
+// arguments, as one line, so the lower layers' behaviour can be checked as a
+// sequence.
 #pragma once
 
 #include <string>
@@ -16,7 +17,8 @@ public:
     RecordingFrontEnd(const RecordingFrontEnd&) = delete;
     RecordingFrontEnd& operator=(const RecordingFrontEnd&) = delete;
 
-    // "status: text", "title: 1 path script", "input: 1", "lock: 300x200", ...
+    // "status: text", "title: 1 path script", "input: 1", "lock: 300x200",
+    // "call: KalvosH_Command line", "numbered reply: d1: text", ...
     std::vector<std::string> calls;
     // What askPause answers.
     int pauseAnswer;
