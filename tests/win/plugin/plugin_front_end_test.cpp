@@ -46,18 +46,28 @@ TEST_F(PluginFrontEnd, LoadCommandAndUnloadAskTheWindowInOrder)
     ASSERT_EQ(UnloadPlugin(), 1);
 
     const std::vector<std::string> expected = {
+        "call: DllMain",
         "status: A DLL is loaded.",
         "status: The Load handler is called.",
-        "status: d0: ready",
+        "call: KalvosH_Load",
+        "numbered reply: d0: ready",
         "input: 1",
         "session: 1",
-        "status: Kalvos Input 1: The Command handler is called.",
+        "run ended",
+        "call: KalvosH_Command hello world",
+        "numbered status: Kalvos Input 1: The Command handler is called.",
+        "command ended",
+        "run ended",
         "status: The Unload handler is called.",
+        "call: KalvosH_Unload",
+        "call: DllMain",
         "unlock",
+        "refresh: all",
         "console cleared",
         "input: 0",
         "session: 0",
         "title: 0",
+        "run ended",
     };
     EXPECT_EQ(frontEnd.calls, expected) << "seen:\n" << Lines(frontEnd.calls);
 }
@@ -68,12 +78,19 @@ TEST_F(PluginFrontEnd, ArmedPauseBoxAsksWithTheRepliesCaption)
     frontEnd.pauseAnswer = IDCANCEL;
     ASSERT_EQ(LoadPlugin(FixturePath("fx_current.dll").c_str(), 0), 1);
     hostServiceTable.SetPauseBox(nullptr, nullptr, "Go on?");
+    frontEnd.calls.clear();
     char line[] = "reply step";
     EXPECT_EQ(SendCommand(line), 0) << "Cancel stops a script";
     EXPECT_EQ(hostServiceTable.IsPauseBoxSet(), 0) << "Cancel disarms the box";
-    ASSERT_GE(frontEnd.calls.size(), 2u);
-    EXPECT_EQ(frontEnd.calls[frontEnd.calls.size() - 2], "status: d1: step") << Lines(frontEnd.calls);
-    EXPECT_EQ(frontEnd.calls.back(), "pause: step / Go on?") << Lines(frontEnd.calls);
+    const std::vector<std::string> expected = {
+        "call: KalvosH_Command reply step",
+        "numbered status: Kalvos Input 1: The Command handler is called.",
+        "numbered reply: d1: step",
+        "pause: step / Go on?",
+        "command ended",
+        "run ended",
+    };
+    EXPECT_EQ(frontEnd.calls, expected) << "seen:\n" << Lines(frontEnd.calls);
 }
 
 TEST_F(PluginFrontEnd, OutputSizeAndConsoleAreOperationsOfTheFrontEnd)
