@@ -9,17 +9,10 @@
 #include "host/plugin/plugin_host.h"
 #include "host/services/service_tables.h"
 #include "tests/win/support/host_session.h"
+#include "tests/win/support/recorded_calls.h"
 #include "tests/win/support/recording_front_end.h"
 
 namespace {
-
-std::string Lines(const std::vector<std::string>& calls)
-{
-    std::string all;
-    for (const std::string& call : calls)
-        all += "  " + call + "\n";
-    return all;
-}
 
 class PluginFrontEnd : public ::testing::Test {
 protected:
@@ -45,31 +38,14 @@ TEST_F(PluginFrontEnd, LoadCommandAndUnloadAskTheWindowInOrder)
     EXPECT_EQ(SendCommand(line), 1);
     ASSERT_EQ(UnloadPlugin(), 1);
 
-    const std::vector<std::string> expected = {
-        "call: DllMain",
-        "status: A DLL is loaded.",
-        "status: The Load handler is called.",
-        "call: KalvosH_Load",
-        "numbered reply: d0: ready",
-        "input: 1",
-        "session: 1",
-        "run ended",
-        "call: KalvosH_Command hello world",
-        "numbered status: Kalvos Input 1: The Command handler is called.",
-        "command ended",
-        "run ended",
-        "status: The Unload handler is called.",
-        "call: KalvosH_Unload",
-        "call: DllMain",
-        "unlock",
-        "refresh: all",
-        "console cleared",
-        "input: 0",
-        "session: 0",
-        "title: 0",
-        "run ended",
-    };
-    EXPECT_EQ(frontEnd.calls, expected) << "seen:\n" << Lines(frontEnd.calls);
+    const RecordedCalls expected = Joined({
+        FixtureLoadCalls(),
+        {"run ended", "call: KalvosH_Command hello world",
+         "numbered status: Kalvos Input 1: The Command handler is called.", "command ended", "run ended"},
+        FixtureUnloadCalls(),
+        {"run ended"},
+    });
+    EXPECT_EQ(frontEnd.calls, expected) << "seen:\n" << DescribeCalls(frontEnd.calls);
 }
 
 TEST_F(PluginFrontEnd, ArmedPauseBoxAsksWithTheRepliesCaption)
@@ -82,7 +58,7 @@ TEST_F(PluginFrontEnd, ArmedPauseBoxAsksWithTheRepliesCaption)
     char line[] = "reply step";
     EXPECT_EQ(SendCommand(line), 0) << "Cancel stops a script";
     EXPECT_EQ(hostServiceTable.IsPauseBoxSet(), 0) << "Cancel disarms the box";
-    const std::vector<std::string> expected = {
+    const RecordedCalls expected = {
         "call: KalvosH_Command reply step",
         "numbered status: Kalvos Input 1: The Command handler is called.",
         "numbered reply: d1: step",
@@ -90,7 +66,7 @@ TEST_F(PluginFrontEnd, ArmedPauseBoxAsksWithTheRepliesCaption)
         "command ended",
         "run ended",
     };
-    EXPECT_EQ(frontEnd.calls, expected) << "seen:\n" << Lines(frontEnd.calls);
+    EXPECT_EQ(frontEnd.calls, expected) << "seen:\n" << DescribeCalls(frontEnd.calls);
 }
 
 TEST_F(PluginFrontEnd, OutputSizeAndConsoleAreOperationsOfTheFrontEnd)
@@ -110,13 +86,13 @@ TEST_F(PluginFrontEnd, OutputSizeAndConsoleAreOperationsOfTheFrontEnd)
     EXPECT_EQ(hostServiceTable.GetConsoleControl(), nullptr);
     hostServiceTable.SelectCanvas(nullptr, 0);
     hostServiceTable.DeleteCanvasBitmap(canvas);
-    const std::vector<std::string> expected = {
+    const RecordedCalls expected = {
         "lock: 300x200",
         "lock: 40x30",
         "show console",
         "console 1: line",
     };
-    EXPECT_EQ(frontEnd.calls, expected) << "seen:\n" << Lines(frontEnd.calls);
+    EXPECT_EQ(frontEnd.calls, expected) << "seen:\n" << DescribeCalls(frontEnd.calls);
 }
 
 }  // namespace

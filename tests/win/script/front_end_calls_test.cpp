@@ -6,34 +6,23 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <initializer_list>
 #include <string>
-#include <vector>
 
 #include "host/base/resource_text.h"
 #include "host/plugin/plugin_host.h"
 #include "host/script/current_file.h"
 #include "host/script/script_runner.h"
 #include "tests/win/support/host_session.h"
+#include "tests/win/support/recorded_calls.h"
 #include "tests/win/support/recording_front_end.h"
 
 namespace {
 
-using Calls = std::vector<std::string>;
-
 struct HostPath {
     const char* name;
     std::function<void()> take;
-    Calls expected;
+    RecordedCalls expected;
 };
-
-std::string Lines(const Calls& calls)
-{
-    std::string all;
-    for (const std::string& call : calls)
-        all += "  \"" + call + "\",\n";
-    return all;
-}
 
 void OpenFile(const std::string& path)
 {
@@ -69,62 +58,37 @@ TEST_F(FrontEndCalls, EachPathAsksItsSequence)
     const std::string dll = FixturePath("fx_current.dll");
     const std::string script = folder + "lines.kvs";
     WriteFileBytes(script, dll + "\r\nKalvos Script Commands\r\nconsole 1 scripted\r\n");
-    // Inside a script these come without the "run ended" of each outermost run.
-    const Calls load = {
-        "call: DllMain",
-        "status: A DLL is loaded.",
-        "status: The Load handler is called.",
-        "call: KalvosH_Load",
-        "numbered reply: d0: ready",
-        "input: 1",
-        "session: 1",
-    };
-    const Calls unload = {
-        "status: The Unload handler is called.",
-        "call: KalvosH_Unload",
-        "call: DllMain",
-        "unlock",
-        "refresh: all",
-        "console cleared",
-        "input: 0",
-        "session: 0",
-        "title: 0",
-    };
+    const RecordedCalls load = FixtureLoadCalls();
+    const RecordedCalls unload = FixtureUnloadCalls();
     auto consoleCommand = [](const std::string& text) {
-        return Calls{
+        return RecordedCalls{
             "call: KalvosH_Command console 1 " + text,
             "numbered status: Kalvos Input 1: The Command handler is called.",
             "console 1: " + text,
             "command ended",
         };
     };
-    auto joined = [](std::initializer_list<Calls> parts) {
-        Calls all;
-        for (const Calls& part : parts)
-            all.insert(all.end(), part.begin(), part.end());
-        return all;
-    };
     const HostPath paths[] = {
-        {"opening a DLL", [&] { OpenFile(dll); }, joined({load, {"title: 1 " + dll + " dll", "run ended"}})},
+        {"opening a DLL", [&] { OpenFile(dll); }, Joined({load, {"title: 1 " + dll + " dll", "run ended"}})},
         {"a command that writes the console",
          [] { Send("console 1 hello"); },
-         joined({consoleCommand("hello"), {"run ended"}})},
+         Joined({consoleCommand("hello"), {"run ended"}})},
         {"a script that replaces the DLL",
          [&] { OpenFile(script); },
-         joined({{"hold: 1"},
+         Joined({{"hold: 1"},
                  unload,
                  load,
                  {"title: 1 " + script + " script"},
                  consoleCommand("scripted"),
                  {"hold: 0", "run ended"}})},
-        {"the unload", [] { EXPECT_EQ(UnloadPlugin(), 1); }, joined({unload, {"run ended"}})},
+        {"the unload", [] { EXPECT_EQ(UnloadPlugin(), 1); }, Joined({unload, {"run ended"}})},
     };
     RecordingFrontEnd frontEnd;
     for (const HostPath& path : paths) {
         SCOPED_TRACE(path.name);
         frontEnd.calls.clear();
         path.take();
-        EXPECT_EQ(frontEnd.calls, path.expected) << "seen:\n" << Lines(frontEnd.calls);
+        EXPECT_EQ(frontEnd.calls, path.expected) << "seen:\n" << DescribeCalls(frontEnd.calls);
     }
 }
 
