@@ -6,7 +6,6 @@
 #include "host/shell/about_texts.h"
 #include "host/shell/held_commands.h"
 #include "host/settings/web_shortcut.h"
-#include "host/shell/main_window.h"
 
 static void InitAboutBox(HWND dialog)
 {

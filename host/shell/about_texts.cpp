@@ -9,11 +9,12 @@ static constexpr auto storedVersionLine = Scramble<kVersionLineSize>(KALVOS_PROD
 static constexpr auto storedProductNote = Scramble<kProductNoteSize>(KALVOS_PRODUCT_NOTE);
 static constexpr auto storedWebAddress = Scramble<kWebAddressSize>(KALVOS_WEB_ADDRESS);
 
+static char baseTitle[kBaseTitleSize];
 static char versionLine[kVersionLineSize];
 static char productNote[kProductNoteSize];
 static char webAddress[kWebAddressSize];
 
-void DescrambleBaseTitle(char* out) { Descramble(storedBaseTitle.bytes, out, kBaseTitleSize); }
+void DescrambleBaseTitle() { Descramble(storedBaseTitle.bytes, baseTitle, kBaseTitleSize); }
 
 void DescrambleVersionLine() { Descramble(storedVersionLine.bytes, versionLine, kVersionLineSize); }
 
@@ -22,6 +23,8 @@ void DescrambleAboutLines()
     Descramble(storedProductNote.bytes, productNote, kProductNoteSize);
     Descramble(storedWebAddress.bytes, webAddress, kWebAddressSize);
 }
+
+const char* BaseTitle() { return baseTitle; }
 
 const char* VersionLine() { return versionLine; }
 

@@ -6,10 +6,12 @@ constexpr int kVersionLineSize = 12;
 constexpr int kProductNoteSize = 23;
 constexpr int kWebAddressSize = 27;
 
-void DescrambleBaseTitle(char* out);  // out holds kBaseTitleSize bytes
+void DescrambleBaseTitle();
 void DescrambleVersionLine();
 void DescrambleAboutLines();
 
+// The plain title text, once descrambled.
+const char* BaseTitle();
 const char* VersionLine();
 const char* ProductNote();
 const char* WebAddress();

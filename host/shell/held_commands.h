@@ -1,9 +1,29 @@
-// Commands that arrive while a plug-in entry point or a script runs.
+// Work that the user asks for while a plug-in entry point, a script or one of
+// the host's own dialogs is on the stack: held as plain records, which the
+// main window's command handler carries out once that run has ended.
 #pragma once
 #include <windows.h>
 
-// Posted to the main window when a run that held commands has ended.
+#include <string>
+
+// Posted to the held commands' window when a run that held work has ended.
 inline constexpr UINT WM_RUN_HELD_COMMANDS = WM_APP + 1;
+
+enum class HeldKind {
+    command,      // a menu command, by its identifier
+    typedLine,    // a line sent with Enter, with its text
+    droppedPath,  // a file dropped on the input box, with its path
+    close,        // File > Exit or a close request
+};
+
+struct HeldWork {
+    HeldKind kind;
+    int commandId;     // for HeldKind::command
+    std::string text;  // the line or the path
+};
+
+// The window that is told when held work waits; null forgets the queue.
+void SetHeldCommandsWindow(HWND window);
 
 // Load, Reload, Unload and Exit (and WM_CLOSE, as Exit) that arrive while a
 // plug-in entry point or a script runs, its boxes included, are held: true
@@ -22,10 +42,15 @@ bool HoldDropWhileRunning(const char* path);
 // them out, so that a Reload never runs inside another handler.
 void BeginHostDialog();
 void EndHostDialog();
-// The run has ended: held commands are posted to be carried out.
+// The run has ended: held work is posted to be carried out.
 void PostHeldCommands();
-void RunHeldCommands(HWND window);
-// A window that is gone carries nothing out.
-void ForgetHeldCommands();
+
+// Carrying held work out, one record at a time: a turn begins only when no
+// run, host dialog or other turn is on the stack (an inner message loop can
+// dispatch the posted message), and work held meanwhile joins this turn.
+bool BeginHeldTurn();
+bool TakeHeldWork(HeldWork* work);
+void EndHeldTurn();
+
 // After a plug-in's fault only Exit (and closing the window) is still wanted.
 void DropHeldCommandsAfterFault();

@@ -8,12 +8,11 @@
 #include "host/shell/command_history.h"
 #include "host/shell/dropped_files.h"
 #include "host/shell/held_commands.h"
-#include "host/shell/main_window.h"
 
 // Lines sent from the input box in this run; never written to disk.
 static CommandHistory inputHistory;
-
-void ForgetInputHistory() { inputHistory = {}; }
+// The edit control's own procedure.
+static WNDPROC inputBoxPrevious;
 
 void SendInputLine(HWND window)
 {
@@ -78,7 +77,7 @@ static bool IsEscapeKey(LPARAM lParam)
            && message->wParam == VK_ESCAPE;
 }
 
-LRESULT CALLBACK InputBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+static LRESULT CALLBACK InputBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_DROPFILES: {
@@ -87,7 +86,7 @@ LRESULT CALLBACK InputBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     }
     case WM_GETDLGCODE:
         if (IsEscapeKey(lParam))
-            return CallWindowProcA(InputBoxPrevious(), window, message, wParam, lParam) | DLGC_WANTMESSAGE;
+            return CallWindowProcA(inputBoxPrevious, window, message, wParam, lParam) | DLGC_WANTMESSAGE;
         break;
     case WM_KEYDOWN:
         if (HandleHistoryKey(window, wParam))
@@ -98,5 +97,18 @@ LRESULT CALLBACK InputBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM l
             return 0;
         break;
     }
-    return CallWindowProcA(InputBoxPrevious(), window, message, wParam, lParam);
+    return CallWindowProcA(inputBoxPrevious, window, message, wParam, lParam);
+}
+
+void InstallInputBox(HWND input)
+{
+    inputBoxPrevious =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(input, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(InputBoxProc)));
+    DragAcceptFiles(input, TRUE);
+    inputHistory = {};
+}
+
+void RemoveInputBox(HWND input)
+{
+    SetWindowLongPtrA(input, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(inputBoxPrevious));
 }

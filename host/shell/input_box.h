@@ -9,9 +9,9 @@ void SendInputLine(HWND window);
 // wholly selected.
 void SendTypedLine(HWND window, const char* text);
 
-// Starts the input box's history empty, as a new main window does.
-void ForgetInputHistory();
-
-// Besides dropped files, the box takes Up and Down through the history of
-// sent lines and Escape to empty it.
-LRESULT CALLBACK InputBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Puts the box's own procedure on the edit control, which then takes dropped
+// files, Up and Down through the history of sent lines and Escape to empty
+// it; the history starts empty, as in a new main window.
+void InstallInputBox(HWND input);
+// Gives the edit control its own procedure back.
+void RemoveInputBox(HWND input);

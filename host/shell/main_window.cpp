@@ -48,15 +48,10 @@ struct MainWindowState {
     WindowSize initialMinTrack;  // what unloading restores minTrack to
     int outputSizeLock;          // while on, the maximum tracking size equals minTrack
     WindowSize beforeLock;       // outer size when the lock went on, given back at the unload
-    WNDPROC inputBoxPrevious;    // the edit control's own procedure
 };
 
 HWND mainWindow;
 static MainWindowState mainWindowState;
-
-static char baseTitle[kBaseTitleSize];
-
-const char* BaseTitle() { return baseTitle; }
 
 void ResetMainWindowState() { mainWindowState = {}; }
 
@@ -65,8 +60,6 @@ WindowSize MinTrackSize() { return mainWindowState.minTrack; }
 WindowSize InitialMinTrackSize() { return mainWindowState.initialMinTrack; }
 
 int IsOutputSizeLocked() { return mainWindowState.outputSizeLock; }
-
-WNDPROC InputBoxPrevious() { return mainWindowState.inputBoxPrevious; }
 
 // A read-only multi-line edit control with both scroll bars, hidden until a
 // plug-in asks for it.
@@ -122,15 +115,6 @@ static void CreateConsole(HWND window)
     ScreenToClient(window, &topLeft);
     AttachConsole(CreateWindowExA(WS_EX_CLIENTEDGE, "edit", "", kConsoleStyle, topLeft.x, topLeft.y, rect.right,
                                   rect.bottom, window, reinterpret_cast<HMENU>(IDC_CONSOLE), AppInstance(), nullptr));
-}
-
-static void InstallInputBox(HWND window)
-{
-    HWND input = GetDlgItem(window, IDC_INPUT);
-    mainWindowState.inputBoxPrevious =
-        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(input, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(InputBoxProc)));
-    DragAcceptFiles(input, TRUE);
-    ForgetInputHistory();
 }
 
 // A child's window rectangle in the parent's client coordinates.
@@ -261,8 +245,9 @@ constexpr UINT WM_RUNTIME_TEXT = WM_APP + 5;
 static void InitMainWindow(HWND window, const char* commandLine)
 {
     mainWindow = window;
+    SetHeldCommandsWindow(window);
     CreateConsole(window);
-    InstallInputBox(window);
+    InstallInputBox(GetDlgItem(window, IDC_INPUT));
     InitLayoutSizes(window);
     DescrambleAboutLines();
     AttachMenuBar(window);
@@ -277,7 +262,7 @@ static void InitMainWindow(HWND window, const char* commandLine)
     WatchPluginCalls(CurrentSettings()->hangLimitSeconds);
     ShowRecentFiles();
     RegisterReloadHotKey(window, 1, CurrentSettings()->hotKey);
-    DescrambleBaseTitle(baseTitle);
+    DescrambleBaseTitle();
     EnableWindow(GetDlgItem(window, IDC_INPUT), FALSE);
     mainWindowState.initialMinTrack = mainWindowState.minTrack;
     OpenStartupFile(commandLine);
@@ -368,8 +353,7 @@ static void CloseMainWindow(HWND window)
         return;
     SaveSettings({mainWindowState.position.x, mainWindowState.position.y, mainWindowState.laidOut.width,
                   mainWindowState.laidOut.height});
-    SetWindowLongPtrA(GetDlgItem(window, IDC_INPUT), GWLP_WNDPROC,
-                      reinterpret_cast<LONG_PTR>(mainWindowState.inputBoxPrevious));
+    RemoveInputBox(GetDlgItem(window, IDC_INPUT));
     DestroyWindow(window);
 }
 
@@ -442,7 +426,7 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
         PrepareSessionLogRoom();
         return TRUE;
     case WM_RUN_HELD_COMMANDS:
-        RunHeldCommands(window);
+        CarryOutHeldWork(window);
         return TRUE;
     case WM_RUNTIME_TEXT:
         TakeRuntimeText();
@@ -456,7 +440,7 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
         PostQuitMessage(0);
         return TRUE;
     case WM_NCDESTROY:
-        ForgetHeldCommands();
+        SetHeldCommandsWindow(nullptr);
         SetFrontEnd(nullptr);
         SetOutputWindow(nullptr);
         SetConsoleControl(nullptr);
@@ -475,7 +459,7 @@ void UpdateMainTitle(int loaded, const char* path, int isScript)
 {
     UpdateBuildPart();
     if (!loaded) {
-        SetWindowTextA(mainWindow, baseTitle);
+        SetWindowTextA(mainWindow, BaseTitle());
         ShowStatusResText(IDS_NO_DLL);
         return;
     }
@@ -484,6 +468,7 @@ void UpdateMainTitle(int loaded, const char* path, int isScript)
     const char* titleSeparator = pluginTitle != nullptr ? " - " : "";
     if (pluginTitle == nullptr)
         pluginTitle = "";
+    const char* baseTitle = BaseTitle();
     int length = snprintf(nullptr, 0, "%s - %s%s%s=%s", baseTitle, pluginTitle, titleSeparator, kind, path);
     char* title = length >= 0 ? static_cast<char*>(malloc(length + 1)) : nullptr;
     if (title == nullptr)

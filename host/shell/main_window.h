@@ -20,17 +20,11 @@ void ResetMainWindowState();
 
 void UpdateMainTitle(int loaded, const char* path, int isScript);
 
-// The plain title text, descrambled at initialisation.
-const char* BaseTitle();
-
 // The smallest outer size the user can drag to, the one measured at
 // initialisation, and whether a plug-in has locked the output size.
 WindowSize MinTrackSize();
 WindowSize InitialMinTrackSize();
 int IsOutputSizeLocked();
-
-// The input box's own window procedure, below the host's subclass.
-WNDPROC InputBoxPrevious();
 
 // From any thread: a plug-in's runtime text has come, and the window gives
 // it to the console once its message loop runs.

@@ -14,6 +14,7 @@
 #include "host/settings/settings.h"
 #include "host/shell/about_dialog.h"
 #include "host/shell/browse_for_file.h"
+#include "host/shell/dropped_files.h"
 #include "host/shell/editor_dialog.h"
 #include "host/shell/editor_template.h"
 #include "host/shell/held_commands.h"
@@ -109,7 +110,8 @@ static void OpenManual()
         OpenOrSayWhere(path);
 }
 
-BOOL CarryOutCommand(HWND window, int commandId)
+// The command itself, with no holding.
+static BOOL CarryOutCommand(HWND window, int commandId)
 {
     switch (commandId) {
     case IDC_ENTER:
@@ -171,4 +173,34 @@ BOOL HandleMainCommand(HWND window, int commandId)
     if (HoldIfUnloadsOrOpens(commandId))
         return TRUE;
     return CarryOutCommand(window, commandId);
+}
+
+static void CarryOutHeld(HWND window, const HeldWork& work)
+{
+    switch (work.kind) {
+    case HeldKind::close:
+        SendMessageA(window, WM_CLOSE, 0, 0);
+        return;
+    case HeldKind::typedLine:
+        SendTypedLine(window, work.text.c_str());
+        return;
+    case HeldKind::droppedPath:
+        InsertPathAtCaret(GetDlgItem(window, IDC_INPUT), work.text.c_str());
+        return;
+    case HeldKind::command:
+        CarryOutCommand(window, work.commandId);
+        return;
+    }
+}
+
+// Another run, or the dialog of a held command, may have the message
+// dispatched in its own loop; the outer turn goes on with the rest.
+void CarryOutHeldWork(HWND window)
+{
+    if (!BeginHeldTurn())
+        return;
+    HeldWork work;
+    while (IsWindow(window) && TakeHeldWork(&work))
+        CarryOutHeld(window, work);
+    EndHeldTurn();
 }

@@ -4,5 +4,6 @@
 
 // Returns TRUE when the command identifier is one of the main window's.
 BOOL HandleMainCommand(HWND window, int commandId);
-// The command itself, with no holding: for the held-command queue.
-BOOL CarryOutCommand(HWND window, int commandId);
+// WM_RUN_HELD_COMMANDS: carries out the work held while a run was on the
+// stack, in the order it came.
+void CarryOutHeldWork(HWND window);

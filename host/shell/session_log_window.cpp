@@ -7,7 +7,7 @@
 #include "host/base/session_log.h"
 #include "host/resources/resource.h"
 #include "host/shell/save_results.h"
-#include "host/shell/view_menu.h"
+#include "host/shell/fixed_pitch_font.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "host/resources/resource.h"
 #include "host/services/output_area.h"
 #include "host/settings/settings.h"
+#include "host/shell/fixed_pitch_font.h"
 #include "host/shell/main_window.h"
 #include "host/shell/save_results.h"
 #include "host/shell/session_log_window.h"
@@ -14,23 +15,6 @@ void SetItem(HMENU menu, UINT id, bool enabled)
 {
     EnableMenuItem(menu, id, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
 }
-
-}  // namespace
-
-HFONT FixedPitchFont()
-{
-    static HFONT font = nullptr;
-    if (font != nullptr)
-        return font;
-    LOGFONTA look = {};
-    GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof look, &look);
-    look.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
-    lstrcpynA(look.lfFaceName, "Courier New", LF_FACESIZE);
-    font = CreateFontIndirectA(&look);
-    return font;
-}
-
-namespace {
 
 bool ConsoleShown(HWND window) { return IsWindowVisible(GetDlgItem(window, IDC_CONSOLE)) != FALSE; }
 

@@ -1,6 +1,6 @@
 // The View drop-down and the right-click menus of the output area and the
 // console: which of picture and console shows, the clipboard copy of the
-// picture, saving, and the console's fixed-pitch font.
+// picture, saving, and the console's font.
 #pragma once
 #include <windows.h>
 
@@ -19,9 +19,6 @@ void CheckShownView(int pictureShown);
 // TRUE when the menu was for the output area.
 BOOL ShowPictureMenu(HWND window, LPARAM point);
 void ShowConsoleMenu(HWND console, LPARAM point);
-
-// The window's own font at a fixed pitch, made once and kept for the run.
-HFONT FixedPitchFont();
 
 // The console's font as the setting says: fixed-pitch or the window's own.
 void ApplyConsoleFont(HWND window);
