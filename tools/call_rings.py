@@ -75,19 +75,23 @@ def scan(text):
         elif tok == ";" and not paren_open:
             statement_start = i + 1
             last_close = None
+        elif tok in "{}" and paren_open:  # a default argument, a lambda
+            if tok == "{":
+                stack.append("other")
+            elif stack:
+                stack.pop()
         elif tok == "{":
             kind_of_brace = "other"
             if at_file_scope and not paren_open:
                 head = [t for _, t in toks[statement_start:i]]
-                if head[:1] == ["namespace"] or head[-2:-1] == ["namespace"] or head == ["namespace"]:
-                    kind_of_brace = "anon" if head[-1] == "namespace" else "ns"
-                elif head[:2] == ["extern", '"C"'] or head == ["extern"]:
+                if head == ["namespace"]:
+                    kind_of_brace = "anon"
+                elif head[:1] == ["namespace"] or head == ["extern"]:  # extern "C", its text dropped
                     kind_of_brace = "ns"
                 elif last_close is not None:
                     name = definition_name(toks, last_close, i)
                     if name is not None:
-                        private = "static" in head[: head.index(name)] if name in head else False
-                        if private or "anon" in stack:
+                        if "static" in head[: head.index(name)] or "anon" in stack:
                             local.add(name)
                         else:
                             exported.add(name)
@@ -107,10 +111,8 @@ def definition_name(toks, close, brace):
     parameter list ending at close[1]; None for anything else."""
     start, end = close
     between = [t for _, t in toks[end + 1: brace]]
-    # A trailing return type or qualifiers may stand between.
-    if between and between[0] == "->":
-        pass
-    elif any(t not in AFTER_PARAMS for t in between):
+    # Qualifiers or a trailing return type may stand between.
+    if between[:1] != ["->"] and any(t not in AFTER_PARAMS for t in between):
         return None
     if start == 0 or toks[start - 1][0] != "ident":
         return None
