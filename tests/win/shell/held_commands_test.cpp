@@ -71,6 +71,15 @@ protected:
         SendMessageA(mainWindow, WM_COMMAND, IDM_RELOAD, 0);
     }
 
+    // File > Load..., the dialog answered with the path.
+    static void LoadWithTheDialog(const std::string& path)
+    {
+        BoxAnswerer answer({IDOK}, path);
+        SendMessageA(mainWindow, WM_COMMAND, IDM_LOAD, 0);
+        PumpMessages();
+        ASSERT_EQ(answer.Seen().size(), 1u) << DescribeBoxes(answer.Seen());
+    }
+
     std::string folder;
 };
 
@@ -163,6 +172,50 @@ TEST_F(HeldCommands, ExitAndCloseDuringAPluginsBoxCloseTheWindowAfterIt)
         EXPECT_EQ(mainWindow, nullptr) << "the window closed";
         CloseTestHost();
     }
+}
+
+// The second recent file, chosen while the plug-in's box is up, replaces the
+// plug-in once the call has returned.
+TEST_F(HeldCommands, RecentFileChosenDuringAPluginsBoxOpensAfterIt)
+{
+    LoadWithTheDialog(FixturePath("fx_title.dll"));
+    LoadWithTheDialog(FixturePath("fx_current.dll"));
+    UseFixtureLog(folder + "recent-log.txt");
+    BoxAnswerer boxes({IDOK});
+    PostCommands({IDM_RECENT_FIRST + 1});
+    char line[] = "box";
+    SendCommand(line);
+    EXPECT_EQ(FixtureLog(), "Command 1 [box]\nBox closed\n");
+    EXPECT_EQ(WindowTitle(), "Kalvos - DLL=" + FixturePath("fx_current.dll"));
+
+    PumpMessages();
+    EXPECT_EQ(FixtureLog(), "Command 1 [box]\nBox closed\nUnload\nLoad 0\n");
+    EXPECT_EQ(WindowTitle(), "Kalvos - Fixture Title - DLL=" + FixturePath("fx_title.dll"));
+    EXPECT_EQ(boxes.Seen().size(), 1u) << DescribeBoxes(boxes.Seen());
+}
+
+// A line sent with Enter, a drop and Unload, all inside the plug-in's box,
+// wait in one queue: the line reaches the plug-in before it is unloaded, and
+// the path replaces the line that Enter left selected.
+TEST_F(HeldCommands, LineDropAndUnloadDuringAPluginsBoxComeInTheirOrder)
+{
+    OpenAsCurrentFile(FixturePath("fx_current.dll"));
+    HWND input = GetDlgItem(mainWindow, IDC_INPUT);
+    SetWindowTextA(input, "first line");
+    BoxAnswerer boxes({IDOK});
+    PostMessageA(mainWindow, WM_COMMAND, IDC_ENTER, 0);
+    PostMessageA(input, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({"C:\\dropped.kvs"})), 0);
+    PostCommands({IDM_UNLOAD});
+    char line[] = "box";
+    SendCommand(line);
+    EXPECT_EQ(FixtureLog(), "Load 0\nCommand 1 [box]\nBox closed\n");
+    EXPECT_EQ(ControlText(IDC_INPUT), "first line");
+
+    PumpMessages();
+    EXPECT_EQ(FixtureLog(), "Load 0\nCommand 1 [box]\nBox closed\nCommand 2 [first] [line]\nUnload\n");
+    EXPECT_EQ(ControlText(IDC_INPUT), "C:\\dropped.kvs");
+    EXPECT_FALSE(IsPluginLoaded());
+    ASSERT_EQ(boxes.Seen().size(), 1u) << DescribeBoxes(boxes.Seen());
 }
 
 // A drop dispatched inside the plug-in's box waits for the call, as a typed line does.
