@@ -1,26 +1,13 @@
-// Work that the user asks for while a plug-in entry point, a script or one of
-// the host's own dialogs is on the stack: held as plain records, which the
-// main window's command handler carries out once that run has ended.
+// When work that the user asks for is held: while a plug-in entry point, a
+// script or one of the host's own dialogs is on the stack. The main window's
+// command handler carries the held records out once that run has ended.
 #pragma once
 #include <windows.h>
 
-#include <string>
+#include "host/shell/held_work.h"
 
 // Posted to the held commands' window when a run that held work has ended.
 inline constexpr UINT WM_RUN_HELD_COMMANDS = WM_APP + 1;
-
-enum class HeldKind {
-    command,      // a menu command, by its identifier
-    typedLine,    // a line sent with Enter, with its text
-    droppedPath,  // a file dropped on the input box, with its path
-    close,        // File > Exit or a close request
-};
-
-struct HeldWork {
-    HeldKind kind;
-    int commandId;     // for HeldKind::command
-    std::string text;  // the line or the path
-};
 
 // The window that is told when held work waits; null forgets the queue.
 void SetHeldCommandsWindow(HWND window);
@@ -28,7 +15,7 @@ void SetHeldCommandsWindow(HWND window);
 // Load, Reload, Unload and Exit (and WM_CLOSE, as Exit) that arrive while a
 // plug-in entry point or a script runs, its boxes included, are held: true
 // when this one was. They are carried out in the order they came once the
-// run is back at the message loop; a second held Reload is the same Reload.
+// run is back at the message loop.
 bool HoldWhileRunning(int commandId);
 // The same, for any command: only those that unload or open are held.
 bool HoldIfUnloadsOrOpens(int commandId);
