@@ -71,6 +71,26 @@ protected:
         SendMessageA(mainWindow, WM_COMMAND, IDM_RELOAD, 0);
     }
 
+    // The fixture shows its own box inside this command's call.
+    static void SendBoxCommand()
+    {
+        char line[] = "box";
+        SendCommand(line);
+    }
+
+    // The fixture plug-in loaded and the input box holding text.
+    static void LoadWithInputText(const char* text)
+    {
+        OpenAsCurrentFile(FixturePath("fx_current.dll"));
+        SetWindowTextA(GetDlgItem(mainWindow, IDC_INPUT), text);
+    }
+
+    // A file dropped on the input box, as the shell posts it.
+    static void DropOnInputBox(const char* path)
+    {
+        PostMessageA(GetDlgItem(mainWindow, IDC_INPUT), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({path})), 0);
+    }
+
     // File > Load..., the dialog answered with the path.
     static void LoadWithTheDialog(const std::string& path)
     {
@@ -183,8 +203,7 @@ TEST_F(HeldCommands, RecentFileChosenDuringAPluginsBoxOpensAfterIt)
     UseFixtureLog(folder + "recent-log.txt");
     BoxAnswerer boxes({IDOK});
     PostCommands({IDM_RECENT_FIRST + 1});
-    char line[] = "box";
-    SendCommand(line);
+    SendBoxCommand();
     EXPECT_EQ(FixtureLog(), "Command 1 [box]\nBox closed\n");
     EXPECT_EQ(WindowTitle(), "Kalvos - DLL=" + FixturePath("fx_current.dll"));
 
@@ -199,15 +218,12 @@ TEST_F(HeldCommands, RecentFileChosenDuringAPluginsBoxOpensAfterIt)
 // the path replaces the line that Enter left selected.
 TEST_F(HeldCommands, LineDropAndUnloadDuringAPluginsBoxComeInTheirOrder)
 {
-    OpenAsCurrentFile(FixturePath("fx_current.dll"));
-    HWND input = GetDlgItem(mainWindow, IDC_INPUT);
-    SetWindowTextA(input, "first line");
+    LoadWithInputText("first line");
     BoxAnswerer boxes({IDOK});
     PostMessageA(mainWindow, WM_COMMAND, IDC_ENTER, 0);
-    PostMessageA(input, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({"C:\\dropped.kvs"})), 0);
+    DropOnInputBox("C:\\dropped.kvs");
     PostCommands({IDM_UNLOAD});
-    char line[] = "box";
-    SendCommand(line);
+    SendBoxCommand();
     EXPECT_EQ(FixtureLog(), "Load 0\nCommand 1 [box]\nBox closed\n");
     EXPECT_EQ(ControlText(IDC_INPUT), "first line");
 
@@ -221,13 +237,10 @@ TEST_F(HeldCommands, LineDropAndUnloadDuringAPluginsBoxComeInTheirOrder)
 // A drop dispatched inside the plug-in's box waits for the call, as a typed line does.
 TEST_F(HeldCommands, FileDroppedDuringAPluginsOwnBoxTypesItsPathAfterIt)
 {
-    OpenAsCurrentFile(FixturePath("fx_current.dll"));
-    HWND input = GetDlgItem(mainWindow, IDC_INPUT);
-    SetWindowTextA(input, "");
+    LoadWithInputText("");
     BoxAnswerer boxes({IDOK});
-    PostMessageA(input, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({"C:\\dropped.kvs"})), 0);
-    char line[] = "box";
-    SendCommand(line);
+    DropOnInputBox("C:\\dropped.kvs");
+    SendBoxCommand();
     EXPECT_EQ(ControlText(IDC_INPUT), "") << "nothing typed while the call runs";
     ASSERT_EQ(boxes.Seen().size(), 1u) << DescribeBoxes(boxes.Seen());
 
