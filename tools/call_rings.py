@@ -14,8 +14,8 @@ How it reads the code (a heuristic, no compiler):
   inside an anonymous namespace are the file's own and shadow same-named
   functions of other files; they are never called by name from elsewhere.
 - A use is any occurrence of such a name in another file outside comments,
-  string and character literals, not after '.', '->' or '::': a call or a
-  function pointer (a front-end table) alike.
+  string and character literals and preprocessor lines, not after '.', '->'
+  or '::': a call or a function pointer (a front-end table) alike.
 - Not seen: calls through pointers handed over at run time, macros that build
   names, overloads that differ only by type (the same name is one function),
   inline functions in headers, member functions called as obj.f(), and
