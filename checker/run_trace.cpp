@@ -11,6 +11,7 @@
 
 #include "checker/run_replies.h"
 #include "host/base/text_helpers.h"
+#include "host/services/service_slots.h"
 #include "host/services/service_tables.h"
 
 namespace {
@@ -110,9 +111,6 @@ struct Traced<Table, Offset, R(KALVOS_CALL*)(A...)> {
     }
 };
 
-#define KALVOS_TRACE(Table, table, field)                                                                              \
-    Traced<Table, offsetof(Table, field), decltype(Table::field)>::Install(table.field, #field)
-
 // The two formatting slots are traced with their formatted text and handed
 // on to the plain writers, which write the same bytes.
 int KALVOS_CALL TracedWriteFileFormatted(FILE* stream, const char* format, ...)
@@ -147,6 +145,22 @@ int KALVOS_CALL TracedWriteConsoleFormatted(int mode, const char* format, ...)
     return written;
 }
 
+// The formatting slots, known by their signatures, take the wrappers above.
+template <std::size_t Offset> struct Traced<HostServiceTable, Offset, int(KALVOS_CALL*)(FILE*, const char*, ...)> {
+    using Entry = int(KALVOS_CALL*)(FILE*, const char*, ...);
+    static void Install(Entry& slot, const char*) { slot = TracedWriteFileFormatted; }
+};
+
+template <std::size_t Offset> struct Traced<HostServiceTable, Offset, int(KALVOS_CALL*)(int, const char*, ...)> {
+    using Entry = int(KALVOS_CALL*)(int, const char*, ...);
+    static void Install(Entry& slot, const char*) { slot = TracedWriteConsoleFormatted; }
+};
+
+#define KALVOS_TRACE(Table, table, field)                                                                              \
+    Traced<Table, offsetof(Table, field), decltype(Table::field)>::Install(table.field, #field);
+#define KALVOS_TRACE_SERVICE(number, field, function) KALVOS_TRACE(HostServiceTable, hostServiceTable, field)
+#define KALVOS_TRACE_GRAPHICS(number, field, function) KALVOS_TRACE(GraphicsFunctionGroup, graphicsFunctionGroup, field)
+
 }  // namespace
 
 void StartServiceTrace(RunOutput output)
@@ -157,78 +171,8 @@ void StartServiceTrace(RunOutput output)
     started = true;
     savedServices = hostServiceTable;
     savedGroup = graphicsFunctionGroup;
-    using H = HostServiceTable;
-    HostServiceTable& s = hostServiceTable;
-    KALVOS_TRACE(H, s, SetOutputSize);
-    KALVOS_TRACE(H, s, FitOutputToCanvas);
-    KALVOS_TRACE(H, s, CopyOutputToClipboard);
-    KALVOS_TRACE(H, s, GetOutputWindow);
-    KALVOS_TRACE(H, s, SetAnaglyphColors);
-    KALVOS_TRACE(H, s, GetLeftEyeColor);
-    KALVOS_TRACE(H, s, GetRightEyeColor);
-    KALVOS_TRACE(H, s, DeleteCanvasBitmap);
-    KALVOS_TRACE(H, s, CreateCanvasBitmap);
-    KALVOS_TRACE(H, s, SelectCanvas);
-    KALVOS_TRACE(H, s, GetCanvasRect);
-    KALVOS_TRACE(H, s, DuplicateCanvas);
-    KALVOS_TRACE(H, s, SelectRightEyeCanvas);
-    KALVOS_TRACE(H, s, GetCanvas);
-    KALVOS_TRACE(H, s, GetRightEyeCanvas);
-    KALVOS_TRACE(H, s, CreateObjectTable);
-    KALVOS_TRACE(H, s, GetObjectTableSize);
-    KALVOS_TRACE(H, s, GetTableObject);
-    KALVOS_TRACE(H, s, DeleteTableObject);
-    KALVOS_TRACE(H, s, StoreObject1);
-    KALVOS_TRACE(H, s, StoreObject2);
-    KALVOS_TRACE(H, s, StoreObject3);
-    KALVOS_TRACE(H, s, SelectChannel1);
-    KALVOS_TRACE(H, s, SelectChannel2);
-    KALVOS_TRACE(H, s, SelectChannel3);
-    KALVOS_TRACE(H, s, FillCanvasRect);
-    KALVOS_TRACE(H, s, FrameCanvasRect);
-    KALVOS_TRACE(H, s, FillCanvasBox);
-    KALVOS_TRACE(H, s, RefreshCanvasRect);
-    KALVOS_TRACE(H, s, InitStereoRect);
-    KALVOS_TRACE(H, s, MoveStereoRect);
-    KALVOS_TRACE(H, s, FlattenStereoRect);
-    KALVOS_TRACE(H, s, RefreshStereoRect);
-    KALVOS_TRACE(H, s, CopyStereoRect);
-    KALVOS_TRACE(H, s, CreateRectStack);
-    KALVOS_TRACE(H, s, PushStereoRect);
-    KALVOS_TRACE(H, s, PopStereoRect);
-    KALVOS_TRACE(H, s, SetViewProjection);
-    KALVOS_TRACE(H, s, BeginView);
-    KALVOS_TRACE(H, s, EndView);
-    KALVOS_TRACE(H, s, GetCurrentView);
-    KALVOS_TRACE(H, s, SetPauseBox);
-    KALVOS_TRACE(H, s, ClearPauseBox);
-    KALVOS_TRACE(H, s, IsPauseBoxSet);
-    KALVOS_TRACE(H, s, GetPauseBoxMatch);
-    KALVOS_TRACE(H, s, GetPauseBoxCaption);
-    KALVOS_TRACE(H, s, GetPauseBoxText);
-    KALVOS_TRACE(H, s, WriteFileText);
-    s.WriteFileFormatted = TracedWriteFileFormatted;
-    KALVOS_TRACE(H, s, ReadFileNumber);
-    KALVOS_TRACE(H, s, ShowCanvasOrConsole);
-    KALVOS_TRACE(H, s, WriteConsoleText);
-    s.WriteConsoleFormatted = TracedWriteConsoleFormatted;
-    KALVOS_TRACE(H, s, GetConsoleControl);
-
-    using G = GraphicsFunctionGroup;
-    GraphicsFunctionGroup& g = graphicsFunctionGroup;
-    KALVOS_TRACE(G, g, DeleteHandle);
-    KALVOS_TRACE(G, g, MakeBrush);
-    KALVOS_TRACE(G, g, MakeFont);
-    KALVOS_TRACE(G, g, FillBox);
-    KALVOS_TRACE(G, g, DestroySurface);
-    KALVOS_TRACE(G, g, GetOutputWindow);
-    KALVOS_TRACE(G, g, CreateSurface);
-    KALVOS_TRACE(G, g, ShowSurface);
-    KALVOS_TRACE(G, g, ClearSurface);
-    KALVOS_TRACE(G, g, HideSurface);
-    KALVOS_TRACE(G, g, ScrollForLine);
-    KALVOS_TRACE(G, g, AdvanceLine);
-    KALVOS_TRACE(G, g, DrawTextLine);
+    KALVOS_SERVICE_SLOTS(KALVOS_TRACE_SERVICE)
+    KALVOS_GRAPHICS_SLOTS(KALVOS_TRACE_GRAPHICS)
 }
 
 void StopServiceTrace()

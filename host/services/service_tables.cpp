@@ -1,5 +1,7 @@
 #include "host/services/service_tables.h"
 
+#include <cstddef>
+
 #include "host/services/canvas.h"
 #include "host/services/console.h"
 #include "host/services/file_helpers.h"
@@ -8,81 +10,25 @@
 #include "host/services/opengl_view.h"
 #include "host/services/output_area.h"
 #include "host/services/pause_box.h"
+#include "host/services/service_slots.h"
 #include "host/services/stereo.h"
 
-// Plug-ins find an entry by its position alone: the order is the contract.
-HostServiceTable hostServiceTable = {
-    SetOutputSize,          // 0
-    FitOutputToCanvas,      // 1
-    CopyOutputToClipboard,  // 2
-    GetOutputWindow,        // 3
-    SetAnaglyphColors,      // 4
-    GetLeftEyeColor,        // 5
-    GetRightEyeColor,       // 6
-    DeleteCanvasBitmap,     // 7
-    CreateCanvasBitmap,     // 8
-    SelectCanvas,           // 9
-    GetCanvasRect,          // 10
-    DuplicateCanvas,        // 11
-    SelectRightEyeCanvas,   // 12
-    GetCanvas,              // 13
-    GetRightEyeCanvas,      // 14
-    CreateObjectTable,      // 15
-    GetObjectTableSize,     // 16
-    GetTableObject,         // 17
-    DeleteTableObject,      // 18
-    StoreObject1,           // 19
-    StoreObject2,           // 20
-    StoreObject3,           // 21
-    SelectChannel1,         // 22
-    SelectChannel2,         // 23
-    SelectChannel3,         // 24
-    FillCanvasRect,         // 25
-    FrameCanvasRect,        // 26
-    FillCanvasBox,          // 27
-    RefreshCanvasRect,      // 28
-    InitStereoRect,         // 29
-    MoveStereoRect,         // 30
-    FlattenStereoRect,      // 31
-    RefreshStereoRect,      // 32
-    CopyStereoRect,         // 33
-    CreateRectStack,        // 34
-    PushStereoRect,         // 35
-    PopStereoRect,          // 36
-    SetViewProjection,      // 37
-    BeginView,              // 38
-    EndView,                // 39
-    GetCurrentView,         // 40
-    SetPauseBox,            // 41
-    ClearPauseBox,          // 42
-    IsPauseBoxSet,          // 43
-    GetPauseBoxMatch,       // 44
-    GetPauseBoxCaption,     // 45
-    GetPauseBoxText,        // 46
-    WriteFileText,          // 47
-    WriteFileFormatted,     // 48
-    ReadFileNumber,         // 49
-    ShowCanvasOrConsole,    // 50
-    WriteConsole,           // 51
-    WriteConsoleFormatted,  // 52
-    GetConsoleControl,      // 53
-};
+// Plug-ins find an entry by its position alone: the order is the contract,
+// and each field is filled by name from the one list of slots.
+#define KALVOS_SLOT_FILL(number, field, function) .field = function,
+#define KALVOS_SLOT_COUNT(number, field, function) +1
 
-GraphicsFunctionGroup graphicsFunctionGroup = {
-    DeleteHandle,     // 0
-    MakeBrush,        // 1
-    MakeFont,         // 2
-    FillBox,          // 3
-    DestroySurface,   // 4
-    GetOutputWindow,  // 5
-    CreateSurface,    // 6
-    ShowSurface,      // 7
-    ClearSurface,     // 8
-    HideSurface,      // 9
-    ScrollForLine,    // 10
-    AdvanceLine,      // 11
-    DrawTextLine,     // 12
-};
+HostServiceTable hostServiceTable = {KALVOS_SERVICE_SLOTS(KALVOS_SLOT_FILL)};
+GraphicsFunctionGroup graphicsFunctionGroup = {KALVOS_GRAPHICS_SLOTS(KALVOS_SLOT_FILL)};
+
+#define KALVOS_SLOT_PLACE(Table, number, field)                                                                        \
+    static_assert(offsetof(Table, field) == (number) * sizeof(void*), #Table "." #field " is slot " #number);
+#define KALVOS_SERVICE_PLACE(number, field, function) KALVOS_SLOT_PLACE(HostServiceTable, number, field)
+#define KALVOS_GRAPHICS_PLACE(number, field, function) KALVOS_SLOT_PLACE(GraphicsFunctionGroup, number, field)
+KALVOS_SERVICE_SLOTS(KALVOS_SERVICE_PLACE)
+KALVOS_GRAPHICS_SLOTS(KALVOS_GRAPHICS_PLACE)
+static_assert(sizeof(HostServiceTable) == (0 KALVOS_SERVICE_SLOTS(KALVOS_SLOT_COUNT)) * sizeof(void*));
+static_assert(sizeof(GraphicsFunctionGroup) == (0 KALVOS_GRAPHICS_SLOTS(KALVOS_SLOT_COUNT)) * sizeof(void*));
 
 void ResetServices()
 {
