@@ -1,24 +1,20 @@
-// The validator's tests as they run in a child process (or, for a debugger,
-// in the checker's own): the plug-in is loaded and driven through the host's
-// own lifecycle, script and service code.
+// The validator's child processes: the checker starts one a test, with the
+// plug-in's output apart from the child's lines, a job that ends whatever
+// the plug-in leaves running, and a watchdog on its silence; the child runs
+// its test and ends.
 #pragma once
 #include <string>
 
+#include "checker/run_command_line.h"
 #include "checker/run_plan.h"
 
-struct RunOptions {
-    std::string plugin;  // full path of the DLL
-    std::string script;  // empty: no script
-    bool trace = false;
-    double memoryLimit = 512;  // MB of private memory the plug-in may reach
-};
+// Runs one test in a child process and reads its result; a fault, a hang or
+// an early end becomes the result.
+TestResult RunInChild(const std::string& test, const ValidatorOptions& options);
 
-// Where a running test says what it is doing (step lines) and, with trace,
-// each service call (trace lines).
-using RunOutput = void (*)(const std::string& line);
-
-// Runs one test in this process. The plug-in is unloaded afterwards.
-TestResult RunTestHere(const std::string& name, const RunOptions& options, RunOutput output);
+// Shows a line of the child (its steps and traces, what the plug-in wrote)
+// in the checker's output; only with trace.
+void ShowChildLine(const ChildLine& line, bool trace);
 
 // The child's side: runs one test, prints its step, trace and result lines
 // on standard output and ends the process; a fault becomes the result.

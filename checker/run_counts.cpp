@@ -4,10 +4,6 @@
 
 #include <psapi.h>
 
-#include <cstdio>
-
-#include "checker/run_plan.h"
-
 namespace {
 
 // GetGuiResources answers 0 under Wine, so GDI objects are found by asking
@@ -145,81 +141,3 @@ ResourceCounts CountResources()
     return counts;
 }
 
-double& CountOfKind(ResourceCounts& counts, ResourceKind kind)
-{
-    switch (kind) {
-    case ResourceKind::GdiObjects:
-        return counts.gdiObjects;
-    case ResourceKind::UserObjects:
-        return counts.userObjects;
-    case ResourceKind::KernelHandles:
-        return counts.kernelHandles;
-    case ResourceKind::PrivateBytes:
-        break;
-    }
-    return counts.privateBytes;
-}
-
-double CountOf(const ResourceCounts& counts, ResourceKind kind)
-{
-    return CountOfKind(const_cast<ResourceCounts&>(counts), kind);
-}
-
-const char* KindName(ResourceKind kind)
-{
-    switch (kind) {
-    case ResourceKind::GdiObjects:
-        return "GDI objects";
-    case ResourceKind::UserObjects:
-        return "USER objects";
-    case ResourceKind::KernelHandles:
-        return "kernel handles";
-    case ResourceKind::PrivateBytes:
-        return "private memory";
-    }
-    return "";
-}
-
-double LeakThreshold(ResourceKind kind)
-{
-    // Objects and handles: one in two cycles. Memory: the heap grows in
-    // steps of its own, so only a kilobyte a cycle counts.
-    return kind == ResourceKind::PrivateBytes ? 1024.0 : 0.5;
-}
-
-std::string DescribeAmount(ResourceKind kind, double amount)
-{
-    char text[64];
-    if (kind == ResourceKind::PrivateBytes)
-        std::snprintf(text, sizeof text, "%.1f KB of private memory", amount / 1024.0);
-    else
-        std::snprintf(text, sizeof text, "%.1f %s", amount, KindName(kind));
-    return text;
-}
-
-std::vector<CountSample> SamplesOf(const std::vector<ResourceCounts>& counts, const std::vector<int>& cycles,
-                                   ResourceKind kind)
-{
-    std::vector<CountSample> samples;
-    for (std::size_t i = 0; i < counts.size(); ++i)
-        samples.push_back({cycles[i], CountOf(counts[i], kind)});
-    return samples;
-}
-
-std::string DescribeLeaks(const std::vector<ResourceCounts>& counts, const std::vector<int>& cycles, const char* unit,
-                          const std::vector<ResourceKind>& kinds, LeakMinimum minimumPerCycle,
-                          const ResourceCounts& allowedPerCycle)
-{
-    std::string leaks;
-    for (ResourceKind kind : kinds) {
-        const std::vector<CountSample> samples = SamplesOf(counts, cycles, kind);
-        const double perCycle = LeakPerCycle(samples, minimumPerCycle(kind), CountOf(allowedPerCycle, kind));
-        if (perCycle == 0)
-            continue;
-        leaks += (leaks.empty() ? "" : "; ") + DescribeAmount(kind, perCycle) + " leak " + unit + " (from "
-                 + DescribeAmount(kind, samples.front().value) + " after " + std::to_string(samples.front().cycle)
-                 + " to " + DescribeAmount(kind, samples.back().value) + " after "
-                 + std::to_string(samples.back().cycle) + ")";
-    }
-    return leaks;
-}

@@ -1,46 +1,10 @@
-// The validator's tests and the judging that needs no window: which tests
-// exist, which a filter selects, whether counts grow with the work, the
-// lines between the checker and its child, and the reports.
+// What the validator's tests share that needs no window: their options and
+// results, the row each test is, which tests a filter selects, the odd
+// command lines, the lines between the checker and its child, and the
+// names of faults.
 #pragma once
 #include <string>
 #include <vector>
-
-struct RunTest {
-    const char* name;
-    const char* summary;
-};
-
-// Every test of --run, in the order they run.
-const std::vector<RunTest>& RunTests();
-
-// A filter is a comma-separated list of parts of names; empty selects all.
-bool MatchesFilter(const std::string& name, const std::string& filter);
-
-// A count taken after cycles of the same work.
-struct CountSample {
-    int cycle;
-    double value;
-};
-
-// Growth counts as a leak when it rises from the first sample to the middle
-// one and again to the last, by at least minimumPerCycle a cycle from the
-// middle on beyond allowedPerCycle (what the static runtime costs a cycle),
-// so an object made once on first use is not one. Returns that growth per
-// cycle less the allowance, 0 when there is no leak.
-double LeakPerCycle(const std::vector<CountSample>& samples, double minimumPerCycle, double allowedPerCycle = 0);
-// The growth per cycle from the middle sample to the last, whatever it is.
-double GrowthPerCycle(const std::vector<CountSample>& samples);
-
-// The static runtime of the toolchain that a plug-in's image carries, known
-// by the texts each leaves in it: its loads and unloads cost kernel handles
-// and memory of their own (winpthreads' record of the calling thread, the
-// Fortran runtime's locks), which the validator measures on a reference DLL
-// with the same runtime and does not count.
-enum class StaticRuntime { None, Cpp, Fortran };
-StaticRuntime StaticRuntimeOf(const std::vector<unsigned char>& image);
-// The reference DLL beside kalvos-check.exe, and the runtime's name.
-const char* RuntimeReference(StaticRuntime runtime);
-const char* RuntimeName(StaticRuntime runtime);
 
 enum class Outcome { Pass, Fail, Skip };
 
@@ -51,11 +15,34 @@ struct TestResult {
     double seconds = 0;
 };
 
-// "PASS name", "FAIL name: why", "SKIP name: why".
-std::string ResultLine(const TestResult& result);
-// "3 passed, 1 failed, 1 skipped" and the verdict.
-std::string SummaryLine(const std::vector<TestResult>& results);
-std::string JUnitReport(const std::string& pluginPath, const std::vector<TestResult>& results);
+struct RunOptions {
+    std::string plugin;      // full path of the DLL
+    std::string script;      // empty: no script
+    std::string hostFolder;  // for the static checks; empty: the program's
+    bool trace = false;
+    double memoryLimit = 512;  // MB of private memory the plug-in may reach
+};
+
+// Where a running test says what it is doing (step lines) and, with trace,
+// each service call (trace lines).
+using RunOutput = void (*)(const std::string& line);
+
+// The static checks read the file in the checker's own process, whatever the
+// filter, and decide whether the others run; the others load the plug-in, in
+// a child process each.
+enum class TestKind { Static, Loads };
+
+// One row a test: the list, the filter, the runs and the reports all take
+// their names from the rows.
+struct RunTest {
+    const char* name;
+    const char* summary;
+    TestResult (*run)(const RunOptions& options);
+    TestKind kind = TestKind::Loads;
+};
+
+// A filter is a comma-separated list of parts of names; empty selects all.
+bool MatchesFilter(const std::string& name, const std::string& filter);
 
 // The command lines of the words test, each sent 100 times.
 std::vector<std::string> WordLines();

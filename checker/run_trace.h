@@ -1,7 +1,7 @@
 // --trace: every service call of the plug-in, with its arguments and
 // result, written as trace lines while the host's tables point through here.
 #pragma once
-#include "checker/run_child.h"
+#include "checker/run_plan.h"
 
 void StartServiceTrace(RunOutput output);
 void StopServiceTrace();

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "checker/run_leaks.h"
+#include "checker/run_report.h"
+
 #include <algorithm>
 
 TEST(RunPlan, FilterSelectsByPartsOfNames)
@@ -26,14 +29,17 @@ TEST(RunPlan, FilterSelectsByPartsOfNames)
         EXPECT_EQ(MatchesFilter(c.name, c.filter), c.selected) << c.name << " / " << c.filter;
 }
 
-TEST(RunPlan, EveryTestHasAUniqueName)
+TEST(RunPlan, TestListIsOneLineARowInItsOrder)
 {
-    std::vector<std::string> names;
-    for (const RunTest& test : RunTests())
-        names.push_back(test.name);
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
-    EXPECT_EQ(names.size(), 6u);
+    const std::vector<RunTest> tests = {
+        {"static-checks", "reads the file", nullptr, TestKind::Static},
+        {"words", "odd lines", nullptr},
+        {"a-name-of-seventeen", "longer than the column", nullptr},
+    };
+    EXPECT_EQ(TestList(tests), "static-checks     reads the file\n"
+                               "words             odd lines\n"
+                               "a-name-of-seventeen longer than the column\n");
+    EXPECT_EQ(TestList({}), "");
 }
 
 TEST(RunPlan, LeakIsGrowthThatKeepsRising)
