@@ -5,6 +5,7 @@
 
 #include "checker/run_replies.h"
 #include "checker/run_report.h"
+#include "host/plugin/fault_guard.h"
 #include "host/plugin/fault_text.h"
 #include "host/plugin/plugin_host.h"
 

@@ -1,5 +1,5 @@
-// kalvos-check --run: the validator's command line, its child processes
-// with their watchdog, and the report.
+// kalvos-check --run: the validator's command line and the walk over its
+// table of tests, each in a child process, into the reports.
 #pragma once
 #include <string>
 #include <vector>

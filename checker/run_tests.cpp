@@ -485,9 +485,7 @@ TestResult CppExceptionsTest(const RunOptions& options)
 // plug-in can be loaded at all.
 TestResult StaticChecks(const RunOptions& options)
 {
-    std::ifstream file(options.plugin, std::ios::binary);
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const PeImage image = ReadPeImage(bytes);
+    const PeImage image = ReadPeImage(PluginBytes(options));
     std::string hostFolder = options.hostFolder;
     if (hostFolder.empty()) {
         hostFolder = OwnFolder();
