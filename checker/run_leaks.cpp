@@ -139,3 +139,23 @@ std::string DescribeLeaks(const std::vector<ResourceCounts>& counts, const std::
     }
     return leaks;
 }
+
+std::string DescribeCommandLeaks(const std::vector<std::vector<ResourceCounts>>& growth,
+                                 const std::vector<std::string>& names)
+{
+    std::string leaks;
+    for (std::size_t i = 0; i < growth.size() && i < names.size(); ++i) {
+        if (growth[i].size() < 2)
+            continue;
+        for (ResourceKind kind : {ResourceKind::GdiObjects, ResourceKind::UserObjects}) {
+            double least = CountOf(growth[i][1], kind);
+            for (std::size_t pass = 2; pass < growth[i].size(); ++pass)
+                least = std::min(least, CountOf(growth[i][pass], kind));
+            if (least >= 1) {
+                leaks += (leaks.empty() ? "" : "; ") + names[i] + " leaks " + DescribeAmount(kind, least)
+                         + " each time it runs";
+            }
+        }
+    }
+    return leaks;
+}

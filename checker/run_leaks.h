@@ -67,3 +67,10 @@ std::string DescribeLeaks(const std::vector<ResourceCounts>& counts, const std::
 // Samples of one kind after the cycles they were taken after.
 std::vector<CountSample> SamplesOf(const std::vector<ResourceCounts>& counts, const std::vector<int>& cycles,
                                    ResourceKind kind);
+
+// A command that adds GDI or USER objects every time it runs, after its
+// first run, leaks: growth[i] holds what command i added in each pass, names
+// its names. "" when none does, else "command 1 \"x\" leaks 1.0 GDI objects
+// each time it runs; ...".
+std::string DescribeCommandLeaks(const std::vector<std::vector<ResourceCounts>>& growth,
+                                 const std::vector<std::string>& names);

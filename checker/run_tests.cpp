@@ -306,19 +306,10 @@ TestResult ScriptTest(const RunOptions& options)
         return Fail(problem);
     if (!UnloadWithConsent(""))
         return Fail(RefusedText(" after the script"));
-    // A command that adds objects every time it runs, after its first run, leaks.
-    std::string leaks;
-    for (std::size_t i = 0; i < commands.size(); ++i) {
-        for (ResourceKind kind : {ResourceKind::GdiObjects, ResourceKind::UserObjects}) {
-            double least = 1e9;
-            for (int pass = 1; pass < kScriptPasses; ++pass)
-                least = std::min(least, CountOf(growth[i][pass], kind));
-            if (least >= 1) {
-                leaks += (leaks.empty() ? "" : "; ") + CommandName(i, commands[i]) + " leaks "
-                         + DescribeAmount(kind, least) + " each time it runs";
-            }
-        }
-    }
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < commands.size(); ++i)
+        names.push_back(CommandName(i, commands[i]));
+    std::string leaks = DescribeCommandLeaks(growth, names);
     // Handles and memory are judged by the pass: a command's growth of
     // memory is too small to see, and handles cost too much to count at each.
     const std::string memory =

@@ -76,6 +76,37 @@ TEST(RunPlan, RuntimeCostIsLeftOut)
     EXPECT_DOUBLE_EQ(GrowthPerCycle({{1, 5}, {50, 9}}), 0);
 }
 
+TEST(RunPlan, CommandLeaksWhatItAddsAtEveryRunAfterItsFirst)
+{
+    auto passes = [](std::vector<double> gdi, std::vector<double> user) {
+        std::vector<ResourceCounts> growth;
+        for (std::size_t pass = 0; pass < gdi.size(); ++pass)
+            growth.push_back({gdi[pass], user[pass], 0, 0});
+        return growth;
+    };
+    struct Case {
+        const char* what;
+        std::vector<ResourceCounts> growth;
+        const char* leaks;
+    };
+    const Case cases[] = {
+        {"nothing grows", passes({0, 0, 0, 0}, {0, 0, 0, 0}), ""},
+        {"made on its first run only", passes({5, 0, 0, 0}, {1, 0, 0, 0}), ""},
+        {"one GDI object each run", passes({3, 1, 1, 1}, {0, 0, 0, 0}),
+         "command 1 \"a\" leaks 1.0 GDI objects each time it runs"},
+        {"the least run counts", passes({0, 2, 1, 3}, {0, 0, 0, 0}),
+         "command 1 \"a\" leaks 1.0 GDI objects each time it runs"},
+        {"not at every run", passes({0, 1, 0, 1}, {0, 1, 1, 1}),
+         "command 1 \"a\" leaks 1.0 USER objects each time it runs"},
+        {"one pass tells nothing", passes({4}, {4}), ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DescribeCommandLeaks({c.growth}, {"command 1 \"a\""}), c.leaks) << c.what;
+    EXPECT_EQ(DescribeCommandLeaks({passes({0, 1, 1}, {0, 0, 0}), passes({0, 0, 0}, {0, 0, 0}), passes({0, 2, 2}, {0, 0, 0})},
+                                   {"one", "two", "three"}),
+              "one leaks 1.0 GDI objects each time it runs; three leaks 2.0 GDI objects each time it runs");
+}
+
 TEST(RunPlan, StaticRuntimeIsKnownByItsTexts)
 {
     struct Case {
