@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -24,7 +25,7 @@
 #include "host/plugin/plugin_host.h"
 #include "host/plugin/shadow_copy.h"
 #include "host/resources/resource.h"
-#include "host/script/script_lines.h"
+#include "host/script/script_runner.h"
 #include "host/services/service_tables.h"
 
 namespace {
@@ -76,26 +77,31 @@ std::string RefusedText(const std::string& when)
     return "the plug-in refused " + std::to_string(kUnloadAsks) + " unload requests in a row" + when;
 }
 
+// The script's command lines, read as the host reads them. A script that
+// the host would stop, or end early, fails here before anything runs.
 bool ReadScriptCommands(const std::string& path, std::vector<std::string>& commands, std::string& why)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        why = "the script " + path + " cannot be read";
-        return false;
+    char* text = nullptr;
+    ScriptStart start;
+    const std::string script = "the script " + path;
+    if (ReadScriptFile(path.c_str(), &text, &start) != readWholeFileDone)
+        why = script + " cannot be read";
+    else if (start.shape == ScriptShape::noLine || start.shape == ScriptShape::wrongBreak)
+        why = script + " has no library line followed by the line \"" + ResText(IDS_BREAK_LINE) + "\"";
+    else if (start.shape == ScriptShape::noExtension || start.shape == ScriptShape::wrongExtension)
+        why = script + ": "
+              + ResText(start.shape == ScriptShape::noExtension ? IDS_SCRIPT_NO_EXTENSION : IDS_SCRIPT_WRONG_EXTENSION);
+    else if (start.notes.nulLine > 0)
+        why = script + ": " + ResText(IDS_SCRIPT_ENDS_EARLY) + " "
+              + FormatResText(IDS_DETAIL_NUL_LINE, start.notes.nulLine);
+    else if (start.shape == ScriptShape::commands) {
+        char* line = nullptr;
+        int lineNumber = 0;
+        while (NextNumberedScriptLine(&start.commands, &line, &lineNumber))
+            commands.emplace_back(line);
     }
-    std::vector<char> text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    text.push_back('\0');
-    char* cursor = text.data();
-    char* line = nullptr;
-    char breakLine[kTextSize] = "";
-    LoadResText(AppInstance(), IDS_BREAK_LINE, breakLine, kTextSize);
-    if (!NextScriptLine(&cursor, &line) || !NextScriptLine(&cursor, &line) || std::strcmp(line, breakLine) != 0) {
-        why = "the script " + path + " has no library line followed by the line \"" + breakLine + "\"";
-        return false;
-    }
-    while (NextScriptLine(&cursor, &line))
-        commands.emplace_back(line);
-    return true;
+    free(text);
+    return why.empty();
 }
 
 std::string CommandName(std::size_t index, const std::string& line)

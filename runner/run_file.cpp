@@ -48,14 +48,11 @@ bool IsScriptName(const char* path)
 void PlanScriptLines(const char* path)
 {
     char* script = nullptr;
-    int size = 0;
-    if (ReadWholeFile(&script, path, &size, 1) != readWholeFileDone)
-        return;
-    char* cursor = script;
-    char* line = nullptr;
-    // The library line and the break line are no commands.
-    if (NextScriptLine(&cursor, &line) && NextScriptLine(&cursor, &line)) {
-        while (NextScriptLine(&cursor, &line))
+    ScriptStart start;
+    if (ReadScriptFile(path, &script, &start) == readWholeFileDone && start.shape == ScriptShape::commands) {
+        char* line = nullptr;
+        int lineNumber = 0;
+        while (NextNumberedScriptLine(&start.commands, &line, &lineNumber))
             PlanCommandLine(line);
     }
     free(script);

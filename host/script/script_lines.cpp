@@ -1,5 +1,9 @@
 #include "host/script/script_lines.h"
 
+#include <cstring>
+
+#include "host/base/text_helpers.h"
+
 namespace {
 
 // Plain tests on a local cursor: this runs for every character of a script.
@@ -74,4 +78,33 @@ int NextNumberedScriptLine(NumberedScriptCursor* cursor, char** line, int* lineN
     const int found = NextLine(&cursor->at, line, &cursor->lineEnds, &startLines);
     *lineNumber = startLines + 1;
     return found;
+}
+
+ScriptStart StartScript(char* text, int size, const char* breakLine)
+{
+    // The bytes are judged before any line is cut out of them.
+    ScriptStart start = {ScriptShape::noLine, nullptr, nullptr, {text}, NoteScriptText(text, size)};
+    int lineNumber = 0;
+    if (!NextNumberedScriptLine(&start.commands, &start.libraryLine, &lineNumber)) {
+        start.libraryLine = nullptr;
+        return start;
+    }
+    if (!NextNumberedScriptLine(&start.commands, &start.breakLine, &lineNumber)) {
+        start.breakLine = nullptr;
+        start.shape = ScriptShape::libraryOnly;
+        return start;
+    }
+    start.shape = strcmp(start.breakLine, breakLine) == 0 ? ScriptShape::commands : ScriptShape::wrongBreak;
+    return start;
+}
+
+int ReadScript(const char* path, const char* breakLine, char** text, ScriptStart* start)
+{
+    int size = 0;
+    *text = nullptr;
+    const int result = ReadWholeFile(text, path, &size, 1);
+    // The read added a NUL after the bytes, which size counts.
+    if (result == readWholeFileDone)
+        *start = StartScript(*text, size - 1, breakLine);
+    return result;
 }

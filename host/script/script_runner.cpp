@@ -112,22 +112,22 @@ static UINT CheckLibraryLine(const char* libraryLine)
     return 0;
 }
 
+// The break line read from the string table: the text a script's second line must be.
+static std::string BreakLine() { return ResText(IDS_BREAK_LINE); }
+
 // False when the script stopped early: a wrong break line, or a Cancel.
-static bool SendScriptCommands(NumberedScriptCursor* cursor, const ScriptTextNotes& notes)
+static bool SendScriptCommands(ScriptStart* start)
 {
-    char* line = nullptr;
-    int lineNumber = 0;
-    if (!NextNumberedScriptLine(cursor, &line, &lineNumber))
+    if (start->shape == ScriptShape::libraryOnly)
         return true;
-    char breakLine[kTextSize] = "";
-    LoadResText(AppInstance(), IDS_BREAK_LINE, breakLine, kTextSize);
-    if (strcmp(line, breakLine) != 0) {
+    if (start->shape == ScriptShape::wrongBreak) {
         char found[kTextSize];
-        CutText(found, kTextSize, line, kDetailTextLimit);
+        CutText(found, kTextSize, start->breakLine, kDetailTextLimit);
         ShowScriptError(IDS_SCRIPT_BREAK_WRONG,
-                        WithNotes(FormatResText(IDS_DETAIL_BREAK_LINE, breakLine, found), notes));
+                        WithNotes(FormatResText(IDS_DETAIL_BREAK_LINE, BreakLine().c_str(), found), start->notes));
         return false;
     }
+    NumberedScriptCursor* cursor = &start->commands;
     if (!ReserveSessionLines(strlen(cursor->at) + 1)) {
         ShowScriptError(IDS_SCRIPT_MEMORY);
         return false;
@@ -135,6 +135,8 @@ static bool SendScriptCommands(NumberedScriptCursor* cursor, const ScriptTextNot
     // The log names each line by the script's name and its number.
     const char* scriptName = CurrentFileName();
     StartLogScript();
+    char* line = nullptr;
+    int lineNumber = 0;
     while (NextNumberedScriptLine(cursor, &line, &lineNumber)) {
         SetLogLineOrigin(scriptName, lineNumber);
         if (!SendCommand(line)) {
@@ -173,15 +175,14 @@ static int LoadScriptLibrary(const char* libraryLine, int reserved, char* tried)
     return 0;
 }
 
-static void RunScriptText(char* script, const char* path, int reserved, const ScriptTextNotes& notes)
+static void RunScriptText(ScriptStart* start, const char* path, int reserved)
 {
-    NumberedScriptCursor cursor = {script};
-    char* libraryLine = nullptr;
-    int lineNumber = 0;
-    if (!NextNumberedScriptLine(&cursor, &libraryLine, &lineNumber)) {
+    const ScriptTextNotes& notes = start->notes;
+    if (start->shape == ScriptShape::noLine) {
         ShowScriptError(IDS_SCRIPT_NO_LINE, WithNotes(FormatResText(IDS_DETAIL_FILE, path), notes));
         return;
     }
+    const char* libraryLine = start->libraryLine;
     if (UINT error = CheckLibraryLine(libraryLine)) {
         char found[kTextSize];
         CutText(found, kTextSize, libraryLine, kDetailTextLimit);
@@ -203,7 +204,7 @@ static void RunScriptText(char* script, const char* path, int reserved, const Sc
     if (!IsPluginLoaded())
         return;
     UpdateMainTitle(1, path, 1);
-    if (!SendScriptCommands(&cursor, notes))
+    if (!SendScriptCommands(start))
         return;
     // Lines after a NUL byte were never read: say so once the rest has run.
     if (notes.nulLine > 0)
@@ -213,8 +214,8 @@ static void RunScriptText(char* script, const char* path, int reserved, const Sc
 static void RunScript(const char* path, int reserved)
 {
     char* script = nullptr;
-    int size = 0;
-    switch (ReadWholeFile(&script, path, &size, 1)) {
+    ScriptStart start;
+    switch (ReadScriptFile(path, &script, &start)) {
     case readWholeFileNoFile:
         // Before any file was opened there is no path to name.
         ShowScriptError(IDS_SCRIPT_OPEN_FAILED, path[0] != '\0' ? FormatResText(IDS_DETAIL_FILE, path) : "");
@@ -225,10 +226,14 @@ static void RunScript(const char* path, int reserved)
     }
     // The window shows the status text where it can be seen, not at every line.
     FrontEndHoldStatusText(1);
-    // The read added a NUL after the bytes, which size counts.
-    RunScriptText(script, path, reserved, NoteScriptText(script, size - 1));
+    RunScriptText(&start, path, reserved);
     FrontEndHoldStatusText(0);
     free(script);
+}
+
+int ReadScriptFile(const char* path, char** text, ScriptStart* start)
+{
+    return ReadScript(path, BreakLine().c_str(), text, start);
 }
 
 static void OpenOnce(int reserved)
