@@ -154,4 +154,75 @@ TEST_P(ThreePrograms, GiveOneVerdictAndTheSameServiceAnswers)
 INSTANTIATE_TEST_SUITE_P(Plugins, ThreePrograms, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<PluginCase>& info) { return std::string(info.param.name); });
 
+// One plug-in, scripts whose lines the three programs must read alike: the
+// same command lines sent (the same replies), and the same verdict on a
+// script that ends early at a NUL byte with a line after it.
+struct ScriptCase {
+    const char* name;
+    std::string afterLibrary;  // the script after its library line
+    bool usable;
+    const char* said;  // what each program says of a script it refuses
+};
+
+const ScriptCase kScriptCases[] = {
+    {"comments_and_blank_lines",
+     "\r\n comment\r\nKalvos Script Commands\r\n\r\n say skipped\r\nsay one\n\n\rsay two   \r\n", true, ""},
+    {"library_line_alone", "\r\n", true, ""},
+    {"nul_then_padding", std::string("\r\nKalvos Script Commands\r\nsay one\r\n\0\0  \r\n \r\n", 44), true, ""},
+    {"nul_then_line", std::string("\r\nKalvos Script Commands\r\nsay one\r\n\0say two\r\n", 45), false,
+     "The script ended early."},
+};
+
+class ThreeProgramsScript : public testing::TestWithParam<ScriptCase> {};
+
+TEST_P(ThreeProgramsScript, ReadTheScriptAlike)
+{
+    const ScriptCase& c = GetParam();
+    const std::string folder = CopyProgramFolder((std::string("three-script-") + c.name).c_str());
+    for (const char* program : {"kalvos-run.exe", "kalvos-check.exe"})
+        CopyFileA(ProgramPath(program).c_str(), (folder + program).c_str(), FALSE);
+    const std::string plugin = folder + "plugin\\fx_runner.dll";
+    CreateDirectoryA((folder + "plugin").c_str(), nullptr);
+    ASSERT_TRUE(CopyFileA(FixturePath("fx_runner.dll").c_str(), plugin.c_str(), FALSE));
+    const std::string script = folder + "plugin\\run.kvs";
+    WriteFileBytes(script, plugin + c.afterLibrary);
+
+    const ProgramRun runner = RunProgram(folder, "kalvos-run.exe", "\"" + script + "\"");
+    const ProgramRun checker =
+        RunProgram(folder, "kalvos-check.exe", "--run --trace --filter script \"" + plugin + "\" \"" + script + "\"");
+    EXPECT_EQ(runner.exitCode == 0, c.usable) << runner.output;
+    EXPECT_EQ(checker.exitCode == 0, c.usable) << checker.output;
+    if (*c.said != '\0') {
+        EXPECT_NE(runner.output.find(c.said), std::string::npos) << runner.output;
+        EXPECT_NE(checker.output.find(c.said), std::string::npos) << checker.output;
+    }
+
+    KalvosProcess kalvos = StartKalvos(folder, "\"" + script + "\"");
+    HWND window = WaitForMainWindow(kalvos);
+    ASSERT_NE(window, nullptr);
+    HWND box = BoxShownOnceSettled(kalvos);
+    EXPECT_EQ(box == nullptr, c.usable) << (box != nullptr ? BoxText(box) : std::string());
+    if (box != nullptr) {
+        EXPECT_NE(BoxText(box).find(c.said), std::string::npos) << BoxText(box);
+        PressButton(box, IDOK);
+        WaitUntilGone(box);
+    }
+
+    // Every program sent the same lines; the checker refuses a script that
+    // ends early before it sends any.
+    const std::vector<std::string> replies = Replies(runner.output);
+    ASSERT_FALSE(replies.empty()) << runner.output;
+    if (c.usable) {
+        const std::vector<std::string> checked = Replies(checker.output);
+        ASSERT_GE(checked.size(), replies.size()) << checker.output;
+        for (std::size_t i = 0; i < replies.size(); ++i)
+            EXPECT_EQ(checked[i], replies[i]);
+    }
+    EXPECT_EQ(WaitForStatus(window, replies.back()), replies.back());
+    EXPECT_EQ(CloseAndWait(kalvos), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ThreeProgramsScript, testing::ValuesIn(kScriptCases),
+                         [](const testing::TestParamInfo<ScriptCase>& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -17,7 +17,7 @@ set(KALVOS_FUZZ_TARGETS
   input_lines
   plot_table)
 
-set(KALVOS_FUZZ_script_lines_SOURCES host/script/script_lines.cpp host/plugin/command_words.cpp host/base/text_helpers.cpp)
+set(KALVOS_FUZZ_script_lines_SOURCES host/script/script_lines.cpp host/script/script_text_notes.cpp host/plugin/command_words.cpp host/base/text_helpers.cpp)
 set(KALVOS_FUZZ_command_words_SOURCES host/plugin/command_words.cpp host/base/text_helpers.cpp)
 set(KALVOS_FUZZ_text_helpers_SOURCES host/base/text_helpers.cpp)
 set(KALVOS_FUZZ_command_line_path_SOURCES baselib/orvane/command_line_path.cpp)

@@ -128,4 +128,60 @@ TEST(NextNumberedScriptLine, NumbersEachLineAsAnEditorDoes)
     }
 }
 
+// A whole script as the three programs read it: what its first two lines
+// make of it, its command lines with their numbers, and a NUL byte that
+// cuts a line off.
+TEST(StartScript, ReadsAScriptAsEveryProgramDoes)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        ScriptShape shape;
+        std::string library;  // "" when there is no line
+        std::vector<std::pair<int, std::string>> commands;
+        int nulLine;
+    };
+    const std::string breakLine = "Kalvos Script Commands";
+    const std::string longLine(5000, 'w');
+    const Case cases[] = {
+        {"nothing but blanks and comments", "\r\n comment\r\n\r\n", ScriptShape::noLine, "", {}, 0},
+        {"library line alone", "a.dll\r\n", ScriptShape::libraryOnly, "a.dll", {}, 0},
+        {"break line without commands", "a.dll\r\nKalvos Script Commands", ScriptShape::commands, "a.dll", {}, 0},
+        {"commands numbered as an editor shows them",
+         " comment\r\na.dll\r\n\r\nKalvos Script Commands  \r\n m skipped\r\nm 80\r\r\nr 0.001\ns",
+         ScriptShape::commands,
+         "a.dll",
+         {{6, "m 80"}, {8, "r 0.001"}, {9, "s"}},
+         0},
+        {"break line in other letters", "a.dll\nkalvos script commands\nm 80\n", ScriptShape::wrongBreak, "a.dll",
+         {}, 0},
+        {"commented break line makes the next line the break line",
+         "a.dll\n Kalvos Script Commands\nm 80\n", ScriptShape::wrongBreak, "a.dll", {}, 0},
+        {"a long line is one line", "a.dll\nKalvos Script Commands\n" + longLine + "\nx\n", ScriptShape::commands,
+         "a.dll", {{3, longLine}, {4, "x"}}, 0},
+        {"a NUL with a line after it", std::string("a.dll\nKalvos Script Commands\nm 80\nr\0 1\ns\n", 40),
+         ScriptShape::commands, "a.dll", {{3, "m 80"}, {4, "r"}}, 4},
+        {"a NUL with only blanks and comments after it",
+         std::string("a.dll\nKalvos Script Commands\nm 80\0\r\n  \r\n comment\r\n", 48), ScriptShape::commands,
+         "a.dll", {{3, "m 80"}}, 0},
+        {"a NUL before the break line", std::string("a.dll\n\0Kalvos Script Commands\n", 30),
+         ScriptShape::libraryOnly, "a.dll", {}, 2},
+    };
+    for (const Case& c : cases) {
+        std::vector<char> buffer(c.text.begin(), c.text.end());
+        buffer.push_back('\0');
+        ScriptStart start = StartScript(buffer.data(), static_cast<int>(c.text.size()), breakLine.c_str());
+        EXPECT_EQ(start.shape, c.shape) << c.name;
+        EXPECT_EQ(start.libraryLine != nullptr ? std::string(start.libraryLine) : "", c.library) << c.name;
+        EXPECT_EQ(start.notes.nulLine, c.nulLine) << c.name;
+        std::vector<std::pair<int, std::string>> commands;
+        char* line = nullptr;
+        int number = 0;
+        while (start.shape == ScriptShape::commands && NextNumberedScriptLine(&start.commands, &line, &number) == 1
+               && commands.size() < 100)
+            commands.emplace_back(number, line);
+        EXPECT_EQ(commands, c.commands) << c.name;
+    }
+}
+
 }  // namespace
