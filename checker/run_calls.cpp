@@ -93,29 +93,24 @@ const std::string& CurrentStep() { return currentStep; }
 // line, exception and module+offset), on one line, with the step.
 LONG WINAPI ReportFault(EXCEPTION_POINTERS* info)
 {
-    const EXCEPTION_RECORD& record = *info->ExceptionRecord;
-    FaultRecord fault = {};
-    fault.code = record.ExceptionCode;
-    fault.address = static_cast<DWORD>(reinterpret_cast<UINT_PTR>(record.ExceptionAddress));
-    DescribeFaultAddress(&fault);
-    std::string what =
-        DescribeFault(pluginName.c_str(), currentEntry, hasLine ? currentLine.c_str() : nullptr, fault);
+    const FaultRecord fault = FaultOf(*info->ExceptionRecord);
+    std::string what = DescribeFault(pluginName.c_str(), currentEntry, hasLine ? currentLine.c_str() : nullptr, fault);
     for (std::size_t end; (end = what.find("\r\n")) != std::string::npos;)
         what.replace(end, 2, " ");
     // A kind the host does not contain, such as a C++ exception of Visual C++.
-    const std::string kind = FaultName(record.ExceptionCode);
-    if (FaultNameId(record.ExceptionCode) == 0 && !kind.empty())
+    const std::string kind = ToldFaultName(fault.code);
+    if (FaultNameId(fault.code) == 0 && !kind.empty())
         what = kind + " escaped the plug-in: " + what;
-    if (record.ExceptionCode == EXCEPTION_ACCESS_VIOLATION && record.NumberParameters >= 2) {
-        const char* access = record.ExceptionInformation[0] == 1 ? "writing" : "reading";
-        const void* address = reinterpret_cast<void*>(record.ExceptionInformation[1]);
+    if (fault.code == EXCEPTION_ACCESS_VIOLATION && info->ExceptionRecord->NumberParameters >= 2) {
+        const char* access = fault.accessWrite == 1 ? "writing" : "reading";
+        const void* address = reinterpret_cast<void*>(static_cast<UINT_PTR>(fault.accessAddress));
         what += std::string(" (") + access + " " + Hex(address) + ")" + KeptWordsNote(address);
     }
     if (!currentStep.empty())
         what += ", during " + currentStep;
     TestResult result{currentTest, Outcome::Fail, what};
     WriteRunLine(ResultLine(result));
-    TerminateProcess(GetCurrentProcess(), record.ExceptionCode);
+    TerminateProcess(GetCurrentProcess(), fault.code);
     return EXCEPTION_EXECUTE_HANDLER;
 }
 

@@ -32,10 +32,7 @@ LONG WINAPI ReportRunFault(EXCEPTION_POINTERS* pointers)
     static LONG entered;
     if (InterlockedExchange(&entered, 1) != 0)
         TerminateProcess(GetCurrentProcess(), runExitFaulted);
-    FaultRecord fault = {};
-    fault.code = pointers->ExceptionRecord->ExceptionCode;
-    fault.address = static_cast<DWORD>(reinterpret_cast<UINT_PTR>(pointers->ExceptionRecord->ExceptionAddress));
-    DescribeFaultAddress(&fault);
+    const FaultRecord fault = FaultOf(*pointers->ExceptionRecord);
     std::string text;
     if (IsPluginThreadFault(pointers) || InPlugin(fault.address)) {
         // The user's file, not the copy that was mapped for it.

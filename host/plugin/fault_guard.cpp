@@ -121,22 +121,6 @@ void SetPluginFloat(const Guard* guard, const FloatControl* own)
         asm volatile("ldmxcsr %0" : : "m"(own->sse));
 }
 
-void RecordException(const EXCEPTION_RECORD* record, FaultRecord* fault)
-{
-    fault->code = record->ExceptionCode;
-    fault->address = reinterpret_cast<DWORD>(record->ExceptionAddress);
-    // A way out raised in the loader's call of a DllMain: its value, and its caller.
-    if (IsWayOutCode(record->ExceptionCode) && record->NumberParameters >= 2) {
-        fault->wayOutValue = static_cast<int>(record->ExceptionInformation[0]);
-        fault->address = static_cast<DWORD>(record->ExceptionInformation[1]);
-    }
-    if (record->ExceptionCode == EXCEPTION_ACCESS_VIOLATION && record->NumberParameters >= 2) {
-        fault->accessWrite = static_cast<int>(record->ExceptionInformation[0]);
-        fault->accessAddress = static_cast<DWORD>(record->ExceptionInformation[1]);
-    }
-    DescribeFaultAddress(fault);
-}
-
 // Runs on the abandoned stack below the call: leaves the frames of the
 // plug-in out of the chain and goes back to the recovery point.
 [[noreturn]] void ResumeAtGuard()
@@ -149,7 +133,7 @@ void RecordException(const EXCEPTION_RECORD* record, FaultRecord* fault)
 // Records the fault in the guard's record and points the thread at its way back.
 void RecoverAt(Guard* guard, const EXCEPTION_RECORD* record, CONTEXT* context, int frames)
 {
-    RecordException(record, guard->fault);
+    *guard->fault = FaultOf(*record);
     guard->fault->frames = frames;
     resuming = guard;
     context->Esp = guard->resumeStack;
@@ -253,7 +237,7 @@ LONG CALLBACK ObserveFirstChance(EXCEPTION_POINTERS* pointers)
     Guard* guard = innermost;
     if (guard != nullptr && guard->seen != nullptr && guard->seen->code == 0 && guard->thread == GetCurrentThreadId()
         && IsContainedFault(pointers->ExceptionRecord->ExceptionCode))
-        RecordException(pointers->ExceptionRecord, guard->seen);
+        *guard->seen = FaultOf(*pointers->ExceptionRecord);
     return EXCEPTION_CONTINUE_SEARCH;
 }
 
@@ -406,6 +390,24 @@ bool RedirectToRecovery(CONTEXT* context, int wantedDepth, DWORD code)
     context->Eip = reinterpret_cast<DWORD>(&ResumeAtGuard);
     context->EFlags &= ~kDirectionFlag;
     return true;
+}
+
+FaultRecord FaultOf(const EXCEPTION_RECORD& record)
+{
+    FaultRecord fault = {};
+    fault.code = record.ExceptionCode;
+    fault.address = reinterpret_cast<DWORD>(record.ExceptionAddress);
+    // A way out raised in the loader's call of a DllMain: its value, and its caller.
+    if (IsWayOutCode(record.ExceptionCode) && record.NumberParameters >= 2) {
+        fault.wayOutValue = static_cast<int>(record.ExceptionInformation[0]);
+        fault.address = static_cast<DWORD>(record.ExceptionInformation[1]);
+    }
+    if (record.ExceptionCode == EXCEPTION_ACCESS_VIOLATION && record.NumberParameters >= 2) {
+        fault.accessWrite = static_cast<int>(record.ExceptionInformation[0]);
+        fault.accessAddress = static_cast<DWORD>(record.ExceptionInformation[1]);
+    }
+    DescribeFaultAddress(&fault);
+    return fault;
 }
 
 void DescribeFaultAddress(FaultRecord* record)

@@ -116,5 +116,10 @@ int GuardDepth();
 // call is at depth (another guarded call inside it runs the host's code).
 bool RedirectToRecovery(CONTEXT* context, int depth, DWORD code);
 
+// The record of an exception, as every handler of the host's builds it:
+// code, address (a way out's caller), what an access violation tried to
+// reach, and the module holding the address.
+FaultRecord FaultOf(const EXCEPTION_RECORD& record);
+
 // Fills the module fields of record from its address.
 void DescribeFaultAddress(FaultRecord* record);

@@ -53,15 +53,7 @@ bool NotePluginThreadFault(const EXCEPTION_POINTERS* pointers)
         return false;
     if (InterlockedCompareExchange(&keptState, 1, 0) != 0)
         return true;  // the first one is reported; this thread ends all the same
-    const EXCEPTION_RECORD* record = pointers->ExceptionRecord;
-    kept = {};
-    kept.code = record->ExceptionCode;
-    kept.address = reinterpret_cast<DWORD>(record->ExceptionAddress);
-    if (record->ExceptionCode == EXCEPTION_ACCESS_VIOLATION && record->NumberParameters >= 2) {
-        kept.accessWrite = static_cast<int>(record->ExceptionInformation[0]);
-        kept.accessAddress = static_cast<DWORD>(record->ExceptionInformation[1]);
-    }
-    DescribeFaultAddress(&kept);
+    kept = FaultOf(*pointers->ExceptionRecord);
     InterlockedExchange(&keptState, 2);
     return true;
 }

@@ -75,10 +75,7 @@ LONG WINAPI ReportHostFault(EXCEPTION_POINTERS* pointers)
     static LONG entered;
     if (InterlockedExchange(&entered, 1) != 0)
         return EXCEPTION_EXECUTE_HANDLER;
-    FaultRecord fault = {};
-    fault.code = pointers->ExceptionRecord->ExceptionCode;
-    fault.address = reinterpret_cast<DWORD>(pointers->ExceptionRecord->ExceptionAddress);
-    DescribeFaultAddress(&fault);
+    const FaultRecord fault = FaultOf(*pointers->ExceptionRecord);
     const std::string facts = ResText(IDS_HOST_FAULT) + "\r\n" + DescribeException(fault);
     const std::string reportPath = CrashReportPath();
     const bool reported = WriteCrashReport(
