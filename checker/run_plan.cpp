@@ -1,5 +1,7 @@
 #include "checker/run_plan.h"
 
+#include "host/plugin/fault_text.h"
+
 #include <cstdio>
 #include <sstream>
 
@@ -145,33 +147,6 @@ std::string Tail(const std::string& text, int lineCount)
 
 }  // namespace
 
-std::string FaultName(unsigned long code)
-{
-    struct Known {
-        unsigned long code;
-        const char* what;
-    };
-    static const Known known[] = {
-        {0xC0000005UL, "an access violation"},
-        {0xC0000094UL, "an integer division by zero"},
-        {0xC0000095UL, "an integer overflow"},
-        {0xC00000FDUL, "a stack overflow"},
-        {0xC000001DUL, "an illegal instruction"},
-        {0xC0000096UL, "a privileged instruction"},
-        {0xC0000409UL, "a stack buffer overrun"},
-        {0xC0000374UL, "a corrupted heap"},
-        {0x80000003UL, "a breakpoint"},
-        {0xC000008EUL, "a floating-point division by zero"},
-        {0xE06D7363UL, "a C++ exception (Visual C++)"},
-        {0x20474343UL, "a C++ exception (GCC)"},
-    };
-    for (const Known& entry : known) {
-        if (entry.code == code)
-            return entry.what;
-    }
-    return {};
-}
-
 std::string DescribeChildEnd(unsigned long exitCode, const std::string& lastStep, const std::string& errorText)
 {
     std::string what;
@@ -180,7 +155,7 @@ std::string DescribeChildEnd(unsigned long exitCode, const std::string& lastStep
     else if (exitCode == 3)
         what = "the test process was aborted (exit code 3, as abort() ends it)";
     else
-        what = FaultName(exitCode);
+        what = ToldFaultName(static_cast<std::uint32_t>(exitCode));
     if (what.empty()) {
         char code[48];
         std::snprintf(code, sizeof code, "ended with exit code %lu (0x%08lX)", exitCode, exitCode);

@@ -58,10 +58,6 @@ ChildLine ParseChildLine(const std::string& line);
 std::string StepLine(const std::string& step);
 std::string TraceLine(const std::string& text);
 
-// What an exception code (or a process's exit code after one) means, as
-// "an access violation"; empty for a code that names no fault.
-std::string FaultName(unsigned long code);
-
 // Why a child ended without its result: its exit code, what it last said it
 // was doing, and the tail of its standard error.
 std::string DescribeChildEnd(unsigned long exitCode, const std::string& lastStep, const std::string& errorText);

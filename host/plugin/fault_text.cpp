@@ -7,36 +7,59 @@
 
 namespace {
 
-struct FaultName {
-    std::uint32_t code;
-    unsigned nameId;
-};
-
-constexpr FaultName faultNames[] = {
-    {0xC0000005, IDS_FAULT_ACCESS},         {0xC0000094, IDS_FAULT_INT_DIVIDE},
-    {0xC0000095, IDS_FAULT_INT_OVERFLOW},   {0xC000001D, IDS_FAULT_ILLEGAL},
-    {0xC0000096, IDS_FAULT_PRIVILEGED},     {0xC00000FD, IDS_FAULT_STACK},
-    {0x80000003, IDS_FAULT_BREAKPOINT},     {0xC000008E, IDS_FAULT_FLOAT_DIVIDE},
-    {0xC0000091, IDS_FAULT_FLOAT_OVERFLOW}, {0xC0000093, IDS_FAULT_FLOAT_UNDERFLOW},
-    {0xC000008F, IDS_FAULT_FLOAT_INEXACT},  {0xC0000090, IDS_FAULT_FLOAT_INVALID},
-    {0xC000008D, IDS_FAULT_FLOAT_DENORMAL}, {0xC0000092, IDS_FAULT_FLOAT_STACK},
-    {0xC00002B4, IDS_FAULT_FLOAT_MULTIPLE}, {0xC00002B5, IDS_FAULT_FLOAT_MULTIPLE},
-    {0xC000008C, IDS_FAULT_BOUNDS},         {0x80000002, IDS_FAULT_MISALIGNED},
-    {0xC0000006, IDS_FAULT_IN_PAGE},        {0x80000004, IDS_FAULT_SINGLE_STEP},
-    {0xE04B5301, IDS_FAULT_RETURN_OVERWRITTEN},
+// Every exception code a program here names. nameId 0: the guard does not
+// contain it (it ends the process, or is a way out's own).
+constexpr FaultKind faultKinds[] = {
+    {0xC0000005, IDS_FAULT_ACCESS, "an access violation"},
+    {0xC0000094, IDS_FAULT_INT_DIVIDE, "an integer division by zero"},
+    {0xC0000095, IDS_FAULT_INT_OVERFLOW, "an integer overflow"},
+    {0xC000001D, IDS_FAULT_ILLEGAL, "an illegal instruction"},
+    {0xC0000096, IDS_FAULT_PRIVILEGED, "a privileged instruction"},
+    {0xC00000FD, IDS_FAULT_STACK, "a stack overflow"},
+    {0x80000003, IDS_FAULT_BREAKPOINT, "a breakpoint"},
+    {0xC000008E, IDS_FAULT_FLOAT_DIVIDE, "a floating-point division by zero"},
+    {0xC0000091, IDS_FAULT_FLOAT_OVERFLOW, "a floating-point overflow"},
+    {0xC0000093, IDS_FAULT_FLOAT_UNDERFLOW, "a floating-point underflow"},
+    {0xC000008F, IDS_FAULT_FLOAT_INEXACT, "an inexact floating-point result"},
+    {0xC0000090, IDS_FAULT_FLOAT_INVALID, "an invalid floating-point operation"},
+    {0xC000008D, IDS_FAULT_FLOAT_DENORMAL, "a denormal floating-point operand"},
+    {0xC0000092, IDS_FAULT_FLOAT_STACK, "a floating-point stack check"},
+    {0xC00002B4, IDS_FAULT_FLOAT_MULTIPLE, "multiple floating-point faults"},
+    {0xC00002B5, IDS_FAULT_FLOAT_MULTIPLE, "multiple floating-point traps"},
+    {0xC000008C, IDS_FAULT_BOUNDS, "an array bounds check"},
+    {0x80000002, IDS_FAULT_MISALIGNED, "a data misalignment"},
+    {0xC0000006, IDS_FAULT_IN_PAGE, "an in-page error"},
+    {0x80000004, IDS_FAULT_SINGLE_STEP, "a single step"},
+    {0xE04B5301, IDS_FAULT_RETURN_OVERWRITTEN, "a return over an overwritten stack"},
+    {0xC0000409, 0, "a stack buffer overrun"},
+    {0xC0000374, 0, "a corrupted heap"},
+    {0xE06D7363, 0, "a C++ exception (Visual C++)"},
+    {0x20474343, 0, "a C++ exception (GCC)"},
 };
 
 const char* const kLineEnd = "\r\n";
 
 }  // namespace
 
+const FaultKind* FindFaultKind(std::uint32_t code)
+{
+    for (const FaultKind& kind : faultKinds) {
+        if (kind.code == code)
+            return &kind;
+    }
+    return nullptr;
+}
+
 unsigned FaultNameId(std::uint32_t code)
 {
-    for (const FaultName& name : faultNames) {
-        if (name.code == code)
-            return name.nameId;
-    }
-    return 0;
+    const FaultKind* kind = FindFaultKind(code);
+    return kind != nullptr ? kind->nameId : 0;
+}
+
+std::string ToldFaultName(std::uint32_t code)
+{
+    const FaultKind* kind = FindFaultKind(code);
+    return kind != nullptr ? kind->told : "";
 }
 
 bool FormatModuleOffset(char* out, std::size_t size, const char* module, std::uint32_t offset)

@@ -9,8 +9,21 @@
 
 #include "host/base/text_helpers.h"
 
+// A known exception code: the name the host's texts give it (a string id;
+// 0 for a code the guard does not contain) and how a report in running
+// text tells of it ("an access violation").
+struct FaultKind {
+    std::uint32_t code;
+    unsigned nameId;
+    const char* told;
+};
+// The row of code; null for a code no program here names.
+const FaultKind* FindFaultKind(std::uint32_t code);
+
 // String id of the exception's name; 0 for a code that the guard does not contain.
 unsigned FaultNameId(std::uint32_t code);
+// "an access violation"; "" for a code no program here names.
+std::string ToldFaultName(std::uint32_t code);
 
 // "acc_crash.dll+0x1052", the form addr2line is given (offset from the image
 // base); false when it does not fit.

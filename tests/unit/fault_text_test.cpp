@@ -59,6 +59,23 @@ TEST(FaultText, EveryContainedKindHasItsNameAndOthersHaveNone)
     }
 }
 
+// One table serves the host's texts and the checker's report: every kind
+// with a host name has a told name as well, and a code not in it has neither.
+TEST(FaultText, EveryNamedKindIsToldInRunningText)
+{
+    for (std::uint32_t code = 0xC0000000; code < 0xC0000500; ++code) {
+        if (FaultNameId(code) != 0)
+            EXPECT_NE(ToldFaultName(code), "") << std::hex << code;
+    }
+    for (std::uint32_t code : {0x80000002u, 0x80000003u, 0x80000004u, 0xE04B5301u})
+        EXPECT_NE(ToldFaultName(code), "") << std::hex << code;
+    EXPECT_EQ(ToldFaultName(0xC0000005), "an access violation");
+    EXPECT_EQ(ToldFaultName(0xC0000409), "a stack buffer overrun");
+    EXPECT_EQ(FaultNameId(0xC0000409), 0u);
+    EXPECT_EQ(ToldFaultName(0x40010006), "");
+    EXPECT_EQ(FindFaultKind(0x406D1388), nullptr);
+}
+
 TEST(FaultText, ModuleOffsetIsTheFormAddr2lineIsGivenAndNeverOverflows)
 {
     char out[32];

@@ -244,6 +244,9 @@ TEST(RunPlan, ChildEndNamesTheFault)
         {3, "command 1 \"x\"", "",
          "the test process was aborted (exit code 3, as abort() ends it) during command 1 \"x\""},
         {0xE06D7363UL, "KalvosH_Load", "", "a C++ exception (Visual C++) during KalvosH_Load"},
+        // Every kind the host names, the checker names too.
+        {0xC0000091UL, "command 1 \"x\"", "", "a floating-point overflow during command 1 \"x\""},
+        {0xE04B5301UL, "", "", "a return over an overwritten stack"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DescribeChildEnd(c.exitCode, c.step, c.errors), c.description);
