@@ -15,6 +15,7 @@
 #include <windows.h>
 #endif
 
+#include "host/base/command_line.h"
 #include "host/base/pe_image.h"
 #include "checker/plugin_check.h"
 #ifdef _WIN32
@@ -62,7 +63,8 @@ int Usage()
 
 int main(int argc, char** argv)
 {
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    // Split as Kalvos and kalvos-run split theirs.
+    const std::vector<std::string> arguments = ProgramArguments(argc, argv);
     if (!arguments.empty() && (arguments[0] == "--run" || arguments[0] == "--run-child")) {
 #ifdef _WIN32
         const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
@@ -74,10 +76,10 @@ int main(int argc, char** argv)
     }
     fs::path hostFolder = OwnFolder(argv[0]);
     std::vector<std::string> files;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (argument == "--host-folder" && i + 1 < argc)
-            hostFolder = argv[++i];
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--host-folder" && i + 1 < arguments.size())
+            hostFolder = arguments[++i];
         else if (argument.rfind("-", 0) == 0)
             return Usage();
         else

@@ -13,6 +13,7 @@
 #include "checker/run_calls.h"
 #include "checker/run_report.h"
 #include "checker/run_tests.h"
+#include "host/base/command_line.h"
 #include "host/base/resource_text.h"
 #include "host/plugin/fault_guard.h"
 
@@ -24,8 +25,6 @@ std::string OwnPath()
     GetModuleFileNameA(nullptr, path, MAX_PATH);
     return path;
 }
-
-std::string Quoted(const std::string& argument) { return "\"" + argument + "\""; }
 
 struct ChildPipes {
     HANDLE outputRead = nullptr;
@@ -131,10 +130,10 @@ TestResult RunInChild(const std::string& test, const ValidatorOptions& options)
     }
     char limit[32];
     std::snprintf(limit, sizeof limit, "%g", options.memoryLimit);
-    std::string command = Quoted(OwnPath()) + " --run-child " + test + (options.trace ? " --trace" : "")
-                          + " --memory-limit " + limit + " " + Quoted(options.plugin);
+    std::string command = QuoteCommandLineArgument(OwnPath()) + " --run-child " + test + (options.trace ? " --trace" : "")
+                          + " --memory-limit " + limit + " " + QuoteCommandLineArgument(options.plugin);
     if (!options.script.empty())
-        command += " " + Quoted(options.script);
+        command += " " + QuoteCommandLineArgument(options.script);
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;

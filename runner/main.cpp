@@ -3,6 +3,9 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
+
+#include "host/base/command_line.h"
 
 #include "host/base/resource_text.h"
 #include "host/resources/resource.h"
@@ -32,9 +35,14 @@ int main(int argc, char** argv)
     // by the run, never by a system box that would wait for a click.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX | SEM_NOGPFAULTERRORBOX);
     InstallRunFaultFilter();
+    // Split as Kalvos and kalvos-check split theirs.
+    const std::vector<std::string> arguments = ProgramArguments(argc, argv);
+    std::vector<const char*> words = {argv[0]};
+    for (const std::string& argument : arguments)
+        words.push_back(argument.c_str());
     RunOptions options;
     std::string error;
-    if (!ParseRunOptions(argc, argv, &options, &error)) {
+    if (!ParseRunOptions(static_cast<int>(words.size()), words.data(), &options, &error)) {
         char format[kTextSize] = "";
         LoadResText(AppInstance(), IDS_RUN_BAD_USAGE, format, kTextSize);
         fprintf(stderr, format, error.c_str());

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "baselib/base_library.h"
-#include "baselib/orvane/command_line_path.h"
+#include "host/base/command_line.h"
 #include "baselib/orvane/edit_line_ends.h"
 #include "baselib/orvane/register_file_type.h"
 

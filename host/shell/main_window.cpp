@@ -9,6 +9,7 @@
 #include <new>
 
 #include "host/base/base_link.h"
+#include "host/base/command_line.h"
 #include "host/base/dialog_fallback.h"
 #include "host/base/program_files.h"
 #include "host/base/resource_text.h"
@@ -178,17 +179,12 @@ static DWORD MakeFullPath(char* path)
     return length;
 }
 
-// The first argument's length without its quotes, as the user wrote it.
+// The first argument's length, split as the base library splits it.
 static int NamedPathLength(const char* commandLine)
 {
-    while (*commandLine == ' ' || *commandLine == '\t')
-        ++commandLine;
-    const bool quoted = *commandLine == '"';
-    const char* start = quoted ? commandLine + 1 : commandLine;
-    const char* end = start;
-    while (*end != '\0' && (quoted ? *end != '"' : (*end != ' ' && *end != '\t')))
-        ++end;
-    return static_cast<int>(end - start);
+    std::string argument;
+    NextCommandLineArgument(commandLine, &argument);
+    return static_cast<int>(argument.size());
 }
 
 // A named file that is skipped for its length says so; any other missing file is silent.

@@ -1,15 +1,17 @@
 #include "host/shell/startup_argument.h"
 
-static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+#include <cstring>
+#include <string>
+
+#include "host/base/command_line.h"
 
 bool CommandLineNamesFile(const char* commandLine)
 {
     if (commandLine == nullptr)
         return false;
-    const char* p = commandLine;
-    while (IsBlank(*p))
-        ++p;
-    while (*p == '"')
-        ++p;
-    return *p != '\0' && !IsBlank(*p);
+    const char* start = commandLine + strspn(commandLine, " \t");
+    std::string argument;
+    const char* end = NextCommandLineArgument(start, &argument);
+    // Quotes alone, as written, name nothing even where they leave a quote.
+    return end != nullptr && !argument.empty() && std::string(start, end).find_first_not_of('"') != std::string::npos;
 }

@@ -7,30 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "baselib/orvane/command_line_path.h"
+#include "host/base/command_line.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {
 
 constexpr std::size_t kPathBufferSize = 260;
-
-// Quotes an argument so that the platform's command-line parser gives it back.
-std::string Quoted(const std::string& argument)
-{
-    std::string quoted = "\"";
-    std::size_t backslashes = 0;
-    for (char c : argument) {
-        if (c == '\\') {
-            ++backslashes;
-            continue;
-        }
-        quoted.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
-        backslashes = 0;
-        quoted += c;
-    }
-    quoted.append(2 * backslashes, '\\');
-    return quoted + "\"";
-}
 
 std::size_t FirstArgument(const std::string& commandLine, std::vector<char>& out)
 {
@@ -64,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // The text quoted, then a blank and anything: the text comes back.
-    const std::string quoted = Quoted(argument) + " " + tail.substr(0, tail.find('\0'));
+    const std::string quoted = QuoteCommandLineArgument(argument) + " " + tail.substr(0, tail.find('\0'));
     std::vector<char> path(kPathBufferSize);
     const std::size_t pathLength = FirstArgument(quoted, path);
     if (argument.size() + 1 <= kPathBufferSize) {

@@ -20,7 +20,7 @@ set(KALVOS_FUZZ_TARGETS
 set(KALVOS_FUZZ_script_lines_SOURCES host/script/script_lines.cpp host/script/script_text_notes.cpp host/plugin/command_words.cpp host/base/text_helpers.cpp)
 set(KALVOS_FUZZ_command_words_SOURCES host/plugin/command_words.cpp host/base/text_helpers.cpp)
 set(KALVOS_FUZZ_text_helpers_SOURCES host/base/text_helpers.cpp)
-set(KALVOS_FUZZ_command_line_path_SOURCES baselib/orvane/command_line_path.cpp)
+set(KALVOS_FUZZ_command_line_path_SOURCES host/base/command_line.cpp)
 set(KALVOS_FUZZ_edit_line_ends_SOURCES baselib/orvane/edit_line_ends.cpp)
 set(KALVOS_FUZZ_read_file_number_SOURCES host/services/file_helpers.cpp)
 set(KALVOS_FUZZ_limited_format_SOURCES host/services/file_helpers.cpp)

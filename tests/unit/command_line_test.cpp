@@ -1,9 +1,10 @@
-#include "baselib/orvane/command_line_path.h"
+#include "host/base/command_line.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -75,6 +76,64 @@ TEST(FirstCommandLineArgument, TinyBufferHoldsOnlyTheEmptyText)
     char out[1] = {'X'};
     EXPECT_EQ(FirstCommandLineArgument("a", out, sizeof out), 0u);
     EXPECT_EQ(out[0], '\0');
+}
+
+using Arguments = std::vector<std::string>;
+
+// Every argument of a line, as kalvos-run and kalvos-check take theirs.
+TEST(SplitCommandLine, SplitsEveryArgumentByPlatformRules)
+{
+    struct Case {
+        const char* name;
+        const char* commandLine;
+        Arguments arguments;
+    };
+    const Case cases[] = {
+        {"null", nullptr, {}},
+        {"empty", "", {}},
+        {"blanks and tabs", " \t ", {}},
+        {"plain words", "--timeout 5 run.kvs", {"--timeout", "5", "run.kvs"}},
+        {"runs of blanks and tabs", "  a \t\t b  ", {"a", "b"}},
+        {"quoted spaces", "--command \"m 80\" \"C:\\My Files\\a b.kvs\"", {"--command", "m 80", "C:\\My Files\\a b.kvs"}},
+        {"empty quotes are an argument", "a \"\" b", {"a", "", "b"}},
+        {"quote in the middle joins", "C:\\My\" \"Files\\x y", {"C:\\My Files\\x", "y"}},
+        {"escaped quote", "say \\\"hi\\\"", {"say", "\"hi\""}},
+        {"two quotes inside quotes", "\"a\"\"b\" c", {"a\"b", "c"}},
+        {"trailing backslash doubled before the quote", "\"C:\\dir\\\\\" x", {"C:\\dir\\", "x"}},
+        {"backslashes not before a quote", "C:\\\\dir\\ x", {"C:\\\\dir\\", "x"}},
+        {"unclosed quote runs to the end", "a \"b c", {"a", "b c"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SplitCommandLine(c.commandLine), c.arguments) << c.name;
+}
+
+// A process's own name is split by its own rule: a backslash before its
+// closing quote does not escape it.
+TEST(ArgumentsAfterProgramName, SkipsTheProgramNameByItsOwnRule)
+{
+    struct Case {
+        const char* commandLine;
+        Arguments arguments;
+    };
+    const Case cases[] = {
+        {"kalvos-run.exe a.kvs", {"a.kvs"}},
+        {"\"C:\\Program Files\\Kalvos\\kalvos-run.exe\" --help", {"--help"}},
+        {"\"C:\\odd\\\" \"x y\"", {"x y"}},
+        {"kalvos-check.exe", {}},
+        {"", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ArgumentsAfterProgramName(c.commandLine), c.arguments) << c.commandLine;
+}
+
+// What the checker quotes for its child comes back whole.
+TEST(QuoteCommandLineArgument, SplitsBackAsItWas)
+{
+    const Arguments arguments = {"", "plain", "a b", "C:\\dir\\", "say \"hi\"", "\\\"", "tab\there", "\\\\x\\"};
+    std::string line;
+    for (const std::string& argument : arguments)
+        line += QuoteCommandLineArgument(argument) + " ";
+    EXPECT_EQ(SplitCommandLine(line.c_str()), arguments) << line;
 }
 
 }  // namespace
