@@ -71,10 +71,5 @@ bool TakePluginThreadFault(FaultRecord* fault)
 
 std::string DescribeThreadFault(const char* dll, const FaultRecord& fault)
 {
-    char format[kTextSize] = "";
-    LoadResText(AppInstance(), IDS_FAULT_THREAD_PLACE, format, kTextSize);
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    return FormatText(format, dll) + "\r\n" + DescribeException(fault);
-#pragma GCC diagnostic pop
+    return FormatResText(IDS_FAULT_THREAD_PLACE, dll) + "\r\n" + DescribeException(fault);
 }

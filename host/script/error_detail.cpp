@@ -1,12 +1,7 @@
 #include "host/script/error_detail.h"
 
-#include <cstdarg>
-#include <cstdio>
-#include <vector>
-
 #include "host/base/front_end.h"
 #include "host/base/resource_text.h"
-#include "host/base/text_size.h"
 
 void AddDetailLine(std::string* detail, const std::string& line)
 {
@@ -19,12 +14,8 @@ void AddDetailLine(std::string* detail, const std::string& line)
 
 int ShowDetailedBox(UINT captionId, UINT textId, const std::string& detail, UINT type)
 {
-    char first[kTextSize] = "";
-    char caption[kTextSize] = "";
-    LoadResText(AppInstance(), textId, first, kTextSize);
-    LoadResText(AppInstance(), captionId, caption, kTextSize);
-    std::string text = first;
+    std::string text = ResText(textId);
     if (!detail.empty())
         text += "\r\n\r\n" + detail;
-    return ShowFrontEndBox(text.c_str(), caption, type);
+    return ShowFrontEndBox(text.c_str(), ResText(captionId).c_str(), type);
 }

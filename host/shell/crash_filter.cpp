@@ -84,9 +84,9 @@ LONG WINAPI ReportHostFault(EXCEPTION_POINTERS* pointers)
     const bool dumped = WriteMinidump(dumpPath, pointers);
 
     std::string text = facts + "\r\n\r\n";
-    text += FormatText(ResText(reported ? IDS_FAULT_REPORT : IDS_FAULT_NO_REPORT).c_str(), reportPath.c_str());
+    text += FormatResText(reported ? IDS_FAULT_REPORT : IDS_FAULT_NO_REPORT, reportPath.c_str());
     text += "\r\n";
-    text += dumped ? FormatText(ResText(IDS_HOST_DUMP).c_str(), dumpPath.c_str()) : ResText(IDS_HOST_NO_DUMP);
+    text += dumped ? FormatResText(IDS_HOST_DUMP, dumpPath.c_str()) : ResText(IDS_HOST_NO_DUMP);
     const std::string caption = ResText(IDS_ERROR_CAPTION);
     MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL);
     return EXCEPTION_EXECUTE_HANDLER;

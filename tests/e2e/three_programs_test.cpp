@@ -98,25 +98,53 @@ const PluginCase kCases[] = {
 
 std::string FileName(const std::string& path) { return path.substr(path.find_last_of("\\/") + 1); }
 
+// A copy of the program folder with the two console programs, and an empty
+// folder "plugin" in it for the plug-in and its script.
+std::string ProgramsFolder(const std::string& name)
+{
+    const std::string folder = CopyProgramFolder(name.c_str());
+    for (const char* program : {"kalvos-run.exe", "kalvos-check.exe"})
+        CopyFileA(ProgramPath(program).c_str(), (folder + program).c_str(), FALSE);
+    CreateDirectoryA((folder + "plugin").c_str(), nullptr);
+    return folder;
+}
+
+struct ConsoleRuns {
+    ProgramRun runner;
+    ProgramRun checker;
+};
+
+// kalvos-run on the script, and the checker's script test on the plug-in with it.
+ConsoleRuns RunConsolePrograms(const std::string& folder, const std::string& plugin, const std::string& script)
+{
+    return {RunProgram(folder, "kalvos-run.exe", "\"" + script + "\""),
+            RunProgram(folder, "kalvos-check.exe", "--run --trace --filter script \"" + plugin + "\" \"" + script + "\"")};
+}
+
+// The runner's replies are the host's; the checker's script test runs the
+// script several times, its first pass being the same lines.
+void ExpectSameReplies(const std::vector<std::string>& replies, const std::string& checkerOutput)
+{
+    const std::vector<std::string> checked = Replies(checkerOutput);
+    ASSERT_GE(checked.size(), replies.size()) << checkerOutput;
+    for (std::size_t i = 0; i < replies.size(); ++i)
+        EXPECT_EQ(checked[i], replies[i]);
+}
+
 class ThreePrograms : public testing::TestWithParam<PluginCase> {};
 
 TEST_P(ThreePrograms, GiveOneVerdictAndTheSameServiceAnswers)
 {
     const PluginCase& c = GetParam();
-    const std::string folder = CopyProgramFolder((std::string("three-") + c.name).c_str());
-    for (const char* program : {"kalvos-run.exe", "kalvos-check.exe"})
-        CopyFileA(ProgramPath(program).c_str(), (folder + program).c_str(), FALSE);
+    const std::string folder = ProgramsFolder(std::string("three-") + c.name);
     const std::string pluginFolder = folder + "plugin\\";
-    CreateDirectoryA(pluginFolder.c_str(), nullptr);
     for (const char* file : c.files)
         ASSERT_TRUE(CopyFileA(FixturePath(file).c_str(), (pluginFolder + FileName(file)).c_str(), FALSE)) << file;
     const std::string plugin = pluginFolder + FileName(c.files[0]);
     const std::string script = pluginFolder + "run.kvs";
     WriteFileBytes(script, plugin + "\r\nKalvos Script Commands\r\n" + c.commands);
 
-    const ProgramRun runner = RunProgram(folder, "kalvos-run.exe", "\"" + script + "\"");
-    const ProgramRun checker =
-        RunProgram(folder, "kalvos-check.exe", "--run --trace --filter script \"" + plugin + "\" \"" + script + "\"");
+    const auto [runner, checker] = RunConsolePrograms(folder, plugin, script);
     EXPECT_EQ(runner.exitCode == 0, c.usable) << runner.output;
     EXPECT_EQ(checker.exitCode == 0, c.usable) << checker.output;
     if (*c.cause != '\0')
@@ -138,14 +166,9 @@ TEST_P(ThreePrograms, GiveOneVerdictAndTheSameServiceAnswers)
         WaitUntilGone(box);
     }
 
-    // The runner's replies are the host's; the checker's script test runs
-    // the script several times, its first pass being the same lines.
     const std::vector<std::string> replies = Replies(runner.output);
     if (!replies.empty()) {
-        const std::vector<std::string> checked = Replies(checker.output);
-        ASSERT_GE(checked.size(), replies.size()) << checker.output;
-        for (std::size_t i = 0; i < replies.size(); ++i)
-            EXPECT_EQ(checked[i], replies[i]);
+        ExpectSameReplies(replies, checker.output);
         EXPECT_EQ(WaitForStatus(window, replies.back()), replies.back());
     }
     EXPECT_EQ(CloseAndWait(kalvos), 0u);
@@ -178,18 +201,13 @@ class ThreeProgramsScript : public testing::TestWithParam<ScriptCase> {};
 TEST_P(ThreeProgramsScript, ReadTheScriptAlike)
 {
     const ScriptCase& c = GetParam();
-    const std::string folder = CopyProgramFolder((std::string("three-script-") + c.name).c_str());
-    for (const char* program : {"kalvos-run.exe", "kalvos-check.exe"})
-        CopyFileA(ProgramPath(program).c_str(), (folder + program).c_str(), FALSE);
+    const std::string folder = ProgramsFolder(std::string("three-script-") + c.name);
     const std::string plugin = folder + "plugin\\fx_runner.dll";
-    CreateDirectoryA((folder + "plugin").c_str(), nullptr);
     ASSERT_TRUE(CopyFileA(FixturePath("fx_runner.dll").c_str(), plugin.c_str(), FALSE));
     const std::string script = folder + "plugin\\run.kvs";
     WriteFileBytes(script, plugin + c.afterLibrary);
 
-    const ProgramRun runner = RunProgram(folder, "kalvos-run.exe", "\"" + script + "\"");
-    const ProgramRun checker =
-        RunProgram(folder, "kalvos-check.exe", "--run --trace --filter script \"" + plugin + "\" \"" + script + "\"");
+    const auto [runner, checker] = RunConsolePrograms(folder, plugin, script);
     EXPECT_EQ(runner.exitCode == 0, c.usable) << runner.output;
     EXPECT_EQ(checker.exitCode == 0, c.usable) << checker.output;
     if (*c.said != '\0') {
@@ -212,12 +230,8 @@ TEST_P(ThreeProgramsScript, ReadTheScriptAlike)
     // ends early before it sends any.
     const std::vector<std::string> replies = Replies(runner.output);
     ASSERT_FALSE(replies.empty()) << runner.output;
-    if (c.usable) {
-        const std::vector<std::string> checked = Replies(checker.output);
-        ASSERT_GE(checked.size(), replies.size()) << checker.output;
-        for (std::size_t i = 0; i < replies.size(); ++i)
-            EXPECT_EQ(checked[i], replies[i]);
-    }
+    if (c.usable)
+        ExpectSameReplies(replies, checker.output);
     EXPECT_EQ(WaitForStatus(window, replies.back()), replies.back());
     EXPECT_EQ(CloseAndWait(kalvos), 0u);
 }
