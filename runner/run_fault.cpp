@@ -15,17 +15,6 @@
 
 namespace {
 
-// Whether the address lies in the loaded plug-in's image.
-bool InPlugin(DWORD address)
-{
-    HMODULE module = PluginModule();
-    HMODULE holder = nullptr;
-    return module != nullptr
-           && GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                                 reinterpret_cast<LPCSTR>(static_cast<UINT_PTR>(address)), &holder)
-           && holder == module;
-}
-
 LONG WINAPI ReportRunFault(EXCEPTION_POINTERS* pointers)
 {
     // A fault in here, or on a second thread at once, ends the process at once.
@@ -34,7 +23,7 @@ LONG WINAPI ReportRunFault(EXCEPTION_POINTERS* pointers)
         TerminateProcess(GetCurrentProcess(), runExitFaulted);
     const FaultRecord fault = FaultOf(*pointers->ExceptionRecord);
     std::string text;
-    if (IsPluginThreadFault(pointers) || InPlugin(fault.address)) {
+    if (IsPluginThreadFault(pointers) || InModule(PluginModule(), fault.address)) {
         // The user's file, not the copy that was mapped for it.
         const char* path = SessionPluginPath();
         const char* name = strrchr(path, '\\');

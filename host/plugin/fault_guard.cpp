@@ -133,7 +133,7 @@ void SetPluginFloat(const Guard* guard, const FloatControl* own)
 // Records the fault in the guard's record and points the thread at its way back.
 void RecoverAt(Guard* guard, const EXCEPTION_RECORD* record, CONTEXT* context, int frames)
 {
-    *guard->fault = FaultOf(*record);
+    FaultOf(*record, guard->fault);
     guard->fault->frames = frames;
     resuming = guard;
     context->Esp = guard->resumeStack;
@@ -237,7 +237,7 @@ LONG CALLBACK ObserveFirstChance(EXCEPTION_POINTERS* pointers)
     Guard* guard = innermost;
     if (guard != nullptr && guard->seen != nullptr && guard->seen->code == 0 && guard->thread == GetCurrentThreadId()
         && IsContainedFault(pointers->ExceptionRecord->ExceptionCode))
-        *guard->seen = FaultOf(*pointers->ExceptionRecord);
+        FaultOf(*pointers->ExceptionRecord, guard->seen);
     return EXCEPTION_CONTINUE_SEARCH;
 }
 
@@ -392,21 +392,27 @@ bool RedirectToRecovery(CONTEXT* context, int wantedDepth, DWORD code)
     return true;
 }
 
-FaultRecord FaultOf(const EXCEPTION_RECORD& record)
+void FaultOf(const EXCEPTION_RECORD& record, FaultRecord* fault)
 {
-    FaultRecord fault = {};
-    fault.code = record.ExceptionCode;
-    fault.address = reinterpret_cast<DWORD>(record.ExceptionAddress);
+    ZeroMemory(fault, sizeof *fault);
+    fault->code = record.ExceptionCode;
+    fault->address = reinterpret_cast<DWORD>(record.ExceptionAddress);
     // A way out raised in the loader's call of a DllMain: its value, and its caller.
     if (IsWayOutCode(record.ExceptionCode) && record.NumberParameters >= 2) {
-        fault.wayOutValue = static_cast<int>(record.ExceptionInformation[0]);
-        fault.address = static_cast<DWORD>(record.ExceptionInformation[1]);
+        fault->wayOutValue = static_cast<int>(record.ExceptionInformation[0]);
+        fault->address = static_cast<DWORD>(record.ExceptionInformation[1]);
     }
     if (record.ExceptionCode == EXCEPTION_ACCESS_VIOLATION && record.NumberParameters >= 2) {
-        fault.accessWrite = static_cast<int>(record.ExceptionInformation[0]);
-        fault.accessAddress = static_cast<DWORD>(record.ExceptionInformation[1]);
+        fault->accessWrite = static_cast<int>(record.ExceptionInformation[0]);
+        fault->accessAddress = static_cast<DWORD>(record.ExceptionInformation[1]);
     }
-    DescribeFaultAddress(&fault);
+    DescribeFaultAddress(fault);
+}
+
+FaultRecord FaultOf(const EXCEPTION_RECORD& record)
+{
+    FaultRecord fault;
+    FaultOf(record, &fault);
     return fault;
 }
 

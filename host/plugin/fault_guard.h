@@ -120,6 +120,8 @@ bool RedirectToRecovery(CONTEXT* context, int depth, DWORD code);
 // code, address (a way out's caller), what an access violation tried to
 // reach, and the module holding the address.
 FaultRecord FaultOf(const EXCEPTION_RECORD& record);
+// The same, written in place: no copy on what may be the last of a stack.
+void FaultOf(const EXCEPTION_RECORD& record, FaultRecord* fault);
 
 // Fills the module fields of record from its address.
 void DescribeFaultAddress(FaultRecord* record);

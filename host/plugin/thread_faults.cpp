@@ -12,15 +12,6 @@ DWORD callingThread;
 volatile LONG keptState;
 FaultRecord kept;
 
-bool InModule(HMODULE module, DWORD address)
-{
-    HMODULE holder = nullptr;
-    return module != nullptr
-           && GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                                 reinterpret_cast<LPCSTR>(static_cast<UINT_PTR>(address)), &holder)
-           && holder == module;
-}
-
 // Where the thread began, as the platform keeps it.
 DWORD ThreadStartAddress()
 {
@@ -35,6 +26,15 @@ DWORD ThreadStartAddress()
 }
 
 }  // namespace
+
+bool InModule(HMODULE module, DWORD address)
+{
+    HMODULE holder = nullptr;
+    return module != nullptr
+           && GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                 reinterpret_cast<LPCSTR>(static_cast<UINT_PTR>(address)), &holder)
+           && holder == module;
+}
 
 void NotePluginCallingThread() { callingThread = GetCurrentThreadId(); }
 
@@ -53,7 +53,7 @@ bool NotePluginThreadFault(const EXCEPTION_POINTERS* pointers)
         return false;
     if (InterlockedCompareExchange(&keptState, 1, 0) != 0)
         return true;  // the first one is reported; this thread ends all the same
-    kept = FaultOf(*pointers->ExceptionRecord);
+    FaultOf(*pointers->ExceptionRecord, &kept);
     InterlockedExchange(&keptState, 2);
     return true;
 }

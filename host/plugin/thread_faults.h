@@ -9,6 +9,9 @@
 
 #include "host/plugin/fault_guard.h"
 
+// Whether address lies in module's image (false for a null module).
+bool InModule(HMODULE module, DWORD address);
+
 // At each load, on the thread that calls the plug-in.
 void NotePluginCallingThread();
 
