@@ -68,6 +68,18 @@ inline int NextLine(char** cursor, char** line, int* lines, int* startLines)
     return 1;
 }
 
+// "dll" in any letter case: no other letters fold to these.
+bool IsDllExtension(const char* extension)
+{
+    const char* dll = "dll";
+    for (; *dll != '\0'; ++extension, ++dll) {
+        const char c = *extension >= 'A' && *extension <= 'Z' ? static_cast<char>(*extension - 'A' + 'a') : *extension;
+        if (c != *dll)
+            return false;
+    }
+    return *extension == '\0';
+}
+
 }  // namespace
 
 int NextScriptLine(char** cursor, char** line) { return NextLine(cursor, line, nullptr, nullptr); }
@@ -87,6 +99,15 @@ ScriptStart StartScript(char* text, int size, const char* breakLine)
     int lineNumber = 0;
     if (!NextNumberedScriptLine(&start.commands, &start.libraryLine, &lineNumber)) {
         start.libraryLine = nullptr;
+        return start;
+    }
+    const char* extension = nullptr;
+    if (!GetExtension(start.libraryLine, &extension)) {
+        start.shape = ScriptShape::noExtension;
+        return start;
+    }
+    if (!IsDllExtension(extension)) {
+        start.shape = ScriptShape::wrongExtension;
         return start;
     }
     if (!NextNumberedScriptLine(&start.commands, &start.breakLine, &lineNumber)) {

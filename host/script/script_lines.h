@@ -21,6 +21,8 @@ int NextNumberedScriptLine(NumberedScriptCursor* cursor, char** line, int* lineN
 // point into the text, cut in place.
 enum class ScriptShape {
     noLine,       // only blanks and comments
+    noExtension,     // the library line's file name has no extension
+    wrongExtension,  // its extension is not "dll"
     libraryOnly,  // the library line alone: nothing is sent
     wrongBreak,   // the second line is not the break line
     commands,     // the break line, then the command lines (none, maybe)
@@ -35,7 +37,8 @@ struct ScriptStart {
 };
 
 // text holds size bytes as read and a NUL after them, writable. breakLine
-// is the text the second line must equal.
+// is the text the second line must equal. The shape is the first rule the
+// script breaks, in the order they are checked.
 ScriptStart StartScript(char* text, int size, const char* breakLine);
 
 // A script file read whole (ReadWholeFile's result; *text is the caller's

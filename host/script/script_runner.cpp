@@ -101,17 +101,6 @@ static void OpenLibrary(const char* path, int reserved)
     UpdateMainTitle(0, nullptr, 0);
 }
 
-// The checks before the unload leave a working plug-in in place.
-static UINT CheckLibraryLine(const char* libraryLine)
-{
-    const char* extension = nullptr;
-    if (!GetExtension(libraryLine, &extension))
-        return IDS_SCRIPT_NO_EXTENSION;
-    if (lstrcmpiA(extension, "dll") != 0)
-        return IDS_SCRIPT_WRONG_EXTENSION;
-    return 0;
-}
-
 // The break line read from the string table: the text a script's second line must be.
 static std::string BreakLine() { return ResText(IDS_BREAK_LINE); }
 
@@ -182,8 +171,11 @@ static void RunScriptText(ScriptStart* start, const char* path, int reserved)
         ShowScriptError(IDS_SCRIPT_NO_LINE, WithNotes(FormatResText(IDS_DETAIL_FILE, path), notes));
         return;
     }
+    // The checks before the unload leave a working plug-in in place.
     const char* libraryLine = start->libraryLine;
-    if (UINT error = CheckLibraryLine(libraryLine)) {
+    if (start->shape == ScriptShape::noExtension || start->shape == ScriptShape::wrongExtension) {
+        const UINT error =
+            start->shape == ScriptShape::noExtension ? IDS_SCRIPT_NO_EXTENSION : IDS_SCRIPT_WRONG_EXTENSION;
         char found[kTextSize];
         CutText(found, kTextSize, libraryLine, kDetailTextLimit);
         ShowScriptError(error, WithNotes(FormatResText(IDS_DETAIL_NAME_FOUND, found), notes));

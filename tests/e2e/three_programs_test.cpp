@@ -185,6 +185,7 @@ struct ScriptCase {
     std::string afterLibrary;  // the script after its library line
     bool usable;
     const char* said;  // what each program says of a script it refuses
+    const char* libraryEnding = ".dll";  // of the library line, after the plug-in's name
 };
 
 const ScriptCase kScriptCases[] = {
@@ -194,6 +195,10 @@ const ScriptCase kScriptCases[] = {
     {"nul_then_padding", std::string("\r\nKalvos Script Commands\r\nsay one\r\n\0\0  \r\n \r\n", 44), true, ""},
     {"nul_then_line", std::string("\r\nKalvos Script Commands\r\nsay one\r\n\0say two\r\n", 45), false,
      "The script ended early."},
+    {"library_line_without_extension", "\r\nKalvos Script Commands\r\nsay one\r\n", false,
+     "The DLL specified in the script omits the file extension.", ""},
+    {"library_line_with_another_extension", "\r\nKalvos Script Commands\r\nsay one\r\n", false,
+     "The DLL specified in the script has the wrong file extension.", ".dl_"},
 };
 
 class ThreeProgramsScript : public testing::TestWithParam<ScriptCase> {};
@@ -205,7 +210,7 @@ TEST_P(ThreeProgramsScript, ReadTheScriptAlike)
     const std::string plugin = folder + "plugin\\fx_runner.dll";
     ASSERT_TRUE(CopyFileA(FixturePath("fx_runner.dll").c_str(), plugin.c_str(), FALSE));
     const std::string script = folder + "plugin\\run.kvs";
-    WriteFileBytes(script, plugin + c.afterLibrary);
+    WriteFileBytes(script, folder + "plugin\\fx_runner" + c.libraryEnding + c.afterLibrary);
 
     const auto [runner, checker] = RunConsolePrograms(folder, plugin, script);
     EXPECT_EQ(runner.exitCode == 0, c.usable) << runner.output;
@@ -229,10 +234,12 @@ TEST_P(ThreeProgramsScript, ReadTheScriptAlike)
     // Every program sent the same lines; the checker refuses a script that
     // ends early before it sends any.
     const std::vector<std::string> replies = Replies(runner.output);
-    ASSERT_FALSE(replies.empty()) << runner.output;
-    if (c.usable)
+    if (c.usable) {
+        ASSERT_FALSE(replies.empty()) << runner.output;
         ExpectSameReplies(replies, checker.output);
-    EXPECT_EQ(WaitForStatus(window, replies.back()), replies.back());
+    }
+    if (!replies.empty())
+        EXPECT_EQ(WaitForStatus(window, replies.back()), replies.back());
     EXPECT_EQ(CloseAndWait(kalvos), 0u);
 }
 

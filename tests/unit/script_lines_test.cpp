@@ -146,6 +146,12 @@ TEST(StartScript, ReadsAScriptAsEveryProgramDoes)
     const Case cases[] = {
         {"nothing but blanks and comments", "\r\n comment\r\n\r\n", ScriptShape::noLine, "", {}, 0},
         {"library line alone", "a.dll\r\n", ScriptShape::libraryOnly, "a.dll", {}, 0},
+        {"library line in capitals", "A.DLL\r\n", ScriptShape::libraryOnly, "A.DLL", {}, 0},
+        {"library line without extension", "plugins.d\\a\nKalvos Script Commands\nm\n", ScriptShape::noExtension,
+         "plugins.d\\a", {}, 0},
+        {"library line with another extension", "a.dl_\nKalvos Script Commands\nm\n", ScriptShape::wrongExtension,
+         "a.dl_", {}, 0},
+        {"library line with a longer extension", "a.dlls\n", ScriptShape::wrongExtension, "a.dlls", {}, 0},
         {"break line without commands", "a.dll\r\nKalvos Script Commands", ScriptShape::commands, "a.dll", {}, 0},
         {"commands numbered as an editor shows them",
          " comment\r\na.dll\r\n\r\nKalvos Script Commands  \r\n m skipped\r\nm 80\r\r\nr 0.001\ns",
