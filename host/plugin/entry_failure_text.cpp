@@ -16,13 +16,8 @@ std::string CommandAndPlace(const HangFormats& formats, const HangFacts& facts)
     std::string text;
     if (facts.commandLine != nullptr)
         text += kLineEnd + FormatText(formats.command.c_str(), facts.commandLine);
-    char place[600];
-    text += kLineEnd;
-    if (!facts.module.empty() && FormatModuleOffset(place, sizeof place, facts.module.c_str(), facts.offset))
-        text += FormatText(formats.where.c_str(), place);
-    else
-        text += FormatText(formats.noModule.c_str(), static_cast<unsigned long>(facts.address));
-    return text;
+    return text + kLineEnd
+           + FormatAddressLine(formats.where, formats.noModule, facts.module, facts.offset, facts.address);
 }
 
 }  // namespace

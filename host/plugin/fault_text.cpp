@@ -72,18 +72,22 @@ bool FormatModuleOffset(char* out, std::size_t size, const char* module, std::ui
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 #pragma GCC diagnostic ignored "-Wformat-security"
 
+std::string FormatAddressLine(const std::string& inModule, const std::string& noModule, const std::string& module,
+                              std::uint32_t offset, std::uint32_t address)
+{
+    char place[600];
+    if (!module.empty() && FormatModuleOffset(place, sizeof place, module.c_str(), offset))
+        return FormatText(inModule.c_str(), place);
+    return FormatText(noModule.c_str(), static_cast<unsigned long>(address));
+}
+
 std::string ComposeExceptionLines(const FaultFormats& formats, const FaultFacts& facts)
 {
     std::string text = facts.wayOut.empty() ? FormatText(formats.exception.c_str(), facts.name.c_str(),
                                                          static_cast<unsigned long>(facts.code))
                                             : FormatText(formats.wayOut.c_str(), facts.wayOut.c_str());
-    text += kLineEnd;
-    char place[600];
-    if (!facts.module.empty() && FormatModuleOffset(place, sizeof place, facts.module.c_str(), facts.offset))
-        text += FormatText(formats.address.c_str(), place);
-    else
-        text += FormatText(formats.noModule.c_str(), static_cast<unsigned long>(facts.address));
-    return text;
+    return text + kLineEnd
+           + FormatAddressLine(formats.address, formats.noModule, facts.module, facts.offset, facts.address);
 }
 
 std::string ComposeFaultFacts(const FaultFormats& formats, const FaultFacts& facts)

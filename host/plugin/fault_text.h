@@ -29,6 +29,11 @@ std::string ToldFaultName(std::uint32_t code);
 // base); false when it does not fit.
 bool FormatModuleOffset(char* out, std::size_t size, const char* module, std::uint32_t offset);
 
+// "Address: acc_crash.dll+0x1052" by inModule (%s module+offset), or by
+// noModule (%08lX address) where the address lies in no module.
+std::string FormatAddressLine(const std::string& inModule, const std::string& noModule, const std::string& module,
+                              std::uint32_t offset, std::uint32_t address);
+
 // The string table's formats, each with the printf conversions named.
 struct FaultFormats {
     std::string place;      // %s DLL, %s entry point

@@ -20,18 +20,18 @@ int NextNumberedScriptLine(NumberedScriptCursor* cursor, char** line, int* lineN
 // a cursor at its first command line, with what its bytes said. The lines
 // point into the text, cut in place.
 enum class ScriptShape {
-    noLine,       // only blanks and comments
+    noLine,          // only blanks and comments
     noExtension,     // the library line's file name has no extension
     wrongExtension,  // its extension is not "dll"
-    libraryOnly,  // the library line alone: nothing is sent
-    wrongBreak,   // the second line is not the break line
-    commands,     // the break line, then the command lines (none, maybe)
+    libraryOnly,     // the library line alone: nothing is sent
+    wrongBreak,      // the second line is not the break line
+    commands,        // the break line, then the command lines (none, maybe)
 };
 
 struct ScriptStart {
     ScriptShape shape;
-    char* libraryLine;  // null for noLine
-    char* breakLine;    // the second line as written; null when there is none
+    char* libraryLine;              // null for noLine
+    char* breakLine;                // the second line as written; null when there is none
     NumberedScriptCursor commands;  // at the line after the break line
     ScriptTextNotes notes;          // taken before the text was cut
 };

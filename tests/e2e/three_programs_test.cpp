@@ -117,8 +117,9 @@ struct ConsoleRuns {
 // kalvos-run on the script, and the checker's script test on the plug-in with it.
 ConsoleRuns RunConsolePrograms(const std::string& folder, const std::string& plugin, const std::string& script)
 {
-    return {RunProgram(folder, "kalvos-run.exe", "\"" + script + "\""),
-            RunProgram(folder, "kalvos-check.exe", "--run --trace --filter script \"" + plugin + "\" \"" + script + "\"")};
+    return {
+        RunProgram(folder, "kalvos-run.exe", "\"" + script + "\""),
+        RunProgram(folder, "kalvos-check.exe", "--run --trace --filter script \"" + plugin + "\" \"" + script + "\"")};
 }
 
 // The runner's replies are the host's; the checker's script test runs the
@@ -184,7 +185,7 @@ struct ScriptCase {
     const char* name;
     std::string afterLibrary;  // the script after its library line
     bool usable;
-    const char* said;  // what each program says of a script it refuses
+    const char* said;                    // what each program says of a script it refuses
     const char* libraryEnding = ".dll";  // of the library line, after the plug-in's name
 };
 
