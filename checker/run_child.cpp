@@ -130,8 +130,9 @@ TestResult RunInChild(const std::string& test, const ValidatorOptions& options)
     }
     char limit[32];
     std::snprintf(limit, sizeof limit, "%g", options.memoryLimit);
-    std::string command = QuoteCommandLineArgument(OwnPath()) + " --run-child " + test + (options.trace ? " --trace" : "")
-                          + " --memory-limit " + limit + " " + QuoteCommandLineArgument(options.plugin);
+    std::string command = QuoteCommandLineArgument(OwnPath()) + " --run-child " + test
+                          + (options.trace ? " --trace" : "") + " --memory-limit " + limit + " "
+                          + QuoteCommandLineArgument(options.plugin);
     if (!options.script.empty())
         command += " " + QuoteCommandLineArgument(options.script);
     STARTUPINFOA startup = {};

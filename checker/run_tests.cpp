@@ -19,6 +19,7 @@
 #include "host/base/pe_image.h"
 #include "host/base/resource_text.h"
 #include "host/base/session_log.h"
+#include "host/base/text_helpers.h"
 #include "host/base/text_size.h"
 #include "host/plugin/crash_report.h"
 #include "host/plugin/load_failure.h"
