@@ -17,6 +17,7 @@
 #include "checker/run_replies.h"
 #include "checker/run_trace.h"
 #include "host/base/pe_image.h"
+#include "host/base/program_files.h"
 #include "host/base/resource_text.h"
 #include "host/base/session_log.h"
 #include "host/base/text_helpers.h"
@@ -118,10 +119,9 @@ struct RuntimeCost {
 
 std::string OwnFolder()
 {
-    char path[MAX_PATH] = "";
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder = path;
-    return folder.substr(0, folder.find_last_of("\\/") + 1);
+    char folder[kTextSize];
+    ProgramFilePath(folder, "");
+    return folder;
 }
 
 constexpr int kReferenceCycles = 20;

@@ -23,7 +23,7 @@ LONG WINAPI ReportRunFault(EXCEPTION_POINTERS* pointers)
         TerminateProcess(GetCurrentProcess(), runExitFaulted);
     const FaultRecord fault = FaultOf(*pointers->ExceptionRecord);
     std::string text;
-    if (IsPluginThreadFault(pointers) || InModule(PluginModule(), fault.address)) {
+    if (IsPluginThreadFault(PluginModule(), pointers) || InModule(PluginModule(), fault.address)) {
         // The user's file, not the copy that was mapped for it.
         const char* path = SessionPluginPath();
         const char* name = strrchr(path, '\\');

@@ -181,6 +181,11 @@ std::string DescribeException(const FaultRecord& fault)
     return ComposeExceptionLines(LoadFaultFormats(), FactsOf("", "", nullptr, fault));
 }
 
+std::string DescribeThreadFault(const char* dll, const FaultRecord& fault)
+{
+    return FormatResText(IDS_FAULT_THREAD_PLACE, dll) + "\r\n" + DescribeException(fault);
+}
+
 std::vector<std::string> SessionLines() { return KeptSessionLines(sessionLines); }
 
 bool ReserveSessionLines(std::size_t bytes) { return ReserveSessionRoom(&sessionLines, bytes); }

@@ -40,6 +40,8 @@ std::string DescribeFault(const char* dll, const char* entry, const char* comman
 std::string DescribeWayOut(const FaultRecord& fault, const std::vector<std::string>& runtimeLines);
 // The exception's lines alone, for a fault outside any plug-in call.
 std::string DescribeException(const FaultRecord& fault);
+// "The plug-in x.dll faulted on a thread of its own." and the exception's lines.
+std::string DescribeThreadFault(const char* dll, const FaultRecord& fault);
 // Every line sent to the plug-in loaded last, in order: the session that
 // Save Commands as Script replays.
 std::vector<std::string> SessionLines();

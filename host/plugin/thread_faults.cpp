@@ -1,10 +1,5 @@
 #include "host/plugin/thread_faults.h"
 
-#include "host/base/resource_text.h"
-#include "host/plugin/fault_text.h"
-#include "host/plugin/plugin_host.h"
-#include "host/resources/resource.h"
-
 namespace {
 
 DWORD callingThread;
@@ -38,18 +33,17 @@ bool InModule(HMODULE module, DWORD address)
 
 void NotePluginCallingThread() { callingThread = GetCurrentThreadId(); }
 
-bool IsPluginThreadFault(const EXCEPTION_POINTERS* pointers)
+bool IsPluginThreadFault(HMODULE module, const EXCEPTION_POINTERS* pointers)
 {
-    HMODULE module = PluginModule();
     if (module == nullptr || GetCurrentThreadId() == callingThread)
         return false;
     const DWORD address = reinterpret_cast<DWORD>(pointers->ExceptionRecord->ExceptionAddress);
     return InModule(module, address) || InModule(module, ThreadStartAddress());
 }
 
-bool NotePluginThreadFault(const EXCEPTION_POINTERS* pointers)
+bool NotePluginThreadFault(HMODULE plugin, const EXCEPTION_POINTERS* pointers)
 {
-    if (!IsPluginThreadFault(pointers))
+    if (!IsPluginThreadFault(plugin, pointers))
         return false;
     if (InterlockedCompareExchange(&keptState, 1, 0) != 0)
         return true;  // the first one is reported; this thread ends all the same
@@ -67,9 +61,4 @@ bool TakePluginThreadFault(FaultRecord* fault)
     *fault = kept;
     InterlockedExchange(&keptState, 0);
     return true;
-}
-
-std::string DescribeThreadFault(const char* dll, const FaultRecord& fault)
-{
-    return FormatResText(IDS_FAULT_THREAD_PLACE, dll) + "\r\n" + DescribeException(fault);
 }

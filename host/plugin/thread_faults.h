@@ -15,18 +15,15 @@ bool InModule(HMODULE module, DWORD address);
 // At each load, on the thread that calls the plug-in.
 void NotePluginCallingThread();
 
-// On the faulting thread: whether it is the loaded plug-in's (a thread other
-// than the one that calls it, whose start address or fault address lies in
-// its module).
-bool IsPluginThreadFault(const EXCEPTION_POINTERS* pointers);
+// On the faulting thread: whether it is the loaded plug-in's, whose module is
+// given (a thread other than the one that calls it, whose start address or
+// fault address lies in that module).
+bool IsPluginThreadFault(HMODULE plugin, const EXCEPTION_POINTERS* pointers);
 
 // The same, and then the first such fault is kept for the host's thread.
 // Little stack: it may run after a stack overflow.
-bool NotePluginThreadFault(const EXCEPTION_POINTERS* pointers);
+bool NotePluginThreadFault(HMODULE plugin, const EXCEPTION_POINTERS* pointers);
 
 // On the host's thread: the fault kept and not yet reported; false when none.
 bool TakePluginThreadFault(FaultRecord* fault);
 bool PluginThreadFaultPending();
-
-// "The plug-in x.dll faulted on a thread of its own." and the exception's lines.
-std::string DescribeThreadFault(const char* dll, const FaultRecord& fault);

@@ -67,7 +67,7 @@ std::string DumpPathBeside(const std::string& report)
 LONG WINAPI ReportHostFault(EXCEPTION_POINTERS* pointers)
 {
     // A thread of the plug-in's own: it ends, and the main window reports it.
-    if (NotePluginThreadFault(pointers)) {
+    if (NotePluginThreadFault(PluginModule(), pointers)) {
         PostMessageA(mainWindow, WM_PLUGIN_THREAD_FAULT, 0, 0);
         ExitThread(pointers->ExceptionRecord->ExceptionCode);
     }
