@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "host/services/kept_image.h"
 #include "host/services/opengl_view.h"
 #include "host/services/output_area.h"
 
@@ -31,6 +32,19 @@ void SelectChannelObjects(CanvasBitmap* canvas)
     }
 }
 
+// Where the display takes 32-bit pixels, a canvas is a bottom-up image of that
+// format in memory: OpenGL draws into it upright where a compatible bitmap
+// would get its rows turned over, and the painter reads its pixels in place.
+HBITMAP MakeCanvasBitmap(HDC windowDc, int width, int height)
+{
+    if (GetDeviceCaps(windowDc, BITSPIXEL) * GetDeviceCaps(windowDc, PLANES) != 32)
+        return CreateCompatibleBitmap(windowDc, width, height);
+    BITMAPINFO info = TopDownImage(width, height);
+    info.bmiHeader.biHeight = height;
+    void* bits = nullptr;
+    return CreateDIBSection(windowDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+}
+
 }  // namespace
 
 CanvasBitmap* KALVOS_CALL CreateCanvasBitmap(int width, int height)
@@ -45,7 +59,7 @@ CanvasBitmap* KALVOS_CALL CreateCanvasBitmap(int width, int height)
     HWND output = GetOutputWindow();
     HDC windowDc = GetDC(output);
     canvas->dc = CreateCompatibleDC(windowDc);
-    canvas->bitmap = CreateCompatibleBitmap(windowDc, width, height);
+    canvas->bitmap = MakeCanvasBitmap(windowDc, width, height);
     ReleaseDC(output, windowDc);
 
     if (canvas->dc != nullptr && canvas->bitmap != nullptr) {
@@ -139,4 +153,23 @@ void ClearSelectionChannels()
 {
     for (SelectionChannel& channel : selectionChannels)
         channel = SelectionChannel{};
+}
+
+bool CanvasRowsInPlace(const CanvasBitmap* canvas, CanvasRows* rows)
+{
+    // What the canvas's dc holds is what a blit from it would read.
+    HGDIOBJ bitmap = GetCurrentObject(canvas->dc, OBJ_BITMAP);
+    DIBSECTION image = {};
+    if (bitmap == nullptr || GetObject(bitmap, sizeof image, &image) != static_cast<int>(sizeof image))
+        return false;
+    const BITMAP& b = image.dsBm;
+    if (b.bmBits == nullptr || b.bmBitsPixel != 32 || b.bmWidth < canvas->width || b.bmHeight < canvas->height)
+        return false;
+    auto* first = static_cast<std::uint32_t*>(b.bmBits);
+    const std::ptrdiff_t stride = b.bmWidthBytes / 4;
+    if (image.dsBmih.biHeight > 0)
+        *rows = {first + (b.bmHeight - 1) * stride, -stride};
+    else
+        *rows = {first, stride};
+    return true;
 }

@@ -4,6 +4,9 @@
 #pragma once
 #include <windows.h>
 
+#include <cstddef>
+#include <cstdint>
+
 #include "sdk/kalvos_plugin.h"
 
 // A table object selected through a channel, and what it displaced in the
@@ -32,3 +35,15 @@ CanvasBitmap* KALVOS_CALL GetRightEyeCanvas();                        // slot 14
 // them, and the channels return to empty.
 void ForgetCanvases();
 void ClearSelectionChannels();
+
+// A canvas's pixels where they lie in memory: row y (top-down) starts at
+// top + y * stride, four bytes a pixel.
+struct CanvasRows {
+    std::uint32_t* top;
+    std::ptrdiff_t stride;
+};
+
+// True, with its rows, when what the canvas's dc holds is a 32-bit image in
+// memory of at least the canvas's size; its drawing must be flushed (GdiFlush)
+// before the rows are read.
+bool CanvasRowsInPlace(const CanvasBitmap* canvas, CanvasRows* rows);

@@ -60,10 +60,11 @@ bool LoadOpenGL()
 }
 
 // Where OpenGL draws for a canvas: into the canvas itself where the platform
-// hands memory bitmaps OpenGL's rows as drawn; else (Wine turns them over in
-// a compatible bitmap, the kind a canvas is) into a kept bottom-up image,
-// which it fills upright, copied into the canvas once an eye is drawn. Found
-// once: it does not change while the program runs.
+// hands compatible bitmaps OpenGL's rows as drawn; else (Wine turns them over
+// there, and in top-down images) into the canvas where it is a bottom-up
+// image, which it fills upright, and into a kept bottom-up image, copied into
+// the canvas once an eye is drawn, for a canvas of another kind. Found once:
+// it does not change while the program runs.
 enum class RenderTarget { unknown, canvas, bottomUpImage };
 
 RenderTarget renderTarget = RenderTarget::unknown;
@@ -142,7 +143,8 @@ RenderTarget FindRenderTarget(HDC like)
 // own when the image cannot be had.
 HDC RenderDcFor(const CanvasBitmap* target)
 {
-    if (renderTarget != RenderTarget::bottomUpImage)
+    CanvasRows rows = {};
+    if (renderTarget != RenderTarget::bottomUpImage || (CanvasRowsInPlace(target, &rows) && rows.stride < 0))
         return target->dc;
     const bool fits = eyeImage.dc != nullptr && eyeImage.width == target->width && eyeImage.height == target->height;
     if (!fits) {

@@ -1,6 +1,8 @@
 #include "host/services/output_area.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "host/base/front_end.h"
 #include "host/services/anaglyph.h"
@@ -33,6 +35,37 @@ int BandRows(int width)
     return rows < 16 ? 16 : rows;
 }
 
+// Where the eyes' pixels come from for one band: the canvases' own rows in
+// memory, or copies of them in the kept images.
+struct EyeRows {
+    CanvasRows left;
+    CanvasRows right;
+    bool leftInPlace;
+    bool rightInPlace;
+};
+
+EyeRows FindEyeRows(const CanvasBitmap* canvas, const CanvasBitmap* rightEye)
+{
+    EyeRows rows = {};
+    rows.leftInPlace = CanvasRowsInPlace(canvas, &rows.left);
+    rows.rightInPlace = CanvasRowsInPlace(rightEye, &rows.right);
+    if (rows.leftInPlace || rows.rightInPlace)
+        GdiFlush();  // drawing still queued for the canvases reaches their pixels
+    return rows;
+}
+
+// Rows rows of the left eye's part from (x, y) into the kept image's first rows.
+bool FetchLeftBand(const EyeRows& rows, const CanvasBitmap* canvas, int x, int y, int w, int count)
+{
+    const KeptImage& left = paintBuffers.left;
+    if (!rows.leftInPlace)
+        return BitBlt(left.dc, 0, 0, w, count, canvas->dc, x, y, SRCCOPY) != 0;
+    for (int row = 0; row < count; ++row)
+        std::memcpy(left.bits + static_cast<std::ptrdiff_t>(row) * left.width,
+                    rows.left.top + (y + row) * rows.left.stride + x, static_cast<size_t>(w) * 4);
+    return true;
+}
+
 // Composes the part of the canvas at the same place in dc; false when it
 // could not be done, with the part maybe painted in part. Only the part's
 // columns and rows of both eyes are read.
@@ -44,25 +77,35 @@ bool ComposePart(HDC dc, const CanvasBitmap* canvas, const CanvasBitmap* rightEy
     // The right eye's pixels under the part: the composition covers these.
     const int rightWidth = Clamp(static_cast<long long>(rightEye->width) - part.left, w);
     const int rightHeight = Clamp(static_cast<long long>(rightEye->height) - part.top, h);
+    const EyeRows rows = FindEyeRows(canvas, rightEye);
+    const bool rightCopied = rightWidth > 0 && rightHeight > 0 && !rows.rightInPlace;
     if (!ReserveKeptImage(paintBuffers.left, w, band)
-        || (rightWidth > 0 && rightHeight > 0 && !ReserveKeptImage(paintBuffers.right, rightWidth, band)))
+        || (rightCopied && !ReserveKeptImage(paintBuffers.right, rightWidth, band)))
         return false;
     const KeptImage& left = paintBuffers.left;
     const KeptImage& right = paintBuffers.right;
     for (int top = 0; top < h; top += band) {
-        const int rows = h - top < band ? h - top : band;
+        const int count = h - top < band ? h - top : band;
         const int x = part.left, y = part.top + top;
         // The right eye's rows of this band; none below its last row.
-        const int rightRows = rightWidth > 0 ? Clamp(static_cast<long long>(rightHeight) - top, rows) : 0;
-        if (!BitBlt(left.dc, 0, 0, w, rows, canvas->dc, x, y, SRCCOPY))
+        const int rightRows = rightWidth > 0 ? Clamp(static_cast<long long>(rightHeight) - top, count) : 0;
+        if (!FetchLeftBand(rows, canvas, x, y, w, count))
             return false;
-        if (rightRows > 0 && !BitBlt(right.dc, 0, 0, rightWidth, rightRows, rightEye->dc, x, y, SRCCOPY))
-            return false;
+        const std::uint32_t* rightPixels = nullptr;
+        std::ptrdiff_t rightStride = right.width;
+        if (rightRows > 0 && rows.rightInPlace) {
+            rightPixels = rows.right.top + y * rows.right.stride + x;
+            rightStride = rows.right.stride;
+        } else if (rightRows > 0) {
+            if (!BitBlt(right.dc, 0, 0, rightWidth, rightRows, rightEye->dc, x, y, SRCCOPY))
+                return false;
+            rightPixels = right.bits;
+        }
         GdiFlush();  // the blits have reached the pixels before they are read
-        const AnaglyphImages images = {left.bits,   left.width, w,         rows, rightRows > 0 ? right.bits : nullptr,
-                                       right.width, rightWidth, rightRows, 0,    0};
+        const AnaglyphImages images = {left.bits,   left.width,  w, count, rightPixels,
+                                       rightStride, rightWidth, rightRows, 0, 0};
         ComposeAnaglyphImages(images, eyeColors.left, eyeColors.right);
-        if (!BitBlt(dc, x, y, w, rows, left.dc, 0, 0, SRCCOPY))
+        if (!BitBlt(dc, x, y, w, count, left.dc, 0, 0, SRCCOPY))
             return false;
     }
     return true;

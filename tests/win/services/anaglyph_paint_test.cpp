@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <vector>
 
 #include "host/services/anaglyph.h"
 #include "tests/unit/anaglyph_kernel_cases.h"
@@ -67,6 +68,25 @@ const PaintCase paintCases[] = {
     {"wider part after a taller one", {300, 8}, {310, 9}, {320, 10}, {0, 0, 320, 10}, {0, 0, 320, 10}},
 };
 
+// Each eye's canvas is read in place or through a copy, by its kind.
+struct KindsAndCase {
+    CanvasKind left;
+    CanvasKind right;
+    PaintCase paint;
+};
+
+// Every case on canvases of each kind, and on a left eye of each kind over a
+// right eye of the other.
+std::vector<KindsAndCase> KindsAndCases()
+{
+    std::vector<KindsAndCase> all;
+    for (CanvasKind left : {CanvasKind::asMade, CanvasKind::compatibleBitmap})
+        for (CanvasKind right : {CanvasKind::asMade, CanvasKind::compatibleBitmap})
+            for (const PaintCase& c : paintCases)
+                all.push_back({left, right, c});
+    return all;
+}
+
 }  // namespace
 
 using AnaglyphPainter = ServiceSession;
@@ -74,11 +94,15 @@ using AnaglyphPainter = ServiceSession;
 TEST_F(AnaglyphPainter, EveryShapeOfCanvasesClipAndItemShowsThePixelRule)
 {
     LoadFixturePlugin();
-    for (const PaintCase& c : paintCases) {
+    for (const auto& [leftKind, rightKind, c] : KindsAndCases()) {
+        SCOPED_TRACE(testing::Message() << "left eye: " << CanvasKindName(leftKind)
+                                        << ", right eye: " << CanvasKindName(rightKind));
         CanvasBitmap* left = PatternCanvas(c.left.cx, c.left.cy, 31);
         CanvasBitmap* right = c.right.cx > 0 ? PatternCanvas(c.right.cx, c.right.cy, 32) : nullptr;
         ASSERT_NE(left, nullptr) << c.name;
         ASSERT_TRUE(c.right.cx == 0 || right != nullptr) << c.name;
+        MakeCanvasKind(left, leftKind);
+        MakeCanvasKind(right, rightKind);
         host.SelectCanvas(left, 0);
         host.SelectRightEyeCanvas(right);
         const Pixels leftPixels = ReadCanvas(left);
@@ -98,38 +122,48 @@ TEST_F(AnaglyphPainter, EveryShapeOfCanvasesClipAndItemShowsThePixelRule)
     }
 }
 
-// The painter's buffers live from paint to paint and go at unload.
+// The painter's buffers live from paint to paint and go at unload: one image
+// for the composed band, and one for the right eye's pixels when they cannot
+// be read in place.
 TEST_F(AnaglyphPainter, KeptBuffersAreMadeOnceAndFreedAtUnload)
 {
-    CanvasBitmap* left = PatternCanvas(50, 40, 41);
-    CanvasBitmap* right = PatternCanvas(50, 40, 42);
-    ASSERT_NE(left, nullptr);
-    ASSERT_NE(right, nullptr);
-    const auto paintAfterLoad = [&] {
-        LoadFixturePlugin();
-        host.SelectCanvas(left, 0);
-        host.SelectRightEyeCanvas(right);
-        PaintOffScreen({50, 40}, {0, 0, 50, 40}, nullptr);
+    struct Case {
+        CanvasKind rightKind;
+        int images;
     };
-    paintAfterLoad();
-    const double kept = CountResources().gdiObjects;
-    for (int i = 0; i < 20; ++i)
-        PaintOffScreen({50, 40}, {0, 0, 50, 40}, nullptr);
-    EXPECT_EQ(CountResources().gdiObjects, kept) << "later paints of the same size make no new buffers";
-    ASSERT_TRUE(UnloadPlugin());
-
-    // Each unload frees two images with their drawing contexts. Wine makes an
-    // object of its own now and then, so the count is taken over cycles.
-    double freed = 0;
-    for (int cycle = 0; cycle < 10; ++cycle) {
+    for (const Case& c : {Case{CanvasKind::asMade, 1}, Case{CanvasKind::compatibleBitmap, 2}}) {
+        SCOPED_TRACE(CanvasKindName(c.rightKind));
+        CanvasBitmap* left = PatternCanvas(50, 40, 41);
+        CanvasBitmap* right = PatternCanvas(50, 40, 42);
+        ASSERT_NE(left, nullptr);
+        ASSERT_NE(right, nullptr);
+        MakeCanvasKind(right, c.rightKind);
+        const auto paintAfterLoad = [&] {
+            LoadFixturePlugin();
+            host.SelectCanvas(left, 0);
+            host.SelectRightEyeCanvas(right);
+            PaintOffScreen({50, 40}, {0, 0, 50, 40}, nullptr);
+        };
         paintAfterLoad();
-        const double loaded = CountResources().gdiObjects;
+        const double kept = CountResources().gdiObjects;
+        for (int i = 0; i < 20; ++i)
+            PaintOffScreen({50, 40}, {0, 0, 50, 40}, nullptr);
+        EXPECT_EQ(CountResources().gdiObjects, kept) << "later paints of the same size make no new buffers";
         ASSERT_TRUE(UnloadPlugin());
-        freed += loaded - CountResources().gdiObjects;
+
+        // Each unload frees the images with their drawing contexts. Wine makes
+        // an object of its own now and then, so the count is taken over cycles.
+        double freed = 0;
+        for (int cycle = 0; cycle < 10; ++cycle) {
+            paintAfterLoad();
+            const double loaded = CountResources().gdiObjects;
+            ASSERT_TRUE(UnloadPlugin());
+            freed += loaded - CountResources().gdiObjects;
+        }
+        EXPECT_GE(freed, 10 * 2 * c.images - 5) << "unload frees the buffers";
+        host.DeleteCanvasBitmap(right);
+        host.DeleteCanvasBitmap(left);
     }
-    EXPECT_GE(freed, 10 * 4 - 5) << "unload frees the buffers";
-    host.DeleteCanvasBitmap(right);
-    host.DeleteCanvasBitmap(left);
 }
 
 // The painter once sized its right-eye buffer by the right canvas's width

@@ -7,7 +7,9 @@
 
 #include <vector>
 
+#include "host/services/anaglyph.h"
 #include "host/services/opengl_view.h"
+#include "host/services/picture.h"
 #include "tests/win/services/service_session.h"
 #include "tests/win/support/leak_check.h"
 
@@ -75,12 +77,18 @@ protected:
         }
     }
 
-    void TearDown() override
+    void DropCanvases()
     {
         host.SelectRightEyeCanvas(nullptr);
         host.SelectCanvas(nullptr, 0);
         host.DeleteCanvasBitmap(left);
         host.DeleteCanvasBitmap(right);
+        left = right = nullptr;
+    }
+
+    void TearDown() override
+    {
+        DropCanvases();
         ServiceSession::TearDown();
     }
 };
@@ -321,6 +329,80 @@ TEST_F(OpenGLView, EyesOfTwoSizesAreEachDrawnUpright)
         EXPECT_EQ(LitRows(ReadCanvas(left), 29), Span(15, 29));
         EXPECT_EQ(LitRows(ReadCanvas(right), 19), Span(5, 19)) << "OpenGL's rows counted from this canvas's bottom";
         EXPECT_EQ(LitColumns(ReadCanvas(right), 10), (std::vector<int>{19, 20}));
+    }
+}
+
+const CanvasKind canvasKinds[] = {CanvasKind::asMade, CanvasKind::compatibleBitmap};
+
+// After each two-eye view, and GDI drawing into both canvases after it, the
+// canvases hold both, and the screen, a saved picture and a copy of the
+// canvas show what the canvases hold: the anaglyph of the latest frame.
+TEST_F(OpenGLView, ScreenPictureAndCopyShowTheViewAndTheDrawingAfterIt)
+{
+    LoadFixturePlugin();
+    for (CanvasKind kind : canvasKinds) {
+        SCOPED_TRACE(CanvasKindName(kind));
+        MakeCanvases(true);
+        MakeCanvasKind(left, kind);
+        MakeCanvasKind(right, kind);
+        HBRUSH green = CreateSolidBrush(RGB(10, 200, 30));
+        HBRUSH violet = CreateSolidBrush(RGB(150, 20, 240));
+        for (int frame = 0; frame < 3; ++frame) {
+            SCOPED_TRACE(testing::Message() << "frame " << frame);
+            ViewSpec view = WholeView(host, 10, 1, 40, 30, 1, 10);
+            ASSERT_EQ(host.BeginView(&view, 1, 2.0), 1);
+            ClearBlack();
+            WhiteQuad(-1 + 4 * frame, -15, 1 + 4 * frame, 15, -5);
+            host.EndView();
+            const RECT labels[] = {{2 + frame, 3, 12, 9}, {25, 12, 33 + frame, 18}};
+            FillRect(left->dc, &labels[0], green);
+            FillRect(right->dc, &labels[1], violet);
+
+            const Pixels leftPixels = ReadCanvas(left);
+            const Pixels rightPixels = ReadCanvas(right);
+            EXPECT_EQ(LitColumns(leftPixels, 25), (std::vector<int>{29 + 4 * frame, 30 + 4 * frame}));
+            EXPECT_EQ(LitColumns(rightPixels, 25), (std::vector<int>{19 + 4 * frame, 20 + 4 * frame}));
+            EXPECT_EQ(leftPixels.At(5, 5), 0x000AC81Eu) << "GDI drawing after the view";
+            EXPECT_EQ(rightPixels.At(30, 15), 0x009614F0u);
+
+            const Pixels screen = ReadOutputFromScreen();
+            std::vector<std::uint32_t> picture(40 * 30);
+            ASSERT_TRUE(ReadShownPictureRows(0, 30, picture.data()));
+            CanvasBitmap* copy = host.DuplicateCanvas(1);
+            ASSERT_NE(copy, nullptr);
+            EXPECT_EQ(ReadCanvas(copy).bgrx, leftPixels.bgrx);
+            host.DeleteCanvasBitmap(copy);
+            for (int y = 0; y < 30; ++y) {
+                for (int x = 0; x < 40; ++x) {
+                    const std::uint32_t composed =
+                        TintPixel(leftPixels.At(x, y), 0x000000FF) | TintPixel(rightPixels.At(x, y), 0x00FFFF00);
+                    ASSERT_EQ(screen.At(x, y), composed) << "screen at " << x << "," << y;
+                    ASSERT_EQ(picture[y * 40 + x] & 0x00FFFFFF, composed) << "picture at " << x << "," << y;
+                }
+            }
+        }
+        DeleteObject(green);
+        DeleteObject(violet);
+        DropCanvases();
+    }
+}
+
+// What a plug-in sees of a canvas through GetObject: a bitmap of its size in
+// the display's 32-bit format.
+TEST_F(OpenGLView, CanvasBitmapsHaveTheirSizeInTheDisplaysFormat)
+{
+    MakeCanvases(true);
+    HDC screen = GetDC(nullptr);
+    const int displayBits = GetDeviceCaps(screen, BITSPIXEL);
+    ReleaseDC(nullptr, screen);
+    for (CanvasBitmap* canvas : {left, right}) {
+        BITMAP description = {};
+        ASSERT_EQ(GetObject(canvas->bitmap, sizeof description, &description), static_cast<int>(sizeof description));
+        EXPECT_EQ(description.bmWidth, 40);
+        EXPECT_EQ(description.bmHeight, 30);
+        EXPECT_EQ(description.bmPlanes, 1);
+        EXPECT_EQ(description.bmBitsPixel, displayBits);
+        EXPECT_EQ(GetCurrentObject(canvas->dc, OBJ_BITMAP), canvas->bitmap);
     }
 }
 

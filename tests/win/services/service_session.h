@@ -83,6 +83,33 @@ inline void WriteCanvas(CanvasBitmap* canvas, const std::vector<std::uint32_t>& 
                       DIB_RGB_COLORS);
 }
 
+// How a canvas's pixels are kept: as the host made it, or in a compatible
+// bitmap a plug-in selected into its dc instead (the kind a display of
+// another depth gets), whose pixels cannot be read in place.
+enum class CanvasKind { asMade, compatibleBitmap };
+
+inline const char* CanvasKindName(CanvasKind kind)
+{
+    return kind == CanvasKind::asMade ? "canvas as made" : "canvas holding a compatible bitmap";
+}
+
+// Gives the canvas the kind, keeping its pixels.
+inline void MakeCanvasKind(CanvasBitmap* canvas, CanvasKind kind)
+{
+    if (canvas == nullptr || kind == CanvasKind::asMade)
+        return;
+    HDC screen = GetDC(nullptr);
+    HBITMAP compatible = CreateCompatibleBitmap(screen, canvas->width, canvas->height);
+    ReleaseDC(nullptr, screen);
+    HDC copyDc = CreateCompatibleDC(canvas->dc);
+    HGDIOBJ previous = SelectObject(copyDc, compatible);
+    BitBlt(copyDc, 0, 0, canvas->width, canvas->height, canvas->dc, 0, 0, SRCCOPY);
+    SelectObject(copyDc, previous);
+    DeleteDC(copyDc);
+    DeleteObject(SelectObject(canvas->dc, compatible));
+    canvas->bitmap = compatible;
+}
+
 // A canvas full of varied colours, so that a wrong row or column shows.
 inline std::vector<std::uint32_t> PatternPixels(int width, int height, std::uint32_t seed)
 {
