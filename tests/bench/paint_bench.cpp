@@ -242,7 +242,14 @@ int main(int argc, char** argv)
         return 1;
     FillPattern(left->dc, kWidth, kHeight, 1);
     FillPattern(right->dc, kWidth, kHeight, 2);
-    bareSource = left->dc;
+    // The bare window's own compatible bitmap with the left eye's pixels,
+    // whatever kind of bitmap a canvas is.
+    HDC screen = GetDC(nullptr);
+    bareSource = CreateCompatibleDC(screen);
+    HBITMAP bareBitmap = CreateCompatibleBitmap(screen, kWidth, kHeight);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ barePrevious = SelectObject(bareSource, bareBitmap);
+    FillPattern(bareSource, kWidth, kHeight, 1);
     HWND bare = MakeBareWindow(output);
 
     std::printf("paint, %d x %d, %d repaints a figure; medians of %d side-by-side rounds [lowest, highest]\n", kWidth,
@@ -310,6 +317,9 @@ int main(int argc, char** argv)
 
     FreeBareGl(bareGl);
     DestroyWindow(bare);
+    SelectObject(bareSource, barePrevious);
+    DeleteDC(bareSource);
+    DeleteObject(bareBitmap);
     host.SelectRightEyeCanvas(nullptr);
     host.SelectCanvas(nullptr, 0);
     for (CanvasBitmap* canvas : {left, right, glLeft, glRight})
