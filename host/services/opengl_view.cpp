@@ -69,7 +69,8 @@ enum class RenderTarget { unknown, canvas, bottomUpImage };
 
 RenderTarget renderTarget = RenderTarget::unknown;
 
-// The bottom-up image each eye is drawn into, of the last canvas's size.
+// The bottom-up image an eye of a canvas of another kind is drawn into, of
+// the last such canvas's size.
 KeptImage eyeImage = {};
 
 bool ApplyPixelFormat(HDC dc, DWORD flags)
@@ -140,7 +141,7 @@ RenderTarget FindRenderTarget(HDC like)
 }
 
 // The drawing context OpenGL renders into for the target canvas; the canvas's
-// own when the image cannot be had.
+// own where it draws upright there, or when the image cannot be had.
 HDC RenderDcFor(const CanvasBitmap* target)
 {
     CanvasRows rows = {};
