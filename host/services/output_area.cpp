@@ -54,7 +54,7 @@ EyeRows FindEyeRows(const CanvasBitmap* canvas, const CanvasBitmap* rightEye)
     return rows;
 }
 
-// Rows rows of the left eye's part from (x, y) into the kept image's first rows.
+// The left eye's count rows of w pixels from (x, y) into the kept image's first rows.
 bool FetchLeftBand(const EyeRows& rows, const CanvasBitmap* canvas, int x, int y, int w, int count)
 {
     const KeptImage& left = paintBuffers.left;
@@ -64,6 +64,19 @@ bool FetchLeftBand(const EyeRows& rows, const CanvasBitmap* canvas, int x, int y
         std::memcpy(left.bits + static_cast<std::ptrdiff_t>(row) * left.width,
                     rows.left.top + (y + row) * rows.left.stride + x, static_cast<size_t>(w) * 4);
     return true;
+}
+
+// The right eye's count rows of w pixels from (x, y): where they lie, or
+// copied into the kept image.
+bool FetchRightBand(const EyeRows& rows, const CanvasBitmap* rightEye, int x, int y, int w, int count, CanvasRows* band)
+{
+    if (rows.rightInPlace) {
+        *band = {rows.right.top + y * rows.right.stride + x, rows.right.stride};
+        return true;
+    }
+    const KeptImage& right = paintBuffers.right;
+    *band = {right.bits, right.width};
+    return BitBlt(right.dc, 0, 0, w, count, rightEye->dc, x, y, SRCCOPY) != 0;
 }
 
 // Composes the part of the canvas at the same place in dc; false when it
@@ -77,13 +90,13 @@ bool ComposePart(HDC dc, const CanvasBitmap* canvas, const CanvasBitmap* rightEy
     // The right eye's pixels under the part: the composition covers these.
     const int rightWidth = Clamp(static_cast<long long>(rightEye->width) - part.left, w);
     const int rightHeight = Clamp(static_cast<long long>(rightEye->height) - part.top, h);
-    const EyeRows rows = FindEyeRows(canvas, rightEye);
+    // A part left of or above the canvas's first pixel is left to GDI's clipping.
+    const EyeRows rows = part.left >= 0 && part.top >= 0 ? FindEyeRows(canvas, rightEye) : EyeRows{};
     const bool rightCopied = rightWidth > 0 && rightHeight > 0 && !rows.rightInPlace;
     if (!ReserveKeptImage(paintBuffers.left, w, band)
         || (rightCopied && !ReserveKeptImage(paintBuffers.right, rightWidth, band)))
         return false;
     const KeptImage& left = paintBuffers.left;
-    const KeptImage& right = paintBuffers.right;
     for (int top = 0; top < h; top += band) {
         const int count = h - top < band ? h - top : band;
         const int x = part.left, y = part.top + top;
@@ -91,19 +104,12 @@ bool ComposePart(HDC dc, const CanvasBitmap* canvas, const CanvasBitmap* rightEy
         const int rightRows = rightWidth > 0 ? Clamp(static_cast<long long>(rightHeight) - top, count) : 0;
         if (!FetchLeftBand(rows, canvas, x, y, w, count))
             return false;
-        const std::uint32_t* rightPixels = nullptr;
-        std::ptrdiff_t rightStride = right.width;
-        if (rightRows > 0 && rows.rightInPlace) {
-            rightPixels = rows.right.top + y * rows.right.stride + x;
-            rightStride = rows.right.stride;
-        } else if (rightRows > 0) {
-            if (!BitBlt(right.dc, 0, 0, rightWidth, rightRows, rightEye->dc, x, y, SRCCOPY))
-                return false;
-            rightPixels = right.bits;
-        }
+        CanvasRows rightBand = {};
+        if (rightRows > 0 && !FetchRightBand(rows, rightEye, x, y, rightWidth, rightRows, &rightBand))
+            return false;
         GdiFlush();  // the blits have reached the pixels before they are read
-        const AnaglyphImages images = {left.bits,   left.width,  w, count, rightPixels,
-                                       rightStride, rightWidth, rightRows, 0, 0};
+        const AnaglyphImages images = {left.bits,        left.width, w,         count, rightBand.top,
+                                       rightBand.stride, rightWidth, rightRows, 0,     0};
         ComposeAnaglyphImages(images, eyeColors.left, eyeColors.right);
         if (!BitBlt(dc, x, y, w, count, left.dc, 0, 0, SRCCOPY))
             return false;
