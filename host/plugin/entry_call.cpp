@@ -56,6 +56,12 @@ bool CallPluginEntry(EntryCall* call, const WatchedCall& watched, FloatControl* 
 {
     call->bytesTaken = 0;
     BeginWatchedCall(&watched);
+    // Inside a scope a fault goes back to the scope, which ends the watched call.
+    if (CanCallScoped()) {
+        ScopedCall(RunEntry, call, own);
+        EndWatchedCall();
+        return true;
+    }
     const bool returned = GuardedCall(RunEntry, call, fault, own);
     EndWatchedCall();
     return returned;

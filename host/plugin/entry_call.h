@@ -21,6 +21,8 @@ struct EntryCall {
 };
 
 // False when it faulted or was abandoned as hung; then *fault says how.
+// Inside a guard scope (fault_guard.h) it returns only when the call
+// returned: a fault ends the scope, and the scope's caller ends the watch.
 bool CallPluginEntry(EntryCall* call, const WatchedCall& watched, FloatControl* own, FaultRecord* fault);
 
 // The lines that name an entry point that took bytes of the stack, with the fix.

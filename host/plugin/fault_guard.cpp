@@ -27,6 +27,7 @@ struct Guard {
     DWORD thread;
     DWORD callbackLow;   // a callback call: its code from here
     DWORD callbackHigh;  // to here, 0 for any other call
+    int level;           // its place among the guarded calls on the stack
 };
 
 // An i386 exception registration record; the dispatcher needs it on the stack.
@@ -45,7 +46,12 @@ constexpr int kMaxGuards = 64;
 // whole, and overwrites the guard's frame first, which tells that it did.
 constexpr DWORD kStackGap = 16384;
 
+// Room for each level's guard, and the guards of the calls on the stack: a
+// scope's guard stands among them only while one of its calls runs.
 Guard guards[kMaxGuards];
+Guard* active[kMaxGuards];
+Guard scopeGuard;
+bool scopeOpen;
 Guard* innermost;
 Guard* resuming;
 int depth;
@@ -159,8 +165,8 @@ extern "C" EXCEPTION_DISPOSITION __cdecl GuardFrameHandler(EXCEPTION_RECORD* rec
     for (int at = depth - 1; at >= 0 && at < kMaxGuards; --at) {
         // A callback call takes only what its backstop took: the rest stays
         // the platform's, as without the guard.
-        if (guards[at].frame == establisher && guards[at].callbackHigh == 0) {
-            RecoverAt(&guards[at], record, context, kFramesWhole);
+        if (active[at]->frame == establisher && active[at]->callbackHigh == 0) {
+            RecoverAt(active[at], record, context, kFramesWhole);
             return ExceptionContinueExecution;
         }
     }
@@ -282,6 +288,8 @@ __attribute__((noinline)) bool RunGuarded(void (*call)(void*), void* context, Fa
     // Set field by field: clearing the whole record, its jump buffer too, was
     // a good part of the guard's cost at every line of a script.
     Guard* guard = &guards[depth];
+    active[depth] = guard;
+    guard->level = depth;
     guard->fault = fault;
     guard->seen = seen;
     // Only the loader's observer asks which thread a guard is on.
@@ -316,19 +324,94 @@ __attribute__((noinline)) bool RunGuarded(void (*call)(void*), void* context, Fa
         // the record in the host's memory is not. The calls inside this one
         // that the fault cut off are over too.
         guard = resuming;
-        depth = static_cast<int>(guard - guards) + 1;
+        depth = guard->level + 1;
         RestoreFloatControl(guard);
         if (guard->fault->code == EXCEPTION_STACK_OVERFLOW)
             _resetstkoflw();
     }
     --depth;
-    innermost = depth > 0 ? &guards[depth - 1] : nullptr;
+    innermost = depth > 0 ? active[depth - 1] : nullptr;
     if (guard->observer != nullptr)
         RemoveVectoredExceptionHandler(guard->observer);
     return returned;
 }
 
+// Back at a scope's recovery point: the calls its fault cut off are over.
+void LeaveFaultedScope(Guard* guard)
+{
+    depth = guard->level;
+    innermost = depth > 0 ? active[depth - 1] : nullptr;
+    RestoreFloatControl(guard);
+    if (guard->fault->code == EXCEPTION_STACK_OVERFLOW)
+        _resetstkoflw();
+}
+
 }  // namespace
+
+bool GuardedScope(void (*body)(void* context), void* context, FaultRecord* fault)
+{
+    ClearFault(fault);
+    if (scopeOpen || depth >= kMaxGuards) {
+        body(context);
+        return true;
+    }
+    if (backstop == nullptr)
+        backstop = AddVectoredExceptionHandler(1, Backstop);
+    Guard* guard = &scopeGuard;
+    guard->level = depth;
+    guard->fault = fault;
+    guard->seen = nullptr;
+    guard->observer = nullptr;
+    guard->thread = 0;
+    guard->callbackLow = 0;
+    guard->callbackHigh = 0;
+    SaveFloatControl(guard);
+    // The body's frames, and the calls' below them, lie below the gap.
+    char* gap = static_cast<char*>(__builtin_alloca(kStackGap));
+    guard->frame = gap;
+    guard->chainHead = ChainHead();
+    guard->resumeStack = ((reinterpret_cast<DWORD>(gap) + kStackGap - 64) & ~15u) - 4;
+    bool returned = false;
+    scopeOpen = true;
+    if (__builtin_setjmp(guard->jump) == 0) {
+        body(context);
+        returned = true;
+    } else {
+        LeaveFaultedScope(resuming);
+    }
+    scopeOpen = false;
+    return returned;
+}
+
+bool CanCallScoped() { return scopeOpen && depth == scopeGuard.level; }
+
+// A guarded call without a recovery point or saves of its own: its frame
+// stands just above the call, as a guarded call's does, and a fault goes
+// back to the scope's recovery point.
+__attribute__((noinline)) void ScopedCall(void (*call)(void* context), void* context, FloatControl* own)
+{
+    Guard* guard = &scopeGuard;
+    GuardFrame frame;
+    frame.next = static_cast<GuardFrame*>(ChainHead());
+    frame.handler = reinterpret_cast<void*>(&GuardFrameHandler);
+    guard->chainHead = frame.next;
+    guard->frame = &frame;
+    active[depth] = guard;
+    innermost = guard;
+    ++depth;
+    SetChainHead(&frame);
+    SetPluginFloat(guard, own);
+    call(context);
+    SetChainHead(guard->chainHead);
+    RestoreHostFloat(guard, own);
+    --depth;
+    innermost = depth > 0 ? active[depth - 1] : nullptr;
+    if (!FrameWhole(guard)) {
+        NoteOverwrittenStack(guard->fault);
+        resuming = guard;
+        ResumeAtGuard();
+    }
+}
 
 bool IsContainedFault(DWORD code) { return FaultNameId(code) != 0 || IsWayOutCode(code); }
 

@@ -92,6 +92,22 @@ bool GuardedLoaderCall(void (*call)(void* context), void* context, FaultRecord* 
 bool GuardedCallbackCall(void (*call)(void* context), void* context, FaultRecord* fault, DWORD codeLow,
                          DWORD codeHigh);
 
+// One guard around a run of calls into a plug-in of which a fault ends them
+// all, a script's lines: its recovery point and the host's float words are
+// set once, and each call inside costs little more than the call. body runs
+// under it and makes each call through ScopedCall. True when body returned;
+// false when a call faulted, was abandoned or overwrote the stack above it,
+// and then *fault says how and whatever body had under way was cut off. A
+// scope inside another runs body as it is, each call guarded on its own.
+bool GuardedScope(void (*body)(void* context), void* context, FaultRecord* fault);
+
+// True inside a scope's body, outside any other guarded call: ScopedCall may be used.
+bool CanCallScoped();
+
+// Calls call(context) as GuardedCall would, own's float words set for it and
+// kept from it, under the scope's guard: returns only when the call returned.
+void ScopedCall(void (*call)(void* context), void* context, FloatControl* own);
+
 // Off: contained kinds go on past the guard to the top-level filter, for a
 // process that reports a plug-in's fault itself and ends. On at start.
 void SetFaultGuardActive(bool active);

@@ -299,9 +299,29 @@ static void ContainPluginFault(const char* entry, const char* commandLine, const
         released);
 }
 
+// A call of the entry point name did not return as it should: it took
+// bytesTaken of the stack (returned), or faulted or was abandoned as hung
+// (*fault). A command's line is its session's last.
+static void LetFailedCallGo(const char* name, bool isCommand, bool returned, int bytesTaken, FaultRecord* fault)
+{
+    const std::string commandLine = isCommand ? LastSessionLine(sessionLines) : std::string();
+    const char* line = isCommand ? commandLine.c_str() : nullptr;
+    const std::string dll = PluginFileName();
+    // Told while the DLL is still there: the place of an abandoned call is
+    // looked up in its module.
+    if (returned) {
+        const std::string facts = DescribeStdcallEntry(dll.c_str(), name, line, bytesTaken);
+        LetFailedPluginGo([&] { return facts; }, false);
+    } else if (fault->code == kHangAbandonedCode) {
+        const std::string facts = DescribeAbandonedCall(dll.c_str(), name, line, fault);
+        LetFailedPluginGo([&] { return facts; }, false);
+    } else
+        ContainPluginFault(name, line, *fault);
+}
+
 // Calls one of the plug-in's entry points with arguments; false when the
 // call faulted, was abandoned as hung or turned out __stdcall, and then the
-// plug-in has been let go. A command's line is its session's last.
+// plug-in has been let go.
 static bool CallEntry(const char* name, const void* entry, std::initializer_list<DWORD> arguments, DWORD* result,
                       void (*keep)(DWORD result) = nullptr, bool isCommand = false)
 {
@@ -317,19 +337,7 @@ static bool CallEntry(const char* name, const void* entry, std::initializer_list
         *result = call.result;
         return true;
     }
-    const std::string commandLine = isCommand ? LastSessionLine(sessionLines) : std::string();
-    const char* line = isCommand ? commandLine.c_str() : nullptr;
-    const std::string dll = PluginFileName();
-    // Told while the DLL is still there: the place of an abandoned call is
-    // looked up in its module.
-    if (returned) {
-        const std::string facts = DescribeStdcallEntry(dll.c_str(), name, line, call.bytesTaken);
-        LetFailedPluginGo([&] { return facts; }, false);
-    } else if (fault.code == kHangAbandonedCode) {
-        const std::string facts = DescribeAbandonedCall(dll.c_str(), name, line, &fault);
-        LetFailedPluginGo([&] { return facts; }, false);
-    } else
-        ContainPluginFault(name, line, fault);
+    LetFailedCallGo(name, isCommand, returned, call.bytesTaken, &fault);
     return false;
 }
 
@@ -545,6 +553,23 @@ int UnloadPlugin()
 
 constexpr int kShortLineWords = 32;
 
+// Room for a long line's words, kept for the next one: a line that a fault
+// cuts off leaves nothing to free.
+static char** longLineWords;
+static int longLineRoom;
+
+static char** LongLineWords(int count)
+{
+    if (count > longLineRoom) {
+        void* grown = realloc(longLineWords, count * sizeof(char*));
+        if (grown == nullptr)
+            return nullptr;
+        longLineWords = static_cast<char**>(grown);
+        longLineRoom = count;
+    }
+    return longLineWords;
+}
+
 int SendCommand(char* line)
 {
     PluginRun run;
@@ -579,7 +604,7 @@ int SendCommand(char* line)
     char** words = shortLineWords;
     const int count = SplitCommandWordsWithin(line, words, kShortLineWords);
     if (count > kShortLineWords) {
-        words = static_cast<char**>(malloc(count * sizeof(char*)));
+        words = LongLineWords(count);
         if (words == nullptr) {
             DropLastSessionLine(&sessionLines);
             return 0;
@@ -590,8 +615,6 @@ int SendCommand(char* line)
     DWORD result = 0;
     const bool returned = CallEntry("KalvosH_Command", EntryAddress(commandEntry),
                                     {static_cast<DWORD>(count), Argument(words)}, &result, KeepCommandTexts, true);
-    if (words != shortLineWords)
-        free(words);
     if (!returned) {
         lastReply = nullptr;
         return 0;
@@ -607,6 +630,20 @@ int SendCommand(char* line)
     const int goOn = AskPauseBox(TextOf(keptReply));
     FrontEndCommandEnded();
     return goOn;
+}
+
+bool SendCommandsGuarded(void (*body)(void* context), void* context)
+{
+    const int runsBefore = runDepth;
+    FaultRecord fault;
+    if (GuardedScope(body, context, &fault))
+        return true;
+    // The line's call was cut off where it stood, and SendCommand with it.
+    EndWatchedCall();
+    runDepth = runsBefore;
+    lastReply = nullptr;
+    LetFailedCallGo(watchedCall.entry, watchedCall.isCommand, false, 0, &fault);
+    return false;
 }
 
 void ShowReply(const char* reply)

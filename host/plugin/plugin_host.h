@@ -11,6 +11,11 @@
 int LoadPlugin(const char* path, int reserved);
 int UnloadPlugin();
 int SendCommand(char* line);
+// Runs body, which sends lines through SendCommand, under one fault guard
+// (GuardedScope): a line that faults, is abandoned as hung or leaves by a
+// way out ends body there and is contained as in SendCommand, with its box.
+// True when body returned.
+bool SendCommandsGuarded(void (*body)(void* context), void* context);
 void ShowReply(const char* reply);
 void ShowCommandStatus();
 // The latest command's reply as the plug-in returned it, for a caller that

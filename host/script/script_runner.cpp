@@ -104,6 +104,26 @@ static void OpenLibrary(const char* path, int reserved)
 // The break line read from the string table: the text a script's second line must be.
 static std::string BreakLine() { return ResText(IDS_BREAK_LINE); }
 
+struct ScriptLines {
+    NumberedScriptCursor* cursor;
+    const char* scriptName;
+    bool stopped;  // a line was not sent, or its pause box stopped the script
+};
+
+static void SendLines(void* context)
+{
+    auto* lines = static_cast<ScriptLines*>(context);
+    char* line = nullptr;
+    int lineNumber = 0;
+    while (NextNumberedScriptLine(lines->cursor, &line, &lineNumber)) {
+        SetLogLineOrigin(lines->scriptName, lineNumber);
+        if (!SendCommand(line)) {
+            lines->stopped = true;
+            return;
+        }
+    }
+}
+
 // False when the script stopped early: a wrong break line, or a Cancel.
 static bool SendScriptCommands(ScriptStart* start)
 {
@@ -122,19 +142,13 @@ static bool SendScriptCommands(ScriptStart* start)
         return false;
     }
     // The log names each line by the script's name and its number.
-    const char* scriptName = CurrentFileName();
+    ScriptLines lines = {cursor, CurrentFileName(), false};
     StartLogScript();
-    char* line = nullptr;
-    int lineNumber = 0;
-    while (NextNumberedScriptLine(cursor, &line, &lineNumber)) {
-        SetLogLineOrigin(scriptName, lineNumber);
-        if (!SendCommand(line)) {
-            // A line that was never sent leaves no origin for the next one.
-            SetLogLineOrigin(nullptr, 0);
-            return false;
-        }
-    }
-    return true;
+    // One guard for all the lines: a fault ends the script anyway.
+    const bool ran = SendCommandsGuarded(SendLines, &lines);
+    // A line that was never sent leaves no origin for the next one.
+    SetLogLineOrigin(nullptr, 0);
+    return ran && !lines.stopped;
 }
 
 static bool IsRelativePath(const char* path)
