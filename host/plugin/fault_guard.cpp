@@ -391,15 +391,16 @@ bool CanCallScoped() { return scopeOpen && depth == scopeGuard.level; }
 __attribute__((noinline)) void ScopedCall(void (*call)(void* context), void* context, FloatControl* own)
 {
     Guard* guard = &scopeGuard;
-    GuardFrame frame;
-    frame.next = static_cast<GuardFrame*>(ChainHead());
-    frame.handler = reinterpret_cast<void*>(&GuardFrameHandler);
-    guard->chainHead = frame.next;
-    guard->frame = &frame;
+    // At the foot of the function's frame, as close above the call as a guarded call's.
+    GuardFrame* frame = static_cast<GuardFrame*>(__builtin_alloca(sizeof(GuardFrame)));
+    frame->next = static_cast<GuardFrame*>(ChainHead());
+    frame->handler = reinterpret_cast<void*>(&GuardFrameHandler);
+    guard->chainHead = frame->next;
+    guard->frame = frame;
     active[depth] = guard;
     innermost = guard;
     ++depth;
-    SetChainHead(&frame);
+    SetChainHead(frame);
     SetPluginFloat(guard, own);
     call(context);
     SetChainHead(guard->chainHead);

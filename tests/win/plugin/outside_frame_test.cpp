@@ -96,6 +96,37 @@ TEST_F(OutsideFrame, EachIsThePluginsFaultWithItsBoxAndReport)
     }
 }
 
+// A script's lines share one guard: a line that breaks the frame chain or
+// overwrites the stack above its call gets the box a typed line gets, and
+// the lines after it are never sent.
+TEST_F(OutsideFrame, InAScriptEachLineGetsTheBoxOfATypedLine)
+{
+    const std::string script = folder + "outside.kvs";
+    for (const OutsideFrameCase& c : kOutsideFrameCases) {
+        if (!c.command)
+            continue;
+        SCOPED_TRACE(c.kind);
+        BoxAnswerer boxes({IDOK});
+        const std::string line = OutsideFrameLine(c);
+        WriteFileBytes(script, dll + "\r\nKalvos Script Commands\r\n" + line + "\r\nown\r\n");
+        OpenAsCurrentFile(script);
+        WaitUntil([&] {
+            PumpMessages();
+            return !boxes.Seen().empty() && !IsPluginLoaded();
+        });
+        ASSERT_EQ(boxes.Seen().size(), 1u) << DescribeBoxes(boxes.Seen());
+        const std::string facts = OutsideFrameFacts(c);
+        EXPECT_EQ(boxes.Seen()[0].text.substr(0, facts.size()), facts) << boxes.Seen()[0].text;
+        ExpectNoPlugin();
+        // The lines end with the one that faulted.
+        const std::string written = ReadFileBytes(report);
+        const std::string tail = "Lines sent since the load:\r\n" + line + "\r\n";
+        EXPECT_TRUE(written.size() >= tail.size() && written.substr(written.size() - tail.size()) == tail)
+            << written;
+        DeleteFileA(report.c_str());
+    }
+}
+
 // A plug-in's own handler, a __try, and the platform's guarded routine that
 // a bad pointer meets: their faults stay theirs, the call returns.
 TEST_F(OutsideFrame, WhatThePluginOrThePlatformHandlesStaysTheirs)

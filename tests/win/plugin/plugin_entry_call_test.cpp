@@ -74,6 +74,25 @@ TEST_F(PluginEntryCall, ATrapThePluginUnmaskedFiresInItsOwnLaterCallsAndNeverInT
     }
 }
 
+// A script's lines share one guard, and each still gets the plug-in's words
+// and gives the host its own back.
+TEST_F(PluginEntryCall, InAScriptATrapItUnmaskedFiresAtALaterLineAndNeverInTheHost)
+{
+    const unsigned hostControl = _controlfp(0, 0);
+    const std::string script = folder + "unmask.kvs";
+    WriteFileBytes(script, FixturePath("fx_hang.dll") + "\r\nKalvos Script Commands\r\nunmask\r\nquiet\r\ndiv\r\n"
+                               "quiet\r\n");
+    BoxAnswerer boxes({IDOK});
+    OpenAsCurrentFile(script);
+    ASSERT_EQ(boxes.Seen().size(), 1u) << DescribeBoxes(boxes.Seen());
+    const std::string facts = "The plug-in fx_hang.dll faulted in KalvosH_Command.\r\nCommand line: div\r\n"
+                              "Exception: float divide by zero (0xC000008E)\r\nAddress: fx_hang.dll+0x";
+    EXPECT_EQ(boxes.Seen()[0].text.substr(0, facts.size()), facts) << boxes.Seen()[0].text;
+    ExpectNoPlugin();
+    EXPECT_EQ(_controlfp(0, 0), hostControl);
+    ExpectHostMasksDivide();
+}
+
 TEST_F(PluginEntryCall, APluginThatUnmaskedNothingDividesAsBefore)
 {
     BoxAnswerer boxes;
@@ -125,6 +144,19 @@ TEST_F(PluginEntryCall, AStdcallEntryPointIsNamedWithTheFixAndTheHostGoesOn)
     OpenAsCurrentFile(FixturePath("fx_hang.dll"));
     TypeCommand("quiet");
     EXPECT_EQ(StatusText(), "d1: fine");
+}
+
+TEST_F(PluginEntryCall, InAScriptAStdcallCommandEndsTheScriptWithItsBox)
+{
+    const std::string script = folder + "stdcall.kvs";
+    WriteFileBytes(script, FixturePath("fx_stdcall.dll") + "\r\nKalvos Script Commands\r\none two\r\nthree\r\n");
+    BoxAnswerer boxes({IDOK});
+    OpenAsCurrentFile(script);
+    ASSERT_EQ(boxes.Seen().size(), 1u) << DescribeBoxes(boxes.Seen());
+    const std::string facts = "The plug-in fx_stdcall.dll declares KalvosH_Command as __stdcall: it took 8 bytes";
+    EXPECT_EQ(boxes.Seen()[0].text.substr(0, facts.size()), facts) << boxes.Seen()[0].text;
+    EXPECT_NE(boxes.Seen()[0].text.find("\r\nCommand line: one two\r\n"), std::string::npos) << boxes.Seen()[0].text;
+    ExpectNoPlugin();
 }
 
 }  // namespace

@@ -56,9 +56,7 @@ struct CommandFaultCase {
     const char* module;     // null: this test program, where the services are; "": any
 };
 
-TEST_F(PluginFault, EveryKindInACommandIsNamedWithItsPlaceAndTheHostGoesOn)
-{
-    const CommandFaultCase cases[] = {
+const CommandFaultCase kCommandFaultCases[] = {
         {"av", "access violation (0xC0000005)", "fx_fault.dll"},
         {"div", "integer divide by zero (0xC0000094)", "fx_fault.dll"},
         {"overflow", "integer overflow (0xC0000095)", "fx_fault.dll"},
@@ -75,9 +73,20 @@ TEST_F(PluginFault, EveryKindInACommandIsNamedWithItsPlaceAndTheHostGoesOn)
         // the call, wherever the reading code lies: the plug-in's fault.
         {"reply", "access violation (0xC0000005)", ""},
         {"pause", "access violation (0xC0000005)", ""},
-    };
+};
+
+// The box's lines up to the address's module.
+std::string CommandFaultFacts(const CommandFaultCase& c)
+{
+    const std::string module = c.module != nullptr ? c.module : ThisProgramName();
+    return std::string("The plug-in fx_fault.dll faulted in KalvosH_Command.\r\n") + "Command line: fault " + c.kind
+           + "\r\nException: " + c.exception + "\r\nAddress: " + module;
+}
+
+TEST_F(PluginFault, EveryKindInACommandIsNamedWithItsPlaceAndTheHostGoesOn)
+{
     const std::string dll = FixturePath("fx_fault.dll");
-    for (const CommandFaultCase& c : cases) {
+    for (const CommandFaultCase& c : kCommandFaultCases) {
         SCOPED_TRACE(c.kind);
         UseFixtureLog(folder + "log.txt");
         BoxAnswerer boxes({IDOK});
@@ -90,10 +99,7 @@ TEST_F(PluginFault, EveryKindInACommandIsNamedWithItsPlaceAndTheHostGoesOn)
         ASSERT_EQ(boxes.Seen().size(), 1u) << DescribeBoxes(boxes.Seen());
         const SeenBox& box = boxes.Seen()[0];
         EXPECT_EQ(box.caption, kCaption);
-        const std::string module = c.module != nullptr ? c.module : ThisProgramName();
-        const std::string facts = std::string("The plug-in fx_fault.dll faulted in KalvosH_Command.\r\n")
-                                  + "Command line: fault " + c.kind + "\r\nException: " + c.exception
-                                  + "\r\nAddress: " + module;
+        const std::string facts = CommandFaultFacts(c);
         EXPECT_EQ(box.text.substr(0, facts.size()), facts) << box.text;
         EXPECT_NE(box.text.find("Crash report: " + report), std::string::npos) << box.text;
         ExpectNoPlugin();
@@ -166,6 +172,34 @@ TEST_F(PluginFault, AScriptStopsAtTheFaultingLineAndHeldReloadsAreDropped)
     EXPECT_EQ(FixtureLog(), "Load\nCommand one\nCommand fault\n");
     ASSERT_EQ(boxes.Seen().size(), 1u) << DescribeBoxes(boxes.Seen());
     ExpectNoPlugin();
+}
+
+// A script's lines share one guard: each kind, at its line, still gets the
+// box and report a typed line gets, and the lines after it are never sent.
+TEST_F(PluginFault, EveryKindInAScriptLineEndsTheScriptWithTheBoxOfATypedLine)
+{
+    const std::string script = folder + "kinds.kvs";
+    for (const CommandFaultCase& c : kCommandFaultCases) {
+        SCOPED_TRACE(c.kind);
+        UseFixtureLog(folder + "log.txt");
+        WriteFileBytes(script, FixturePath("fx_fault.dll") + "\r\n" + kBreakLine + "quiet\r\nfault " + c.kind
+                                   + "\r\nnever\r\n");
+        BoxAnswerer boxes({IDOK});
+        OpenAsCurrentFile(script);
+        PumpMessages();
+        ASSERT_EQ(boxes.Seen().size(), 1u) << DescribeBoxes(boxes.Seen());
+        EXPECT_EQ(boxes.Seen()[0].caption, kCaption);
+        const std::string facts = CommandFaultFacts(c);
+        EXPECT_EQ(boxes.Seen()[0].text.substr(0, facts.size()), facts) << boxes.Seen()[0].text;
+        EXPECT_NE(ReadFileBytes(report).find(facts), std::string::npos);
+        ExpectNoPlugin();
+        EXPECT_EQ(FixtureLog(), "Load\nCommand quiet\nCommand fault\n");
+    }
+    // The host goes on as before: a typed line of a fresh copy replies.
+    BoxAnswerer boxes;
+    OpenAsCurrentFile(FixturePath("fx_fault.dll"));
+    TypeCommand("quiet");
+    EXPECT_EQ(StatusText(), "d1: fine");
 }
 
 TEST_F(PluginFault, ReloadAfterAFaultLoadsAFreshCopyThatCanFaultAgain)

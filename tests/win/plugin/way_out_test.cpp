@@ -77,49 +77,58 @@ TEST_F(WayOut, EveryWayOutEndsOnlyTheCallWithItsBoxAndReport)
         {"fx_exits_fortran.dll", "open", "called exit(2)",
          "Fortran runtime error: Cannot open file 'Z:\\no\\such\\folder\\data.txt': No such file or directory"},
     };
+    const std::string script = folder + "way-out.kvs";
     for (const WayOutCase& c : cases) {
-        SCOPED_TRACE(c.line);
-        const std::string dll = FixturePath(c.dll);
-        if (!Exists(dll) && std::string(c.dll) == "fx_exits_fortran.dll")
-            continue;  // built without a Fortran compiler
-        UseFixtureLog(folder + "log.txt");
-        DeleteFileA(report.c_str());
-        BoxAnswerer boxes({IDOK});
-        OpenAsCurrentFile(dll);
-        ASSERT_TRUE(IsPluginLoaded());
-        EXPECT_EQ(StatusText(), "d0: load 1") << "a fresh copy after the last way out";
-        TypeCommand(c.line);
+        for (bool asScript : {false, true}) {
+            SCOPED_TRACE(std::string(c.line) + (asScript ? ", in a script" : ""));
+            const std::string dll = FixturePath(c.dll);
+            if (!Exists(dll) && std::string(c.dll) == "fx_exits_fortran.dll")
+                continue;  // built without a Fortran compiler
+            UseFixtureLog(folder + "log.txt");
+            DeleteFileA(report.c_str());
+            BoxAnswerer boxes({IDOK});
+            // A script's line, under the guard its lines share, ends the script the same way.
+            if (asScript) {
+                WriteFileBytes(script, dll + "\r\nKalvos Script Commands\r\n" + c.line + "\r\nnever\r\n");
+                OpenAsCurrentFile(script);
+            } else {
+                OpenAsCurrentFile(dll);
+                ASSERT_TRUE(IsPluginLoaded());
+                EXPECT_EQ(StatusText(), "d0: load 1") << "a fresh copy after the last way out";
+                TypeCommand(c.line);
+            }
 
-        ASSERT_EQ(boxes.Seen().size(), 1u) << DescribeBoxes(boxes.Seen());
-        const SeenBox& box = boxes.Seen()[0];
-        EXPECT_EQ(box.caption, "Kalvos Plug-in Fault");
-        const std::string facts = std::string("The plug-in ") + c.dll + " tried to end Kalvos in KalvosH_Command.\r\n"
-                                  + "Command line: " + c.line + "\r\nWhat happened: " + c.what;
-        EXPECT_EQ(box.text.substr(0, facts.size()), facts) << box.text;
-        EXPECT_NE(box.text.find(std::string("\r\nAddress: ") + c.dll + "+0x"), std::string::npos) << box.text;
-        if (c.lastWords != nullptr) {
-            EXPECT_NE(box.text.find("Its last lines on stdout and stderr:\r\n"), std::string::npos) << box.text;
-            EXPECT_NE(box.text.find(std::string("\r\n  ") + c.lastWords), std::string::npos) << box.text;
+            ASSERT_EQ(boxes.Seen().size(), 1u) << DescribeBoxes(boxes.Seen());
+            const SeenBox& box = boxes.Seen()[0];
+            EXPECT_EQ(box.caption, "Kalvos Plug-in Fault");
+            const std::string facts = std::string("The plug-in ") + c.dll + " tried to end Kalvos in KalvosH_Command.\r\n"
+                                      + "Command line: " + c.line + "\r\nWhat happened: " + c.what;
+            EXPECT_EQ(box.text.substr(0, facts.size()), facts) << box.text;
+            EXPECT_NE(box.text.find(std::string("\r\nAddress: ") + c.dll + "+0x"), std::string::npos) << box.text;
+            if (c.lastWords != nullptr) {
+                EXPECT_NE(box.text.find("Its last lines on stdout and stderr:\r\n"), std::string::npos) << box.text;
+                EXPECT_NE(box.text.find(std::string("\r\n  ") + c.lastWords), std::string::npos) << box.text;
+            }
+            EXPECT_NE(box.text.find("Crash report: " + report), std::string::npos) << box.text;
+
+            EXPECT_FALSE(IsPluginLoaded());
+            EXPECT_EQ(WindowTitle(), "Kalvos");
+            EXPECT_EQ(StatusText(), "No DLL is loaded.");
+            EXPECT_FALSE(InputEnabled());
+            EXPECT_EQ(GetModuleHandleA(dll.c_str()), nullptr) << "the copy was not released";
+
+            const std::string written = ReadFileBytes(report);
+            EXPECT_NE(written.find(facts), std::string::npos) << written;
+            EXPECT_NE(written.find(std::string("Lines sent since the load:\r\n") + c.line + "\r\n"), std::string::npos)
+                << written;
+
+            // Never called again: not even asked to unload.
+            SendMessageA(mainWindow, WM_COMMAND, IDM_UNLOAD, 0);
+            PumpMessages();
+            const std::string word = std::string(c.line).substr(0, std::string(c.line).find(' '));
+            if (std::string(c.dll) != "fx_exits_fortran.dll")
+                EXPECT_EQ(FixtureLog(), "Load\nCommand " + word + "\n");
         }
-        EXPECT_NE(box.text.find("Crash report: " + report), std::string::npos) << box.text;
-
-        EXPECT_FALSE(IsPluginLoaded());
-        EXPECT_EQ(WindowTitle(), "Kalvos");
-        EXPECT_EQ(StatusText(), "No DLL is loaded.");
-        EXPECT_FALSE(InputEnabled());
-        EXPECT_EQ(GetModuleHandleA(dll.c_str()), nullptr) << "the copy was not released";
-
-        const std::string written = ReadFileBytes(report);
-        EXPECT_NE(written.find(facts), std::string::npos) << written;
-        EXPECT_NE(written.find(std::string("Lines sent since the load:\r\n") + c.line + "\r\n"), std::string::npos)
-            << written;
-
-        // Never called again: not even asked to unload.
-        SendMessageA(mainWindow, WM_COMMAND, IDM_UNLOAD, 0);
-        PumpMessages();
-        const std::string word = std::string(c.line).substr(0, std::string(c.line).find(' '));
-        if (std::string(c.dll) != "fx_exits_fortran.dll")
-            EXPECT_EQ(FixtureLog(), "Load\nCommand " + word + "\n");
     }
 }
 
