@@ -90,17 +90,28 @@ void RestoreFloatControl(const Guard* guard)
     }
 }
 
+// The words a call left, read at once after it and compared later: reading
+// the SSE word takes the processor a while, which other work can cover.
+struct FloatWords {
+    WORD x87;
+    DWORD sse;
+};
+
+inline void ReadFloatWords(const Guard* guard, FloatWords* words)
+{
+    asm volatile("fnstcw %0" : "=m"(words->x87));
+    words->sse = guard->sseControl;
+    if (HasSse())
+        asm volatile("stmxcsr %0" : "=m"(words->sse));
+}
+
 // After a call: the host's words again, each one when the call left another;
 // own, when given, keeps what the call left for the plug-in's next call. Both
 // words are read and compared at every call, and set only when they differ.
-void RestoreHostFloat(const Guard* guard, FloatControl* own)
+void RestoreHostFloat(const Guard* guard, FloatControl* own, const FloatWords& left)
 {
-    WORD x87Now;
-    asm volatile("fnstcw %0" : "=m"(x87Now));
-    DWORD sseNow = guard->sseControl;
-    if (HasSse())
-        asm volatile("stmxcsr %0" : "=m"(sseNow));
-    sseNow &= ~0x3Fu;
+    const WORD x87Now = left.x87;
+    const DWORD sseNow = left.sse & ~0x3Fu;
     if (own != nullptr) {
         own->x87 = x87Now;
         own->sse = sseNow;
@@ -112,6 +123,13 @@ void RestoreHostFloat(const Guard* guard, FloatControl* own)
         const DWORD control = guard->sseControl & ~0x3Fu;
         asm volatile("ldmxcsr %0" : : "m"(control));
     }
+}
+
+void RestoreHostFloat(const Guard* guard, FloatControl* own)
+{
+    FloatWords left;
+    ReadFloatWords(guard, &left);
+    RestoreHostFloat(guard, own, left);
 }
 
 // Before a call into the plug-in: the words it left last time. Pending x87
@@ -403,11 +421,14 @@ __attribute__((noinline)) void ScopedCall(void (*call)(void* context), void* con
     SetChainHead(frame);
     SetPluginFloat(guard, own);
     call(context);
+    FloatWords left;
+    ReadFloatWords(guard, &left);
     SetChainHead(guard->chainHead);
-    RestoreHostFloat(guard, own);
     --depth;
     innermost = depth > 0 ? active[depth - 1] : nullptr;
-    if (!FrameWhole(guard)) {
+    const bool whole = FrameWhole(guard);
+    RestoreHostFloat(guard, own, left);
+    if (!whole) {
         NoteOverwrittenStack(guard->fault);
         resuming = guard;
         ResumeAtGuard();

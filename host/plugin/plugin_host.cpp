@@ -49,8 +49,9 @@ static struct {
 // Replies and the title live in the plug-in's memory. They are copied inside
 // the guarded call that returned them, so a bad pointer faults there, as the
 // plug-in's fault, and the host reads only its copies afterwards.
+// The room is kept, so a script's reply is copied without allocating.
 struct KeptText {
-    std::string text;
+    std::vector<char> text;
     bool given = false;
 };
 static KeptText keptReply;
@@ -59,10 +60,10 @@ static KeptText keptTitle;
 static void Keep(KeptText* kept, const char* text)
 {
     kept->given = text != nullptr;
-    kept->text.assign(text != nullptr ? text : "");
+    CopyIntoRoom(&kept->text, text != nullptr ? text : "");
 }
 
-static const char* TextOf(const KeptText& kept) { return kept.given ? kept.text.c_str() : nullptr; }
+static const char* TextOf(const KeptText& kept) { return kept.given ? kept.text.data() : nullptr; }
 
 static int runDepth;
 
@@ -325,8 +326,11 @@ static void LetFailedCallGo(const char* name, bool isCommand, bool returned, int
 static bool CallEntry(const char* name, const void* entry, std::initializer_list<DWORD> arguments, DWORD* result,
                       void (*keep)(DWORD result) = nullptr, bool isCommand = false)
 {
-    EntryCall call = {entry, {}, keep, 0, 0};
-    std::copy(arguments.begin(), arguments.end(), call.arguments);
+    // Three at most, each copied on its own: a script's line pays no copying routine.
+    const DWORD* given = arguments.begin();
+    const std::size_t count = arguments.size();
+    EntryCall call = {
+        entry, {count > 0 ? given[0] : 0, count > 1 ? given[1] : 0, count > 2 ? given[2] : 0}, keep, 0, 0};
     watchedCall = {sessionPath, pluginModule, name, &sessionLines, isCommand};
     // A command's notice came with its whole line, before the line was cut.
     if (!isCommand)
@@ -362,7 +366,7 @@ template <typename Pointer> static DWORD Argument(Pointer* pointer) { return rei
 
 bool ContainPendingThreadFault()
 {
-    if (GuardDepth() > 0 || !PluginThreadFaultPending())
+    if (!PluginThreadFaultPending() || GuardDepth() > 0)
         return false;
     FaultRecord fault;
     if (!TakePluginThreadFault(&fault) || !IsPluginLoaded())
