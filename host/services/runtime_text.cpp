@@ -29,6 +29,9 @@ struct StreamPipe {
 struct RuntimeText {
     bool started;
     bool captured[kStreams];
+    // The captured streams' files, null for the others: asking the runtime
+    // for stdout is a call into its DLL, and this is read after every call.
+    FILE* files[kStreams];
     void (*arrived)();
     StreamPipe pipes[kStreams];
     CRITICAL_SECTION lock;
@@ -82,11 +85,8 @@ DWORD WINAPI ReadStream(void* parameter)
 // buffer first, since this runs after every call of a plug-in.
 void FlushRuntimeFiles()
 {
-    for (int stream = 0; stream < kStreams; ++stream) {
-        FILE* file = RuntimeFile(stream);
-        if (!text.captured[stream])
-            continue;
-        if (file->_base != nullptr && file->_ptr != file->_base)
+    for (FILE* file : text.files) {
+        if (file != nullptr && file->_base != nullptr && file->_ptr != file->_base)
             fflush(file);
     }
 }
@@ -136,6 +136,7 @@ bool MakePipe(int stream, bool shared)
     else
         SetStdHandle(kStdHandles[stream], pipe.savedHandle);
     text.captured[stream] = true;
+    text.files[stream] = RuntimeFile(stream);
     if (shared)
         return true;
     pipe.thread = CreateThread(nullptr, 0, ReadStream, reinterpret_cast<void*>(static_cast<INT_PTR>(stream)), 0,
@@ -148,6 +149,7 @@ void RestoreStream(int stream)
     if (!text.captured[stream])
         return;
     text.captured[stream] = false;
+    text.files[stream] = nullptr;
     StreamPipe& pipe = text.pipes[stream];
     const int target = stream + 1;
     fflush(RuntimeFile(stream));
