@@ -291,6 +291,34 @@ void NoteOverwrittenStack(FaultRecord* fault)
     fault->frames = kStackOverwritten;
 }
 
+// A guard's fields for a call at level, set field by field: clearing the
+// whole record, its jump buffer too, was a good part of the guard's cost at
+// every line of a script.
+void SetUpGuard(Guard* guard, int level, FaultRecord* fault, FaultRecord* seen, DWORD callbackLow,
+                DWORD callbackHigh)
+{
+    guard->level = level;
+    guard->fault = fault;
+    guard->seen = seen;
+    // Only the loader's observer asks which thread a guard is on.
+    guard->thread = seen != nullptr ? GetCurrentThreadId() : 0;
+    guard->callbackLow = callbackLow;
+    guard->callbackHigh = callbackHigh;
+    SaveFloatControl(guard);
+    guard->observer = seen != nullptr ? AddVectoredExceptionHandler(1, ObserveFirstChance) : nullptr;
+}
+
+// The stack pointer of the way back: within the gap, aligned as at a function's entry.
+DWORD ResumeStackIn(char* gap) { return ((reinterpret_cast<DWORD>(gap) + kStackGap - 64) & ~15u) - 4; }
+
+// Back at a recovery point: the host's float words, and a stack overflow's guard page.
+void RecoverFloatAndStack(const Guard* guard)
+{
+    RestoreFloatControl(guard);
+    if (guard->fault->code == EXCEPTION_STACK_OVERFLOW)
+        _resetstkoflw();
+}
+
 __attribute__((noinline)) bool RunGuarded(void (*call)(void*), void* context, FaultRecord* fault, FaultRecord* seen,
                                           FloatControl* own, DWORD callbackLow = 0, DWORD callbackHigh = 0)
 {
@@ -303,19 +331,9 @@ __attribute__((noinline)) bool RunGuarded(void (*call)(void*), void* context, Fa
     }
     if (backstop == nullptr)
         backstop = AddVectoredExceptionHandler(1, Backstop);
-    // Set field by field: clearing the whole record, its jump buffer too, was
-    // a good part of the guard's cost at every line of a script.
     Guard* guard = &guards[depth];
     active[depth] = guard;
-    guard->level = depth;
-    guard->fault = fault;
-    guard->seen = seen;
-    // Only the loader's observer asks which thread a guard is on.
-    guard->thread = seen != nullptr ? GetCurrentThreadId() : 0;
-    guard->callbackLow = callbackLow;
-    guard->callbackHigh = callbackHigh;
-    SaveFloatControl(guard);
-    guard->observer = seen != nullptr ? AddVectoredExceptionHandler(1, ObserveFirstChance) : nullptr;
+    SetUpGuard(guard, depth, fault, seen, callbackLow, callbackHigh);
     // The frame at the gap's foot, just above the call's own frames.
     char* gap = static_cast<char*>(__builtin_alloca(kStackGap));
     GuardFrame* frame = reinterpret_cast<GuardFrame*>(gap);
@@ -323,8 +341,7 @@ __attribute__((noinline)) bool RunGuarded(void (*call)(void*), void* context, Fa
     frame->handler = reinterpret_cast<void*>(&GuardFrameHandler);
     guard->chainHead = frame->next;
     guard->frame = frame;
-    // Within the gap, aligned as at a function's entry.
-    guard->resumeStack = ((reinterpret_cast<DWORD>(gap) + kStackGap - 64) & ~15u) - 4;
+    guard->resumeStack = ResumeStackIn(gap);
     bool returned = false;
     if (__builtin_setjmp(guard->jump) == 0) {
         innermost = guard;
@@ -343,9 +360,7 @@ __attribute__((noinline)) bool RunGuarded(void (*call)(void*), void* context, Fa
         // that the fault cut off are over too.
         guard = resuming;
         depth = guard->level + 1;
-        RestoreFloatControl(guard);
-        if (guard->fault->code == EXCEPTION_STACK_OVERFLOW)
-            _resetstkoflw();
+        RecoverFloatAndStack(guard);
     }
     --depth;
     innermost = depth > 0 ? active[depth - 1] : nullptr;
@@ -359,9 +374,7 @@ void LeaveFaultedScope(Guard* guard)
 {
     depth = guard->level;
     innermost = depth > 0 ? active[depth - 1] : nullptr;
-    RestoreFloatControl(guard);
-    if (guard->fault->code == EXCEPTION_STACK_OVERFLOW)
-        _resetstkoflw();
+    RecoverFloatAndStack(guard);
 }
 
 }  // namespace
@@ -376,19 +389,12 @@ bool GuardedScope(void (*body)(void* context), void* context, FaultRecord* fault
     if (backstop == nullptr)
         backstop = AddVectoredExceptionHandler(1, Backstop);
     Guard* guard = &scopeGuard;
-    guard->level = depth;
-    guard->fault = fault;
-    guard->seen = nullptr;
-    guard->observer = nullptr;
-    guard->thread = 0;
-    guard->callbackLow = 0;
-    guard->callbackHigh = 0;
-    SaveFloatControl(guard);
+    SetUpGuard(guard, depth, fault, nullptr, 0, 0);
     // The body's frames, and the calls' below them, lie below the gap.
     char* gap = static_cast<char*>(__builtin_alloca(kStackGap));
     guard->frame = gap;
     guard->chainHead = ChainHead();
-    guard->resumeStack = ((reinterpret_cast<DWORD>(gap) + kStackGap - 64) & ~15u) - 4;
+    guard->resumeStack = ResumeStackIn(gap);
     bool returned = false;
     scopeOpen = true;
     if (__builtin_setjmp(guard->jump) == 0) {
