@@ -63,23 +63,15 @@ void SetFrontEnd(const FrontEnd* replacement)
     currentFrontEnd = replacement != nullptr ? replacement : &windowlessFrontEnd;
 }
 
-void ShowNumberedStatusText(const char* format, int number)
+void ShowFormattedStatusText(const char* format, int number)
 {
-    if (currentFrontEnd->setNumberedStatusText != nullptr) {
-        currentFrontEnd->setNumberedStatusText(format, number);
-        return;
-    }
     char text[kTextSize + 16];
     std::snprintf(text, sizeof text, format, number);
     currentFrontEnd->setStatusText(text);
 }
 
-void ShowNumberedReply(const char* prefixFormat, int number, const char* reply)
+void ShowFormattedReply(const char* prefixFormat, int number, const char* reply)
 {
-    if (currentFrontEnd->showNumberedReply != nullptr) {
-        currentFrontEnd->showNumberedReply(prefixFormat, number, reply);
-        return;
-    }
     char prefix[32];
     const int prefixLength = std::snprintf(prefix, sizeof prefix, prefixFormat, number);
     if (prefixLength < 0 || prefixLength >= static_cast<int>(sizeof prefix))

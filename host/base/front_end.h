@@ -128,11 +128,26 @@ inline void NoteCallBegins(const char* entry, const char* line)
     if (currentFrontEnd->callBegins != nullptr)
         currentFrontEnd->callBegins(entry, line);
 }
+// For a front end without the numbered slots: the text formatted at once.
+void ShowFormattedStatusText(const char* format, int number);
+void ShowFormattedReply(const char* prefixFormat, int number, const char* reply);
 // The status text format with its %d filled in by number, formatted where
 // and when the front end shows it.
-void ShowNumberedStatusText(const char* format, int number);
+inline void ShowNumberedStatusText(const char* format, int number)
+{
+    if (currentFrontEnd->setNumberedStatusText != nullptr)
+        currentFrontEnd->setNumberedStatusText(format, number);
+    else
+        ShowFormattedStatusText(format, number);
+}
 // A reply behind its prefix, prefixFormat with its %d filled in by number.
-void ShowNumberedReply(const char* prefixFormat, int number, const char* reply);
+inline void ShowNumberedReply(const char* prefixFormat, int number, const char* reply)
+{
+    if (currentFrontEnd->showNumberedReply != nullptr)
+        currentFrontEnd->showNumberedReply(prefixFormat, number, reply);
+    else
+        ShowFormattedReply(prefixFormat, number, reply);
+}
 // The front end's boxes, each written to the session log as it is shown.
 int ShowFrontEndBox(const char* text, const char* caption, UINT type);
 int ShowOwnedFrontEndBox(const char* text, const char* caption, UINT type);

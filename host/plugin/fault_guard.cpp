@@ -51,10 +51,8 @@ constexpr DWORD kStackGap = 16384;
 Guard guards[kMaxGuards];
 Guard* active[kMaxGuards];
 Guard scopeGuard;
-bool scopeOpen;
 Guard* innermost;
 Guard* resuming;
-int depth;
 bool guardActive = true;
 PVOID backstop;
 
@@ -180,7 +178,7 @@ extern "C" EXCEPTION_DISPOSITION __cdecl GuardFrameHandler(EXCEPTION_RECORD* rec
 {
     if (!WantsContaining(record))
         return ExceptionContinueSearch;
-    for (int at = depth - 1; at >= 0 && at < kMaxGuards; --at) {
+    for (int at = guardDepth - 1; at >= 0 && at < kMaxGuards; --at) {
         // A callback call takes only what its backstop took: the rest stays
         // the platform's, as without the guard.
         if (active[at]->frame == establisher && active[at]->callbackHigh == 0) {
@@ -325,15 +323,15 @@ __attribute__((noinline)) bool RunGuarded(void (*call)(void*), void* context, Fa
     ClearFault(fault);
     if (seen != nullptr)
         ClearFault(seen);
-    if (depth >= kMaxGuards) {
+    if (guardDepth >= kMaxGuards) {
         call(context);
         return true;
     }
     if (backstop == nullptr)
         backstop = AddVectoredExceptionHandler(1, Backstop);
-    Guard* guard = &guards[depth];
-    active[depth] = guard;
-    SetUpGuard(guard, depth, fault, seen, callbackLow, callbackHigh);
+    Guard* guard = &guards[guardDepth];
+    active[guardDepth] = guard;
+    SetUpGuard(guard, guardDepth, fault, seen, callbackLow, callbackHigh);
     // The frame at the gap's foot, just above the call's own frames.
     char* gap = static_cast<char*>(__builtin_alloca(kStackGap));
     GuardFrame* frame = reinterpret_cast<GuardFrame*>(gap);
@@ -345,7 +343,7 @@ __attribute__((noinline)) bool RunGuarded(void (*call)(void*), void* context, Fa
     bool returned = false;
     if (__builtin_setjmp(guard->jump) == 0) {
         innermost = guard;
-        ++depth;
+        ++guardDepth;
         SetChainHead(frame);
         SetPluginFloat(guard, own);
         call(context);
@@ -359,11 +357,11 @@ __attribute__((noinline)) bool RunGuarded(void (*call)(void*), void* context, Fa
         // the record in the host's memory is not. The calls inside this one
         // that the fault cut off are over too.
         guard = resuming;
-        depth = guard->level + 1;
+        guardDepth = guard->level + 1;
         RecoverFloatAndStack(guard);
     }
-    --depth;
-    innermost = depth > 0 ? active[depth - 1] : nullptr;
+    --guardDepth;
+    innermost = guardDepth > 0 ? active[guardDepth - 1] : nullptr;
     if (guard->observer != nullptr)
         RemoveVectoredExceptionHandler(guard->observer);
     return returned;
@@ -372,42 +370,43 @@ __attribute__((noinline)) bool RunGuarded(void (*call)(void*), void* context, Fa
 // Back at a scope's recovery point: the calls its fault cut off are over.
 void LeaveFaultedScope(Guard* guard)
 {
-    depth = guard->level;
-    innermost = depth > 0 ? active[depth - 1] : nullptr;
+    guardDepth = guard->level;
+    innermost = guardDepth > 0 ? active[guardDepth - 1] : nullptr;
     RecoverFloatAndStack(guard);
 }
 
 }  // namespace
 
+int guardDepth;
+int scopedCallDepth = -1;
+
 bool GuardedScope(void (*body)(void* context), void* context, FaultRecord* fault)
 {
     ClearFault(fault);
-    if (scopeOpen || depth >= kMaxGuards) {
+    if (scopedCallDepth >= 0 || guardDepth >= kMaxGuards) {
         body(context);
         return true;
     }
     if (backstop == nullptr)
         backstop = AddVectoredExceptionHandler(1, Backstop);
     Guard* guard = &scopeGuard;
-    SetUpGuard(guard, depth, fault, nullptr, 0, 0);
+    SetUpGuard(guard, guardDepth, fault, nullptr, 0, 0);
     // The body's frames, and the calls' below them, lie below the gap.
     char* gap = static_cast<char*>(__builtin_alloca(kStackGap));
     guard->frame = gap;
     guard->chainHead = ChainHead();
     guard->resumeStack = ResumeStackIn(gap);
     bool returned = false;
-    scopeOpen = true;
+    scopedCallDepth = guardDepth;
     if (__builtin_setjmp(guard->jump) == 0) {
         body(context);
         returned = true;
     } else {
         LeaveFaultedScope(resuming);
     }
-    scopeOpen = false;
+    scopedCallDepth = -1;
     return returned;
 }
-
-bool CanCallScoped() { return scopeOpen && depth == scopeGuard.level; }
 
 // A guarded call without a recovery point or saves of its own: its frame
 // stands just above the call, as a guarded call's does, and a fault goes
@@ -421,17 +420,17 @@ __attribute__((noinline)) void ScopedCall(void (*call)(void* context), void* con
     frame->handler = reinterpret_cast<void*>(&GuardFrameHandler);
     guard->chainHead = frame->next;
     guard->frame = frame;
-    active[depth] = guard;
+    active[guardDepth] = guard;
     innermost = guard;
-    ++depth;
+    ++guardDepth;
     SetChainHead(frame);
     SetPluginFloat(guard, own);
     call(context);
     FloatWords left;
     ReadFloatWords(guard, &left);
     SetChainHead(guard->chainHead);
-    --depth;
-    innermost = depth > 0 ? active[depth - 1] : nullptr;
+    --guardDepth;
+    innermost = guardDepth > 0 ? active[guardDepth - 1] : nullptr;
     const bool whole = FrameWhole(guard);
     RestoreHostFloat(guard, own, left);
     if (!whole) {
@@ -484,12 +483,10 @@ bool GuardedCallbackCall(void (*call)(void*), void* context, FaultRecord* fault,
 
 void SetFaultGuardActive(bool active) { guardActive = active; }
 
-int GuardDepth() { return depth; }
-
 bool RedirectToRecovery(CONTEXT* context, int wantedDepth, DWORD code)
 {
     Guard* guard = innermost;
-    if (guard == nullptr || depth != wantedDepth || !guardActive)
+    if (guard == nullptr || guardDepth != wantedDepth || !guardActive)
         return false;
     // The rest of the record was cleared at the call. Only plain fields: the
     // suspended thread may hold the heap's or the loader's lock, so the

@@ -101,8 +101,15 @@ bool GuardedCallbackCall(void (*call)(void* context), void* context, FaultRecord
 // scope inside another runs body as it is, each call guarded on its own.
 bool GuardedScope(void (*body)(void* context), void* context, FaultRecord* fault);
 
+// Number of guarded calls on the stack, and while a scope runs its body the
+// number at which ScopedCall may be used (-1 outside a scope): variables,
+// since a script's every line asks.
+extern int guardDepth;
+extern int scopedCallDepth;
+inline int GuardDepth() { return guardDepth; }
+
 // True inside a scope's body, outside any other guarded call: ScopedCall may be used.
-bool CanCallScoped();
+inline bool CanCallScoped() { return guardDepth == scopedCallDepth; }
 
 // Calls call(context) as GuardedCall would, own's float words set for it and
 // kept from it, under the scope's guard: returns only when the call returned.
@@ -122,8 +129,6 @@ bool AbandonGuardedCall(const FaultRecord& fault);
 // exception for the loader to end the DllMain call itself.
 bool InLoaderCall();
 
-// Number of guarded calls on the stack.
-int GuardDepth();
 
 // For a watchdog on another thread, while the thread of the guarded calls is
 // suspended: points its context at the recovery point of the innermost call,

@@ -3,8 +3,6 @@
 namespace {
 
 DWORD callingThread;
-// 0 nothing kept, 1 being written on the faulting thread, 2 ready.
-volatile LONG keptState;
 FaultRecord kept;
 
 // Where the thread began, as the platform keeps it.
@@ -21,6 +19,8 @@ DWORD ThreadStartAddress()
 }
 
 }  // namespace
+
+volatile LONG pluginThreadFaultState;
 
 bool InModule(HMODULE module, DWORD address)
 {
@@ -45,20 +45,19 @@ bool NotePluginThreadFault(HMODULE plugin, const EXCEPTION_POINTERS* pointers)
 {
     if (!IsPluginThreadFault(plugin, pointers))
         return false;
-    if (InterlockedCompareExchange(&keptState, 1, 0) != 0)
+    if (InterlockedCompareExchange(&pluginThreadFaultState, 1, 0) != 0)
         return true;  // the first one is reported; this thread ends all the same
     FaultOf(*pointers->ExceptionRecord, &kept);
-    InterlockedExchange(&keptState, 2);
+    InterlockedExchange(&pluginThreadFaultState, 2);
     return true;
 }
 
-bool PluginThreadFaultPending() { return keptState == 2; }
 
 bool TakePluginThreadFault(FaultRecord* fault)
 {
-    if (keptState != 2)
+    if (pluginThreadFaultState != 2)
         return false;
     *fault = kept;
-    InterlockedExchange(&keptState, 0);
+    InterlockedExchange(&pluginThreadFaultState, 0);
     return true;
 }

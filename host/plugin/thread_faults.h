@@ -26,4 +26,7 @@ bool NotePluginThreadFault(HMODULE plugin, const EXCEPTION_POINTERS* pointers);
 
 // On the host's thread: the fault kept and not yet reported; false when none.
 bool TakePluginThreadFault(FaultRecord* fault);
-bool PluginThreadFaultPending();
+// 0 nothing kept, 1 being written on the faulting thread, 2 ready: read
+// before and after every command, so it is a variable and not a call.
+extern volatile LONG pluginThreadFaultState;
+inline bool PluginThreadFaultPending() { return pluginThreadFaultState == 2; }

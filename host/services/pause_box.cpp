@@ -7,7 +7,7 @@
 
 #include <string>
 
-static PauseBoxState pauseBox = {0, nullptr, nullptr, nullptr};
+PauseBoxState pauseBox = {0, nullptr, nullptr, nullptr};
 
 // What the pointers held after the latest command, taken under the guard.
 struct PauseBoxTexts {
@@ -15,10 +15,8 @@ struct PauseBoxTexts {
 };
 static PauseBoxTexts taken;
 
-void TakePauseBoxTexts()
+void TakeArmedPauseBoxTexts()
 {
-    if (!pauseBox.armed)
-        return;
     taken.match.assign(pauseBox.match != nullptr ? pauseBox.match : "");
     taken.caption.assign(pauseBox.caption != nullptr ? pauseBox.caption : "");
     taken.text.assign(pauseBox.text != nullptr ? pauseBox.text : "");
@@ -48,10 +46,8 @@ const char* KALVOS_CALL GetPauseBoxCaption() { return pauseBox.caption; }
 
 const char* KALVOS_CALL GetPauseBoxText() { return pauseBox.text; }
 
-int AskPauseBox(const char* reply)
+int AskArmedPauseBox(const char* reply)
 {
-    if (!pauseBox.armed)
-        return 1;
     if (pauseBox.match != nullptr && (reply == nullptr || !ContainsText(reply, taken.match.c_str())))
         return 1;
     char defaultText[kTextSize] = "";

@@ -17,9 +17,18 @@ const char* KALVOS_CALL GetPauseBoxMatch();                                     
 const char* KALVOS_CALL GetPauseBoxCaption();                                            // slot 45
 const char* KALVOS_CALL GetPauseBoxText();                                               // slot 46
 
+// Set by the plug-in through its slots; read after every command, so the
+// state is a variable and the calls below cost nothing while it is unarmed.
+extern PauseBoxState pauseBox;
+
 // Copies the texts the plug-in's pointers hold into the host's own: called
 // inside the plug-in's guarded call, so a bad pointer is the plug-in's fault.
-void TakePauseBoxTexts();
+void TakeArmedPauseBoxTexts();
+inline void TakePauseBoxTexts()
+{
+    if (pauseBox.armed)
+        TakeArmedPauseBoxTexts();
+}
 
 // Unload: disarmed, and the borrowed strings forgotten.
 void ForgetPauseBox();
@@ -29,4 +38,5 @@ void ForgetPauseBox();
 // it armed, No disarms it and goes on, anything else disarms it and stops.
 // It reads the texts that TakePauseBoxTexts copied, and reply, the host's
 // copy of the plug-in's reply.
-int AskPauseBox(const char* reply);
+int AskArmedPauseBox(const char* reply);
+inline int AskPauseBox(const char* reply) { return pauseBox.armed ? AskArmedPauseBox(reply) : 1; }
