@@ -414,19 +414,22 @@ bool GuardedScope(void (*body)(void* context), void* context, FaultRecord* fault
 __attribute__((noinline)) void ScopedCall(void (*call)(void* context), void* context, FloatControl* own)
 {
     Guard* guard = &scopeGuard;
-    // At the foot of the function's frame, as close above the call as a guarded call's.
-    GuardFrame* frame = static_cast<GuardFrame*>(__builtin_alloca(sizeof(GuardFrame)));
-    frame->next = static_cast<GuardFrame*>(ChainHead());
-    frame->handler = reinterpret_cast<void*>(&GuardFrameHandler);
-    guard->chainHead = frame->next;
-    guard->frame = frame;
+    // The function's only local: nothing of its own lies between the frame
+    // and the call, as for a guarded call's. An alloca would cost a stack
+    // probe at every line.
+    GuardFrame frame;
+    frame.next = static_cast<GuardFrame*>(ChainHead());
+    frame.handler = reinterpret_cast<void*>(&GuardFrameHandler);
+    guard->chainHead = frame.next;
+    guard->frame = &frame;
     active[guardDepth] = guard;
     innermost = guard;
     ++guardDepth;
-    SetChainHead(frame);
+    SetChainHead(&frame);
     SetPluginFloat(guard, own);
     call(context);
-    FloatWords left;
+    // Scoped calls never nest, so what the call left can be kept here.
+    static FloatWords left;
     ReadFloatWords(guard, &left);
     SetChainHead(guard->chainHead);
     --guardDepth;

@@ -574,10 +574,13 @@ static char** LongLineWords(int count)
     return longLineWords;
 }
 
+// Read before and after every command: only a kept fault costs a call.
+static bool ThreadFaultContained() { return PluginThreadFaultPending() && ContainPendingThreadFault(); }
+
 int SendCommand(char* line)
 {
     PluginRun run;
-    if (ContainPendingThreadFault())
+    if (ThreadFaultContained())
         return 0;
     if (commandEntry == nullptr) {
         commandEntry = FindEntry<KalvosH_CommandProc>("KalvosH_Command");
@@ -629,7 +632,7 @@ int SendCommand(char* line)
     ShowReply(TextOf(keptReply));
     ++commandNumber;
     // A thread of its own faulted meanwhile: the call is over, the plug-in goes.
-    if (ContainPendingThreadFault())
+    if (ThreadFaultContained())
         return 0;
     const int goOn = AskPauseBox(TextOf(keptReply));
     FrontEndCommandEnded();
