@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/base/background_waits.h"
 #include "host/base/resource_text.h"
 #include "host/base/text_helpers.h"
 #include "host/plugin/crash_report.h"
@@ -26,7 +27,7 @@ constexpr DWORD kAbandonStepMs = 20;
 constexpr int kLeaveSteps = 100;
 
 struct HangWatch {
-    HANDLE thread;    // the watch's own
+    bool on;  // its wait is on the host's background thread
     HANDLE watched;   // the thread whose calls it watches
     HANDLE wake;      // the limit changed
     HWND probe;       // a message-only window of the watched thread
@@ -39,6 +40,9 @@ struct HangWatch {
     LONG asking;      // the call the box asks about
     LONG abandoning;  // a call sent to its recovery point whose thread waits inside the system
     int abandonedSeconds;
+    // A call asked about, or found taking messages, is timed again from then.
+    LONG timedAgain;
+    DWORD timedFrom;
 };
 
 HangWatch watch;
@@ -106,9 +110,11 @@ BOOL CALLBACK EndBox(HWND window, LPARAM)
     return TRUE;
 }
 
-// A call that returns while its box is up needs no answer.
+// A call that returns while its box is up needs no answer. The other
+// waits of the watch's thread go on meanwhile: the plug-in's text still comes.
 void CALLBACK EndBoxOfReturnedCall(HWND, UINT, UINT_PTR, DWORD)
 {
+    ServeBackgroundWaits(0);
     if (watch.serial.load(std::memory_order_acquire) != watch.asking)
         EnumThreadWindows(GetCurrentThreadId(), EndBox, 0);
 }
@@ -175,7 +181,7 @@ bool Abandon(LONG serial)
         ResumeThread(watch.watched);
         if (redirected || !stillRunning)
             return true;
-        Sleep(kAbandonStepMs);
+        ServeBackgroundWaits(kAbandonStepMs);
     }
     return false;
 }
@@ -185,7 +191,7 @@ bool EndsWithin(int steps, LONG serial)
     for (int step = 0; step < steps; ++step) {
         if (watch.serial.load(std::memory_order_acquire) != serial)
             return true;
-        Sleep(kAbandonStepMs);
+        ServeBackgroundWaits(kAbandonStepMs);
     }
     return false;
 }
@@ -229,29 +235,25 @@ void Confront(LONG serial)
     AskToEndTheProgram(serial, stuckAt);
 }
 
-DWORD WINAPI WatchCalls(void*)
+// The wake event's call, and its timeout's: the time left of the call in
+// progress, if any, after confronting one that ran past the limit.
+DWORD WatchCalls(void*)
 {
-    // A call asked about, or found taking messages, is timed again from then.
-    LONG timedAgain = 0;
-    DWORD timedFrom = 0;
     for (;;) {
         const DWORD limit = watch.limitMs.load();
-        DWORD wait = limit == 0 ? INFINITE : limit;
         const LONG serial = watch.serial.load(std::memory_order_acquire);
-        if (limit != 0 && (serial & 1) != 0) {
-            const DWORD from = serial == timedAgain ? timedFrom : watch.started.load();
-            const DWORD elapsed = GetTickCount() - from;
-            if (watch.serial.load(std::memory_order_acquire) != serial) {
-                wait = 0;
-            } else if (elapsed < limit) {
-                wait = limit - elapsed;
-            } else {
-                Confront(serial);
-                timedAgain = serial;
-                timedFrom = GetTickCount();
-            }
-        }
-        WaitForSingleObject(watch.wake, wait);
+        if (limit == 0 || (serial & 1) == 0)
+            return kNoTimeout;
+        const DWORD from = serial == watch.timedAgain ? watch.timedFrom : watch.started.load();
+        const DWORD elapsed = GetTickCount() - from;
+        if (watch.serial.load(std::memory_order_acquire) != serial)
+            continue;
+        if (elapsed < limit)
+            return limit - elapsed;
+        Confront(serial);
+        watch.timedAgain = serial;
+        watch.timedFrom = GetTickCount();
+        return limit;
     }
 }
 
@@ -263,8 +265,8 @@ bool StartWatch()
         return false;
     watch.probe = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
     watch.wake = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-    watch.thread = CreateThread(nullptr, 256 * 1024, WatchCalls, nullptr, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
-    return watch.thread != nullptr;
+    watch.on = watch.wake != nullptr && AddBackgroundWait(watch.wake, WatchCalls, nullptr) != 0;
+    return watch.on;
 }
 
 }  // namespace
@@ -273,17 +275,14 @@ void WatchPluginCalls(int seconds)
 {
     const DWORD limit = seconds > 0 ? static_cast<DWORD>(seconds) * 1000 : 0;
     watch.limitMs.store(limit);
-    if (watch.thread == nullptr) {
-        if (limit != 0)
-            StartWatch();
+    if (!watch.on && (limit == 0 || !StartWatch()))
         return;
-    }
     SetEvent(watch.wake);
 }
 
 void BeginWatchedCall(const WatchedCall* call)
 {
-    if (watch.thread == nullptr || watch.nesting++ > 0)
+    if (!watch.on || watch.nesting++ > 0)
         return;
     watch.call = call;
     watch.depth = GuardDepth() + 1;
@@ -293,7 +292,7 @@ void BeginWatchedCall(const WatchedCall* call)
 
 void EndWatchedCall()
 {
-    if (watch.thread == nullptr || --watch.nesting > 0)
+    if (!watch.on || --watch.nesting > 0)
         return;
     watch.serial.store(watch.serial.load(std::memory_order_relaxed) + 1, std::memory_order_release);
 }

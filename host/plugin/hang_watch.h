@@ -1,14 +1,16 @@
-// Notices a call into the plug-in that does not return. A thread of its own
-// wakes when the call in progress has run for the limit and, if the calling
-// thread is not taking messages either (a box of the plug-in's own is no
-// hang), asks in a box of its own (the calling thread is stuck, the main
-// window may not even be shown yet) whether to abandon the call. Abandoning
-// sends the calling thread to the recovery point of the call's fault guard,
-// as a fault would: its guarded call returns false with kHangAbandonedCode.
-// The plug-in's code that was cut off never finishes, so locks it held stay
+// Notices a call into the plug-in that does not return. The host's
+// background thread wakes when the call in progress has run for the limit
+// and, if the calling thread is not taking messages either (a box of the
+// plug-in's own is no hang), asks in a box of its own (the calling thread is
+// stuck, the main window may not even be shown yet) whether to abandon the
+// call; the thread's other waits go on while the box is up. Abandoning sends
+// the calling thread to the recovery point of the call's fault guard, as a
+// fault would: its guarded call returns false with kHangAbandonedCode. The
+// plug-in's code that was cut off never finishes, so locks it held stay
 // held. A thread that waits inside the system goes there only when the wait
-// ends; the watch then offers to end the program, with a crash report. Calls into DLLs' own initialisation are not watched: abandoning one
-// would leave the platform's loader lock held.
+// ends; the watch then offers to end the program, with a crash report.
+// Calls into DLLs' own initialisation are not watched: abandoning one would
+// leave the platform's loader lock held.
 #pragma once
 #include <windows.h>
 

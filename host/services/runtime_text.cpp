@@ -5,21 +5,32 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdio>
 
+#include "host/base/background_waits.h"
 #include "host/base/front_end.h"
 #include "host/services/runtime_lines.h"
 
 namespace {
 
 constexpr int kStreams = 2;
-// Long enough for any reader that is merely behind; a thread of the plug-in
+// Long enough for a read that is merely behind; a thread of the plug-in
 // that keeps writing must not hold the host longer.
 constexpr DWORD kSettleLimitMs = 2000;
+// The pipe's room: a plug-in writes that much before it waits for the host.
+constexpr DWORD kPipeBytes = 64 * 1024;
+constexpr DWORD kReadBytes = 16 * 1024;
+// Reads taken in one turn of the background thread, so a plug-in that never
+// stops writing leaves the thread's other waits their turn.
+constexpr int kReadsPerTurn = 8;
 
 struct StreamPipe {
-    HANDLE read = nullptr;
+    HANDLE read = nullptr;    // overlapped, read on the host's background thread
     HANDLE marker = nullptr;  // a write handle of the host's own, for the settle markers
-    HANDLE thread = nullptr;
+    OVERLAPPED overlapped = {};
+    int wait = 0;            // the background wait on the read's event
+    HANDLE ended = nullptr;  // set when the read met the pipe's end
+    char buffer[kReadBytes];
     int savedDescriptor = -1;  // what the descriptor was before
     HANDLE savedHandle = nullptr;
     FILE* original = nullptr;
@@ -36,7 +47,7 @@ struct RuntimeText {
     StreamPipe pipes[kStreams];
     CRITICAL_SECTION lock;
     RuntimeLines lines;  // under lock
-    HANDLE settled;      // set by a reader when a marker has come
+    HANDLE settled;      // set by a read when a marker has come
     std::atomic<bool> pending;
     std::atomic<bool> written;
 };
@@ -47,38 +58,97 @@ const DWORD kStdHandles[kStreams] = {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
 
 FILE* RuntimeFile(int stream) { return stream == 0 ? stdout : stderr; }
 
-DWORD WINAPI ReadStream(void* parameter)
+void PassOn(int stream, const char* bytes, DWORD got)
+{
+    EnterCriticalSection(&text.lock);
+    const unsigned markersBefore = text.lines.streams[stream].markers;
+    FeedRuntimeBytes(&text.lines, stream, bytes, got);
+    const bool marked = text.lines.streams[stream].markers != markersBefore;
+    const bool tell = !text.lines.queued.empty() && !text.pending.exchange(true);
+    if (text.lines.written)
+        text.written = true;
+    if (!text.lines.passed.empty()) {
+        // What stdout holds, the program's replies and the plug-in's
+        // lines, was written before and goes first.
+        FILE* original = text.pipes[stream].original;
+        if (original != nullptr) {
+            fflush(stdout);
+            DWORD put = 0;
+            WriteFile(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(original))), text.lines.passed.data(),
+                      static_cast<DWORD>(text.lines.passed.size()), &put, nullptr);
+        }
+        text.lines.passed.clear();
+    }
+    LeaveCriticalSection(&text.lock);
+    if (marked)
+        SetEvent(text.settled);
+    if (tell && text.arrived != nullptr)
+        text.arrived();
+}
+
+// The next read; false when the pipe ended (every write end closed).
+bool ReadNext(StreamPipe& pipe)
+{
+    return ReadFile(pipe.read, pipe.buffer, sizeof pipe.buffer, nullptr, &pipe.overlapped)
+           || GetLastError() == ERROR_IO_PENDING;
+}
+
+// The read's event: what came is passed on and the next read issued.
+DWORD ReadArrived(void* parameter)
 {
     const int stream = static_cast<int>(reinterpret_cast<INT_PTR>(parameter));
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(text.pipes[stream].read, buffer, sizeof buffer, &got, nullptr) && got > 0) {
-        EnterCriticalSection(&text.lock);
-        const unsigned markersBefore = text.lines.streams[stream].markers;
-        FeedRuntimeBytes(&text.lines, stream, buffer, got);
-        const bool marked = text.lines.streams[stream].markers != markersBefore;
-        const bool tell = !text.lines.queued.empty() && !text.pending.exchange(true);
-        if (text.lines.written)
-            text.written = true;
-        if (!text.lines.passed.empty()) {
-            // What stdout holds, the program's replies and the plug-in's
-            // lines, was written before and goes first.
-            FILE* original = text.pipes[stream].original;
-            if (original != nullptr) {
-                fflush(stdout);
-                DWORD put = 0;
-                WriteFile(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(original))), text.lines.passed.data(),
-                          static_cast<DWORD>(text.lines.passed.size()), &put, nullptr);
-            }
-            text.lines.passed.clear();
+    StreamPipe& pipe = text.pipes[stream];
+    bool ended = false;
+    for (int turn = 0; turn < kReadsPerTurn && !ended; ++turn) {
+        DWORD got = 0;
+        if (!GetOverlappedResult(pipe.read, &pipe.overlapped, &got, FALSE)) {
+            if (GetLastError() == ERROR_IO_INCOMPLETE)
+                return kNoTimeout;
+            ended = true;
+            break;
         }
-        LeaveCriticalSection(&text.lock);
-        if (marked)
-            SetEvent(text.settled);
-        if (tell && text.arrived != nullptr)
-            text.arrived();
+        PassOn(stream, pipe.buffer, got);
+        ended = !ReadNext(pipe);
     }
-    return 0;
+    if (ended) {
+        RemoveBackgroundWait(pipe.wait);
+        SetEvent(pipe.ended);
+    }
+    return kNoTimeout;
+}
+
+// A pipe whose read end the background thread reads without a thread of its
+// own; the plug-in's end writes as a plain file.
+bool MakeReadPipe(StreamPipe& pipe, HANDLE* write)
+{
+    static LONG made;
+    char name[64];
+    snprintf(name, sizeof name, "\\\\.\\pipe\\kalvos-text-%lu-%ld", GetCurrentProcessId(), InterlockedIncrement(&made));
+    pipe.read = CreateNamedPipeA(name, PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+                                 PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT, 1, kPipeBytes, kPipeBytes, 0, nullptr);
+    if (pipe.read == INVALID_HANDLE_VALUE) {
+        pipe.read = nullptr;
+        return false;
+    }
+    *write = CreateFileA(name, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (*write == INVALID_HANDLE_VALUE) {
+        *write = nullptr;
+        return false;
+    }
+    pipe.overlapped.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    pipe.ended = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    return pipe.overlapped.hEvent != nullptr && pipe.ended != nullptr;
+}
+
+// The first read, then the background thread takes over.
+bool StartReading(int stream)
+{
+    StreamPipe& pipe = text.pipes[stream];
+    if (!ReadNext(pipe))
+        return false;
+    pipe.wait = AddBackgroundWait(pipe.overlapped.hEvent, ReadArrived,
+                                  reinterpret_cast<void*>(static_cast<INT_PTR>(stream)));
+    return pipe.wait != 0;
 }
 
 // Buffered text of the shared streams goes into the pipes: a look at the
@@ -91,9 +161,9 @@ void FlushRuntimeFiles()
     }
 }
 
-// stream's descriptor writes into a pipe: a new one with its reader, or,
-// with shared, the pipe of stream 0, whose reader then takes both streams in
-// the order they were written (a thread costs Kalvos about a megabyte).
+// stream's descriptor writes into a pipe: a new one with its read, or, with
+// shared, the pipe of stream 0, whose read then takes both streams in the
+// order they were written.
 bool MakePipe(int stream, bool shared)
 {
     StreamPipe& pipe = text.pipes[stream];
@@ -103,8 +173,11 @@ bool MakePipe(int stream, bool shared)
                              DUPLICATE_SAME_ACCESS))
             return false;
     } else {
-        if (!CreatePipe(&pipe.read, &write, nullptr, 0))
+        if (!MakeReadPipe(pipe, &write)) {
+            if (write != nullptr)
+                CloseHandle(write);
             return false;
+        }
         DuplicateHandle(GetCurrentProcess(), write, GetCurrentProcess(), &pipe.marker, 0, FALSE,
                         DUPLICATE_SAME_ACCESS);
     }
@@ -137,11 +210,7 @@ bool MakePipe(int stream, bool shared)
         SetStdHandle(kStdHandles[stream], pipe.savedHandle);
     text.captured[stream] = true;
     text.files[stream] = RuntimeFile(stream);
-    if (shared)
-        return true;
-    pipe.thread = CreateThread(nullptr, 0, ReadStream, reinterpret_cast<void*>(static_cast<INT_PTR>(stream)), 0,
-                               nullptr);
-    return pipe.thread != nullptr;
+    return shared || StartReading(stream);
 }
 
 void RestoreStream(int stream)
@@ -163,15 +232,22 @@ void RestoreStream(int stream)
     if (pipe.marker != nullptr)
         CloseHandle(pipe.marker);
     // Every write end is closed now, unless a thread of the plug-in holds
-    // one: the reader passes on what is left, then meets the pipe's end.
-    if (pipe.thread != nullptr) {
-        WaitForSingleObject(pipe.thread, kSettleLimitMs);
-        CloseHandle(pipe.thread);
-    }
+    // one: the read passes on what is left, then meets the pipe's end.
+    if (pipe.wait != 0 && WaitForSingleObject(pipe.ended, kSettleLimitMs) != WAIT_OBJECT_0)
+        RemoveBackgroundWait(pipe.wait);
     if (pipe.original != nullptr)
         fclose(pipe.original);  // closes the saved descriptor
-    if (pipe.read != nullptr)
+    if (pipe.read != nullptr) {
+        // A read still pending ends with its handle; its room is kept until it has.
+        const bool pending = pipe.wait != 0 && !HasOverlappedIoCompleted(&pipe.overlapped);
         CloseHandle(pipe.read);
+        if (pending)
+            WaitForSingleObject(pipe.overlapped.hEvent, kSettleLimitMs);
+    }
+    for (HANDLE event : {pipe.overlapped.hEvent, pipe.ended}) {
+        if (event != nullptr)
+            CloseHandle(event);
+    }
     pipe = StreamPipe{};
 }
 

@@ -1,7 +1,8 @@
 // A plug-in's C runtime text: msvcrt's stdout and stderr (descriptors 1 and
 // 2, which C's printf, C++'s streams and the Fortran runtime write through,
-// shared by every module of the process) become pipes that a thread of the
-// host reads, so that no write of a plug-in waits for the host: one pipe for
+// shared by every module of the process) become pipes that the host's
+// background thread reads, so that no write of a plug-in waits for the
+// host's own thread: one pipe for
 // both in the window, stderr's own where it is passed on. The front
 // end gets the text line by line on the host's thread (runtimeText), and the
 // last lines are kept for a fault's box and report.
@@ -10,7 +11,7 @@
 #include <string>
 #include <vector>
 
-// Off until started. arrived, when given, is called on a reader thread when
+// Off until started. arrived, when given, is called on the background thread when
 // lines have come, for a front end that then takes them on its own thread.
 // False when the pipes could not be made: the streams stay as they were.
 bool StartRuntimeText(void (*arrived)());
