@@ -242,8 +242,11 @@ DWORD WatchCalls(void*)
     for (;;) {
         const DWORD limit = watch.limitMs.load();
         const LONG serial = watch.serial.load(std::memory_order_acquire);
-        if (limit == 0 || (serial & 1) == 0)
+        if (limit == 0)
             return kNoTimeout;
+        // A call that starts meanwhile is seen within the limit, timed from its start.
+        if ((serial & 1) == 0)
+            return limit;
         const DWORD from = serial == watch.timedAgain ? watch.timedFrom : watch.started.load();
         const DWORD elapsed = GetTickCount() - from;
         if (watch.serial.load(std::memory_order_acquire) != serial)
