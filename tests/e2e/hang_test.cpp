@@ -3,7 +3,7 @@
 // before the window was ever shown, names the call and asks; No waits
 // another period, Yes abandons the call as a fault would, and the program
 // goes on without the plug-in; a call that returns meanwhile takes the box
-// away.
+// away, and a plug-in's text still comes while the box is up.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -12,12 +12,14 @@
 
 #include "tests/e2e/support/kalvos_process.h"
 #include "tests/e2e/support/window_search.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
 const std::string kHangCaption = "Kalvos Plug-in Not Responding";
 const std::string kFaultCaption = "Kalvos Plug-in Fault";
 const std::string kBreakLine = "Kalvos Script Commands\r\n";
+constexpr int kConsoleId = 22;
 
 // The settings of the configuration file's worked example, then behind the
 // marker no recent files, no switches and a hang limit of 1 s.
@@ -177,6 +179,39 @@ TEST_F(E2EHang, ACallThatReturnsWhileItsBoxIsUpTakesTheBoxAway)
     EXPECT_EQ(CloseAndWait(kalvos), 0u);
     CloseHandle(release);
     EXPECT_EQ(GetFileAttributesA((folder + "crash.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// The watch's box and the reading of the plug-in's text share a thread: a
+// thread of the plug-in that writes far more than a pipe holds while the box
+// is up is not held up, and its lines reach the console once the call is
+// abandoned.
+TEST_F(E2EHang, APluginsThreadWritesOnWhileTheBoxIsUpAndItsLinesArrive)
+{
+    HANDLE go = CreateEventA(nullptr, TRUE, FALSE, "kalvos-e2e-flood-go");
+    HANDLE done = CreateEventA(nullptr, TRUE, FALSE, "kalvos-e2e-flood-done");
+    ASSERT_NE(go, nullptr);
+    ASSERT_NE(done, nullptr);
+    StartWithPlugin();
+    TypeLine(kalvos.mainWindow, "flood kalvos-e2e-flood-go kalvos-e2e-flood-done");
+    HWND box = WaitForHangBox();
+    ASSERT_NE(box, nullptr);
+    SetEvent(go);
+    EXPECT_TRUE(WaitUntil([&] { return WaitForSingleObject(done, 0) == WAIT_OBJECT_0; })) << "the writes were held up";
+    EXPECT_TRUE(IsWindow(box));
+    const std::string text = AbandonFrom(box);
+    ExpectWholeLines(text, "Command line: flood kalvos-e2e-flood-go kalvos-e2e-flood-done\r\n");
+    std::string console;
+    const bool all = WaitUntil([&] {
+        console = WholeWindowText(GetDlgItem(kalvos.mainWindow, kConsoleId));
+        const size_t first = console.find("flood line 1 of the plug-in's own thread\r\n");
+        const size_t last = console.find("\r\nflood line 4000 of the plug-in's own thread");
+        return first != std::string::npos && last != std::string::npos && first < last;
+    });
+    EXPECT_TRUE(all) << console.substr(0, 300) << "..." << console.substr(console.size() - 300);
+    EXPECT_NE(console.find("flood line 2345 of the plug-in's own thread\r\nflood line 2346 "), std::string::npos);
+    EXPECT_EQ(CloseAndWait(kalvos), 0u);
+    CloseHandle(go);
+    CloseHandle(done);
 }
 
 // Sent back while it waits inside the system, the thread gets there only when

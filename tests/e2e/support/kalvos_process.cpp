@@ -167,6 +167,19 @@ std::string WindowText(HWND window)
     return text;
 }
 
+std::string WholeWindowText(HWND window)
+{
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length))
+        return "";
+    std::string text(length + 1, '\0');
+    DWORD_PTR got = 0;
+    SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
+                        5000, &got);
+    text.resize(got);
+    return text;
+}
+
 std::string ItemText(HWND window, int controlId) { return WindowText(GetDlgItem(window, controlId)); }
 
 std::string BoxText(HWND box) { return ItemText(box, kMessageBoxTextId); }

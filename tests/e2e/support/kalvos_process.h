@@ -55,6 +55,8 @@ void PressCtrlAlt(WORD key);
 
 std::string WindowText(HWND window);
 std::string ItemText(HWND window, int controlId);
+// All of a window's text, however long (WindowText takes its first 4 KB).
+std::string WholeWindowText(HWND window);
 
 // Waits until the window's title is the text; returns what it shows last.
 std::string WaitForTitle(HWND window, const std::string& wanted, DWORD timeoutMs = 10000);
