@@ -207,7 +207,7 @@ TEST_F(E2EHang, APluginsThreadWritesOnWhileTheBoxIsUpAndItsLinesArrive)
         const size_t last = console.find("\r\nflood line 4000 of the plug-in's own thread");
         return first != std::string::npos && last != std::string::npos && first < last;
     });
-    EXPECT_TRUE(all) << console.substr(0, 300) << "..." << console.substr(console.size() - 300);
+    EXPECT_TRUE(all) << "the console ends: " << console.substr(console.size() > 300 ? console.size() - 300 : 0);
     EXPECT_NE(console.find("flood line 2345 of the plug-in's own thread\r\nflood line 2346 "), std::string::npos);
     EXPECT_EQ(CloseAndWait(kalvos), 0u);
     CloseHandle(go);
