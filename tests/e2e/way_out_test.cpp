@@ -169,6 +169,26 @@ TEST_F(E2EWayOut, PrintfAndStderrOfAPluginReachTheConsole)
     kalvos.info.hProcess = nullptr;
 }
 
+TEST_F(E2EWayOut, AWriteFarLargerThanThePipeReachesTheConsoleWhole)
+{
+    ASSERT_TRUE(Start("fx_exits.dll"));
+    TypeLine(kalvos.mainWindow, "bulk");
+    ASSERT_EQ(WaitForStatus(kalvos.mainWindow, "d1: printed"), "d1: printed");
+    std::string console;
+    const bool all = WaitUntil([&] {
+        console = WholeWindowText(GetDlgItem(kalvos.mainWindow, kConsoleId));
+        const size_t first = console.find("about to bulk\r\nbulk line 1\r\n");
+        const size_t last = console.find("\r\nbulk line 5000");
+        return first != std::string::npos && last != std::string::npos && first < last;
+    });
+    EXPECT_TRUE(all) << "the console ends: " << console.substr(console.size() > 300 ? console.size() - 300 : 0);
+    EXPECT_NE(console.find("\r\nbulk line 3210\r\nbulk line 3211\r\n"), std::string::npos);
+    EXPECT_EQ(CloseAndWait(kalvos), 0u);
+    CloseHandle(kalvos.info.hThread);
+    CloseHandle(kalvos.info.hProcess);
+    kalvos.info.hProcess = nullptr;
+}
+
 TEST_F(E2EWayOut, AFortranPrintReachesTheConsoleWithItsStatement)
 {
     if (!Exists(FixturePath("fx_exits_fortran.dll")))
