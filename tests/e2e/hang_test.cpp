@@ -19,7 +19,6 @@ namespace {
 const std::string kHangCaption = "Kalvos Plug-in Not Responding";
 const std::string kFaultCaption = "Kalvos Plug-in Fault";
 const std::string kBreakLine = "Kalvos Script Commands\r\n";
-constexpr int kConsoleId = 22;
 
 // The settings of the configuration file's worked example, then behind the
 // marker no recent files, no switches and a hang limit of 1 s.
@@ -201,13 +200,9 @@ TEST_F(E2EHang, APluginsThreadWritesOnWhileTheBoxIsUpAndItsLinesArrive)
     const std::string text = AbandonFrom(box);
     ExpectWholeLines(text, "Command line: flood kalvos-e2e-flood-go kalvos-e2e-flood-done\r\n");
     std::string console;
-    const bool all = WaitUntil([&] {
-        console = WholeWindowText(GetDlgItem(kalvos.mainWindow, kConsoleId));
-        const size_t first = console.find("flood line 1 of the plug-in's own thread\r\n");
-        const size_t last = console.find("\r\nflood line 4000 of the plug-in's own thread");
-        return first != std::string::npos && last != std::string::npos && first < last;
-    });
-    EXPECT_TRUE(all) << "the console ends: " << console.substr(console.size() > 300 ? console.size() - 300 : 0);
+    EXPECT_TRUE(WaitForConsoleInOrder(kalvos.mainWindow, "flood line 1 of the plug-in's own thread\r\n",
+                                      "\r\nflood line 4000 of the plug-in's own thread", &console))
+        << "the console ends: " << ConsoleEnd(console);
     EXPECT_NE(console.find("flood line 2345 of the plug-in's own thread\r\nflood line 2346 "), std::string::npos);
     EXPECT_EQ(CloseAndWait(kalvos), 0u);
     CloseHandle(go);

@@ -175,13 +175,9 @@ TEST_F(E2EWayOut, AWriteFarLargerThanThePipeReachesTheConsoleWhole)
     TypeLine(kalvos.mainWindow, "bulk");
     ASSERT_EQ(WaitForStatus(kalvos.mainWindow, "d1: printed"), "d1: printed");
     std::string console;
-    const bool all = WaitUntil([&] {
-        console = WholeWindowText(GetDlgItem(kalvos.mainWindow, kConsoleId));
-        const size_t first = console.find("about to bulk\r\nbulk line 1\r\n");
-        const size_t last = console.find("\r\nbulk line 5000");
-        return first != std::string::npos && last != std::string::npos && first < last;
-    });
-    EXPECT_TRUE(all) << "the console ends: " << console.substr(console.size() > 300 ? console.size() - 300 : 0);
+    EXPECT_TRUE(WaitForConsoleInOrder(kalvos.mainWindow, "about to bulk\r\nbulk line 1\r\n", "\r\nbulk line 5000",
+                                      &console))
+        << "the console ends: " << ConsoleEnd(console);
     EXPECT_NE(console.find("\r\nbulk line 3210\r\nbulk line 3211\r\n"), std::string::npos);
     EXPECT_EQ(CloseAndWait(kalvos), 0u);
     CloseHandle(kalvos.info.hThread);

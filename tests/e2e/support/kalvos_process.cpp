@@ -14,6 +14,7 @@
 namespace {
 
 constexpr int kMessageBoxTextId = 0xFFFF;
+constexpr int kConsoleId = 22;
 constexpr int kInputBoxId = 21;
 constexpr int kStatusBarId = 10;
 constexpr DWORD kPollMs = 20;
@@ -178,6 +179,22 @@ std::string WholeWindowText(HWND window)
                         5000, &got);
     text.resize(got);
     return text;
+}
+
+bool WaitForConsoleInOrder(HWND mainWindow, const std::string& first, const std::string& last,
+                           std::string* console)
+{
+    return WaitUntil([&] {
+        *console = WholeWindowText(GetDlgItem(mainWindow, kConsoleId));
+        const size_t firstAt = console->find(first);
+        const size_t lastAt = console->find(last);
+        return firstAt != std::string::npos && lastAt != std::string::npos && firstAt < lastAt;
+    });
+}
+
+std::string ConsoleEnd(const std::string& console)
+{
+    return console.substr(console.size() > 300 ? console.size() - 300 : 0);
 }
 
 std::string ItemText(HWND window, int controlId) { return WindowText(GetDlgItem(window, controlId)); }

@@ -57,6 +57,12 @@ std::string WindowText(HWND window);
 std::string ItemText(HWND window, int controlId);
 // All of a window's text, however long (WindowText takes its first 4 KB).
 std::string WholeWindowText(HWND window);
+// Waits until the main window's console holds first and, after it, last;
+// console is left holding all of its text.
+bool WaitForConsoleInOrder(HWND mainWindow, const std::string& first, const std::string& last,
+                           std::string* console);
+// The console's last characters, for a failure's message.
+std::string ConsoleEnd(const std::string& console);
 
 // Waits until the window's title is the text; returns what it shows last.
 std::string WaitForTitle(HWND window, const std::string& wanted, DWORD timeoutMs = 10000);
