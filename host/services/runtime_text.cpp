@@ -124,8 +124,10 @@ bool MakeReadPipe(StreamPipe& pipe, HANDLE* write)
     static LONG made;
     char name[64];
     snprintf(name, sizeof name, "\\\\.\\pipe\\kalvos-text-%lu-%ld", GetCurrentProcessId(), InterlockedIncrement(&made));
+    // One instance, made here first and taken at once by the write end below.
     pipe.read = CreateNamedPipeA(name, PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
-                                 PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT, 1, kPipeBytes, kPipeBytes, 0, nullptr);
+                                 PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1,
+                                 kPipeBytes, kPipeBytes, 0, nullptr);
     if (pipe.read == INVALID_HANDLE_VALUE) {
         pipe.read = nullptr;
         return false;
@@ -138,6 +140,16 @@ bool MakeReadPipe(StreamPipe& pipe, HANDLE* write)
     pipe.overlapped.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     pipe.ended = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     return pipe.overlapped.hEvent != nullptr && pipe.ended != nullptr;
+}
+
+// What a pipe that never began to capture holds.
+void ClosePipeParts(StreamPipe& pipe)
+{
+    for (HANDLE handle : {pipe.read, pipe.marker, pipe.overlapped.hEvent, pipe.ended}) {
+        if (handle != nullptr)
+            CloseHandle(handle);
+    }
+    pipe = StreamPipe{};
 }
 
 // The first read, then the background thread takes over.
@@ -176,6 +188,7 @@ bool MakePipe(int stream, bool shared)
         if (!MakeReadPipe(pipe, &write)) {
             if (write != nullptr)
                 CloseHandle(write);
+            ClosePipeParts(pipe);
             return false;
         }
         DuplicateHandle(GetCurrentProcess(), write, GetCurrentProcess(), &pipe.marker, 0, FALSE,
@@ -184,6 +197,8 @@ bool MakePipe(int stream, bool shared)
     const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(write), _O_TEXT);
     if (descriptor < 0) {
         CloseHandle(write);
+        if (!shared)
+            ClosePipeParts(pipe);
         return false;
     }
     const int target = stream + 1;
