@@ -57,7 +57,7 @@ double LeakPerCycle(const std::vector<CountSample>& samples, double minimumPerCy
         return 0;
     // The rate from the middle on: what is made once in the first cycles
     // does not count.
-    const double perCycle = (last.value - middle.value) / (last.cycle - middle.cycle) - allowedPerCycle;
+    const double perCycle = GrowthPerCycle(samples) - allowedPerCycle;
     return perCycle >= minimumPerCycle ? perCycle : 0;
 }
 

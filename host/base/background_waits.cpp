@@ -144,7 +144,9 @@ int AddBackgroundWait(HANDLE handle, BackgroundCallback callback, void* context)
     EnterCriticalSection(&table.lock);
     int id = 0;
     for (Wait& wait : table.waits) {
-        if (wait.id == 0 && StartThread()) {
+        if (wait.id == 0) {
+            if (!StartThread())
+                break;
             id = ++table.lastId;
             wait = {id, own, callback, context, false, 0, false, false};
             break;
@@ -175,6 +177,7 @@ void RemoveBackgroundWait(int id)
             WaitForSingleObject(table.returned, INFINITE);
             EnterCriticalSection(&table.lock);
         }
+        break;
     }
     LeaveCriticalSection(&table.lock);
     // The thread lets go of the handle before it waits again.

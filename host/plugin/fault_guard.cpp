@@ -194,6 +194,15 @@ void ThreadStack(DWORD* low, DWORD* high)
     asm volatile("movl %%fs:8, %0\n\tmovl %%fs:4, %1" : "=r"(*low), "=r"(*high));
 }
 
+// Whether the guard's frame lies on this thread's stack: its call runs here.
+bool FrameOnThisStack(const Guard* guard)
+{
+    DWORD low, high;
+    ThreadStack(&low, &high);
+    const DWORD frame = reinterpret_cast<DWORD>(guard->frame);
+    return frame >= low && frame < high;
+}
+
 std::uint32_t ReadStackWord(std::uint32_t address, void*) { return *reinterpret_cast<const DWORD*>(address); }
 
 // A handler the dispatcher could call: in code that is mapped and may run.
@@ -227,11 +236,11 @@ LONG CALLBACK Backstop(EXCEPTION_POINTERS* pointers)
     Guard* guard = innermost;
     if (guard == nullptr || !WantsContaining(pointers->ExceptionRecord))
         return EXCEPTION_CONTINUE_SEARCH;
+    if (!FrameOnThisStack(guard))
+        return EXCEPTION_CONTINUE_SEARCH;  // another thread's fault
     DWORD low, high;
     ThreadStack(&low, &high);
     const DWORD frame = reinterpret_cast<DWORD>(guard->frame);
-    if (frame < low || frame >= high)
-        return EXCEPTION_CONTINUE_SEARCH;  // another thread's fault
     const DWORD head = reinterpret_cast<DWORD>(ChainHead());
     const DWORD next = reinterpret_cast<DWORD>(guard->chainHead);
     const DWORD handler = reinterpret_cast<DWORD>(&GuardFrameHandler);
@@ -310,6 +319,15 @@ void SetUpGuard(Guard* guard, int level, FaultRecord* fault, FaultRecord* seen, 
 DWORD ResumeStackIn(char* gap) { return ((reinterpret_cast<DWORD>(gap) + kStackGap - 64) & ~15u) - 4; }
 
 // Back at a recovery point: the host's float words, and a stack overflow's guard page.
+// The guard of the call below the current depth, if any.
+Guard* Innermost() { return guardDepth > 0 ? active[guardDepth - 1] : nullptr; }
+
+void EnsureBackstop()
+{
+    if (backstop == nullptr)
+        backstop = AddVectoredExceptionHandler(1, Backstop);
+}
+
 void RecoverFloatAndStack(const Guard* guard)
 {
     RestoreFloatControl(guard);
@@ -327,8 +345,7 @@ __attribute__((noinline)) bool RunGuarded(void (*call)(void*), void* context, Fa
         call(context);
         return true;
     }
-    if (backstop == nullptr)
-        backstop = AddVectoredExceptionHandler(1, Backstop);
+    EnsureBackstop();
     Guard* guard = &guards[guardDepth];
     active[guardDepth] = guard;
     SetUpGuard(guard, guardDepth, fault, seen, callbackLow, callbackHigh);
@@ -361,7 +378,7 @@ __attribute__((noinline)) bool RunGuarded(void (*call)(void*), void* context, Fa
         RecoverFloatAndStack(guard);
     }
     --guardDepth;
-    innermost = guardDepth > 0 ? active[guardDepth - 1] : nullptr;
+    innermost = Innermost();
     if (guard->observer != nullptr)
         RemoveVectoredExceptionHandler(guard->observer);
     return returned;
@@ -371,7 +388,7 @@ __attribute__((noinline)) bool RunGuarded(void (*call)(void*), void* context, Fa
 void LeaveFaultedScope(Guard* guard)
 {
     guardDepth = guard->level;
-    innermost = guardDepth > 0 ? active[guardDepth - 1] : nullptr;
+    innermost = Innermost();
     RecoverFloatAndStack(guard);
 }
 
@@ -387,8 +404,7 @@ bool GuardedScope(void (*body)(void* context), void* context, FaultRecord* fault
         body(context);
         return true;
     }
-    if (backstop == nullptr)
-        backstop = AddVectoredExceptionHandler(1, Backstop);
+    EnsureBackstop();
     Guard* guard = &scopeGuard;
     SetUpGuard(guard, guardDepth, fault, nullptr, 0, 0);
     // The body's frames, and the calls' below them, lie below the gap.
@@ -433,7 +449,7 @@ __attribute__((noinline)) void ScopedCall(void (*call)(void* context), void* con
     ReadFloatWords(guard, &left);
     SetChainHead(guard->chainHead);
     --guardDepth;
-    innermost = guardDepth > 0 ? active[guardDepth - 1] : nullptr;
+    innermost = Innermost();
     const bool whole = FrameWhole(guard);
     RestoreHostFloat(guard, own, left);
     if (!whole) {
@@ -457,22 +473,14 @@ bool GuardedLoaderCall(void (*call)(void*), void* context, FaultRecord* fault, F
 
 bool InLoaderCall()
 {
-    DWORD stackBase;
-    DWORD stackLimit;
-    asm volatile("movl %%fs:4, %0\n\tmovl %%fs:8, %1" : "=r"(stackBase), "=r"(stackLimit));
-    const DWORD at = innermost != nullptr ? reinterpret_cast<DWORD>(innermost->frame) : 0;
-    return innermost != nullptr && guardActive && innermost->seen != nullptr && at < stackBase && at >= stackLimit;
+    return innermost != nullptr && guardActive && innermost->seen != nullptr && FrameOnThisStack(innermost);
 }
 
 bool AbandonGuardedCall(const FaultRecord& fault)
 {
     // The guard's frame lives on the stack of the thread that made the call.
-    DWORD stackBase;
-    DWORD stackLimit;
-    asm volatile("movl %%fs:4, %0\n\tmovl %%fs:8, %1" : "=r"(stackBase), "=r"(stackLimit));
     Guard* guard = innermost;
-    const DWORD at = guard != nullptr ? reinterpret_cast<DWORD>(guard->frame) : 0;
-    if (guard == nullptr || !guardActive || at >= stackBase || at < stackLimit)
+    if (guard == nullptr || !guardActive || !FrameOnThisStack(guard))
         return false;
     *guard->fault = fault;
     resuming = guard;

@@ -12,6 +12,7 @@
 #include "host/plugin/fault_text.h"
 #include "host/plugin/shadow_copy.h"
 #include "host/plugin/fault_guard.h"
+#include "host/plugin/thread_faults.h"
 #include "host/resources/resource.h"
 
 namespace {
@@ -149,13 +150,6 @@ int Ask(LONG serial, const Look& look)
     return AskYesOrNo(serial, ComposeHangQuestion(LoadHangFormats(), FactsOf(look), LimitSeconds()));
 }
 
-bool InModule(DWORD address, HMODULE module)
-{
-    MEMORY_BASIC_INFORMATION region;
-    return module != nullptr && VirtualQuery(reinterpret_cast<void*>(address), &region, sizeof region) != 0
-           && region.AllocationBase == module;
-}
-
 // Cut off inside the plug-in's own code, the call leaves nothing of the
 // host's or the platform's half done; a thread that never gets there (it
 // waits in the platform) is abandoned wherever it is.
@@ -171,7 +165,7 @@ bool Abandon(LONG serial)
         context.ContextFlags = CONTEXT_CONTROL;
         const bool stillRunning = watch.serial.load(std::memory_order_acquire) == serial;
         if (stillRunning && GetThreadContext(watch.watched, &context)
-            && (step == kAbandonSteps || InModule(context.Eip, module))) {
+            && (step == kAbandonSteps || InModule(module, context.Eip))) {
             const int seconds = SecondsSinceStart();
             redirected = RedirectToRecovery(&context, watch.depth, kHangAbandonedCode)
                          && SetThreadContext(watch.watched, &context);
@@ -200,7 +194,7 @@ bool EndsWithin(int steps, LONG serial)
 // user may end the program rather than wait, with the crash report written.
 void AskToEndTheProgram(LONG serial, const Look& look)
 {
-    if (AskYesOrNo(serial, FormatText(ResText(IDS_HANG_STUCK).c_str(), LimitSeconds())) != IDYES)
+    if (AskYesOrNo(serial, FormatResText(IDS_HANG_STUCK, LimitSeconds())) != IDYES)
         return;
     const std::string facts = ComposeHangFacts(LoadHangFormats(), FactsOf(look)) + "\r\n" + ResText(IDS_HANG_ENDED);
     WriteCrashReport(ComposeCrashReport(CrashReportHeading(), facts, ResText(IDS_REPORT_LINES),

@@ -97,22 +97,22 @@ std::string DescribeLoadFailure(const char* path)
             snprintf(place, sizeof place, "0x%08lX", static_cast<unsigned long>(fault.address));
         if (IsWayOutCode(fault.code)) {
             AwaitRuntimeText();
-            return FormatText(ResText(IDS_CAUSE_INIT_WAY_OUT).c_str(),
+            return FormatResText(IDS_CAUSE_INIT_WAY_OUT,
                               DescribeWayOut(fault, LastRuntimeLines()).c_str(), place);
         }
-        return FormatText(ResText(IDS_CAUSE_INIT_FAULTED).c_str(),
+        return FormatResText(IDS_CAUSE_INIT_FAULTED,
                           ResText(nameId != 0 ? nameId : IDS_FAULT_UNKNOWN).c_str(),
                           static_cast<unsigned long>(fault.code), place);
     }
     const std::string file = FileTheLoaderTook(path);
     if (file.empty() && IsFolderWhereTheLoaderLooked(path))
-        return FormatText(ResText(IDS_CAUSE_FOLDER).c_str(), path);
+        return FormatResText(IDS_CAUSE_FOLDER, path);
     if (file.empty())
-        return FormatText(ResText(IDS_CAUSE_NO_FILE).c_str(), path);
+        return FormatResText(IDS_CAUSE_NO_FILE, path);
     char* bytes = nullptr;
     int size = 0;
     if (ReadWholeFile(&bytes, file.c_str(), &size, 0) != readWholeFileDone)
-        return FormatText(ResText(IDS_CAUSE_UNREADABLE).c_str(), file.c_str(),
+        return FormatResText(IDS_CAUSE_UNREADABLE, file.c_str(),
                           static_cast<unsigned long>(LastLoadError()));
     // A plug-in loaded with its folder has its imports looked for there
     // first; the host's folder counts only for what it has loaded, and that is
@@ -124,21 +124,21 @@ std::string DescribeLoadFailure(const char* path)
     free(bytes);
     switch (facts.cause) {
     case LoadCause::noFile:
-        return FormatText(ResText(IDS_CAUSE_NO_FILE).c_str(), path);
+        return FormatResText(IDS_CAUSE_NO_FILE, path);
     case LoadCause::notDll:
         return ResText(IDS_CAUSE_NOT_DLL);
     case LoadCause::wide64:
         return ResText(IDS_CAUSE_64_BIT);
     case LoadCause::otherMachine:
-        return FormatText(ResText(IDS_CAUSE_OTHER_MACHINE).c_str(), facts.detail.c_str());
+        return FormatResText(IDS_CAUSE_OTHER_MACHINE, facts.detail.c_str());
     case LoadCause::missingDll:
-        return FormatText(ResText(IDS_CAUSE_MISSING_DLL).c_str(), facts.detail.c_str());
+        return FormatResText(IDS_CAUSE_MISSING_DLL, facts.detail.c_str());
     case LoadCause::initFailed:
         return ResText(IDS_CAUSE_INIT_FAILED);
     case LoadCause::unknown:
         break;
     }
-    return FormatText(ResText(IDS_CAUSE_UNKNOWN).c_str(), static_cast<unsigned long>(LastLoadError()));
+    return FormatResText(IDS_CAUSE_UNKNOWN, static_cast<unsigned long>(LastLoadError()));
 }
 
 #pragma GCC diagnostic pop

@@ -22,13 +22,12 @@ DWORD ThreadStartAddress()
 
 volatile LONG pluginThreadFaultState;
 
+// Without the loader's lock, which a faulting thread of the plug-in may hold.
 bool InModule(HMODULE module, DWORD address)
 {
-    HMODULE holder = nullptr;
-    return module != nullptr
-           && GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                                 reinterpret_cast<LPCSTR>(static_cast<UINT_PTR>(address)), &holder)
-           && holder == module;
+    MEMORY_BASIC_INFORMATION region;
+    return module != nullptr && VirtualQuery(reinterpret_cast<void*>(address), &region, sizeof region) != 0
+           && region.AllocationBase == module;
 }
 
 void NotePluginCallingThread() { callingThread = GetCurrentThreadId(); }

@@ -1,7 +1,8 @@
 #include "host/plugin/way_out_text.h"
 
-#include <cstdio>
 #include <cstring>
+
+#include "host/base/text_helpers.h"
 
 namespace {
 
@@ -14,23 +15,10 @@ const char kThrowing[] = "terminate called after throwing an instance of '";
 const char kWhat[] = "  what():  ";
 const char kNoException[] = "terminate called without an active exception";
 
+// The plug-in's runtime's SIGABRT, whatever this build's own is.
+constexpr int kRuntimeAbortSignal = 22;
+
 bool StartsWith(const std::string& text, const char* start) { return text.compare(0, strlen(start), start) == 0; }
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-#pragma GCC diagnostic ignored "-Wformat-security"
-
-std::string Format(const std::string& format, const char* text, int number)
-{
-    char out[600];
-    if (text != nullptr)
-        snprintf(out, sizeof out, format.c_str(), text, number);
-    else
-        snprintf(out, sizeof out, format.c_str(), number);
-    return out;
-}
-
-#pragma GCC diagnostic pop
 
 // The last escaped exception the runtime named: its type, and its what()
 // when the next line gives one.
@@ -70,12 +58,12 @@ std::string DescribeWayOut(const WayOutFormats& formats, std::uint32_t code, int
     case WayOut::abort: {
         std::string named;
         if (FindEscapedException(lastLines, &named))
-            return Format(formats.escaped, named.c_str(), 0);
+            return FormatText(formats.escaped.c_str(), named.c_str());
         return SaysTerminated(lastLines) ? formats.terminated : formats.aborted;
     }
     case WayOut::signal:
-        return value == 22 ? formats.aborted : Format(formats.signal, nullptr, value);  // 22: SIGABRT
+        return value == kRuntimeAbortSignal ? formats.aborted : FormatText(formats.signal.c_str(), value);
     default:
-        return Format(formats.called, kFunctionNames[static_cast<std::uint32_t>(way)], value);
+        return FormatText(formats.called.c_str(), kFunctionNames[static_cast<std::uint32_t>(way)], value);
     }
 }

@@ -102,12 +102,15 @@ bool ComposePart(HDC dc, const CanvasBitmap* canvas, const CanvasBitmap* rightEy
         const int x = part.left, y = part.top + top;
         // The right eye's rows of this band; none below its last row.
         const int rightRows = rightWidth > 0 ? Clamp(static_cast<long long>(rightHeight) - top, count) : 0;
+        if (top > 0)
+            GdiFlush();  // the last band's blit out has read the kept pixels before they are written
         if (!FetchLeftBand(rows, canvas, x, y, w, count))
             return false;
         CanvasRows rightBand = {};
         if (rightRows > 0 && !FetchRightBand(rows, rightEye, x, y, rightWidth, rightRows, &rightBand))
             return false;
-        GdiFlush();  // the blits have reached the pixels before they are read
+        if (!rows.leftInPlace || rightCopied)
+            GdiFlush();  // the copies' blits have reached the pixels before they are read
         const AnaglyphImages images = {left.bits,        left.width, w,         count, rightBand.top,
                                        rightBand.stride, rightWidth, rightRows, 0,     0};
         ComposeAnaglyphImages(images, eyeColors.left, eyeColors.right);

@@ -246,6 +246,7 @@ void RestoreStream(int stream)
     }
     if (pipe.marker != nullptr)
         CloseHandle(pipe.marker);
+    pipe.marker = nullptr;
     // Every write end is closed now, unless a thread of the plug-in holds
     // one: the read passes on what is left, then meets the pipe's end.
     if (pipe.wait != 0 && WaitForSingleObject(pipe.ended, kSettleLimitMs) != WAIT_OBJECT_0)
@@ -256,14 +257,11 @@ void RestoreStream(int stream)
         // A read still pending ends with its handle; its room is kept until it has.
         const bool pending = pipe.wait != 0 && !HasOverlappedIoCompleted(&pipe.overlapped);
         CloseHandle(pipe.read);
+        pipe.read = nullptr;
         if (pending)
             WaitForSingleObject(pipe.overlapped.hEvent, kSettleLimitMs);
     }
-    for (HANDLE event : {pipe.overlapped.hEvent, pipe.ended}) {
-        if (event != nullptr)
-            CloseHandle(event);
-    }
-    pipe = StreamPipe{};
+    ClosePipeParts(pipe);
 }
 
 bool StartCapture(void (*arrived)(), bool passing, int firstStream)

@@ -24,6 +24,7 @@
 #include "host/shell/main_window.h"
 #include "host/shell/status_bar.h"
 #include "tests/bench/bench_timing.h"
+#include "tests/bench/line_times.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -32,14 +33,6 @@ namespace {
 int scriptLines = 100000;
 int roundCount = 5;
 constexpr double kProgressMs = 50;
-
-std::string BesideThisProgram(const char* name)
-{
-    char self[MAX_PATH] = "";
-    GetModuleFileNameA(nullptr, self, MAX_PATH);
-    std::string folder(self);
-    return folder.substr(0, folder.find_last_of('\\') + 1) + name;
-}
 
 using TakeTimes = double(__cdecl*)();
 

@@ -8,6 +8,15 @@
 
 #include "tests/support/test_files.h"
 
+// The line timer and the other programs of the benchmarks lie beside this one in the build.
+inline std::string BesideThisProgram(const char* name)
+{
+    char self[MAX_PATH] = "";
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    std::string folder(self);
+    return folder.substr(0, folder.find_last_of('\\') + 1) + name;
+}
+
 // Where the timer writes once its DLL is let go; set before it is loaded.
 inline void AskLineTimes(const std::string& path)
 {

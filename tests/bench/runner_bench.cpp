@@ -24,15 +24,6 @@ namespace {
 
 int roundCount = 5;
 
-// The line timer lies beside this program in the build.
-std::string BesideThisProgram(const char* name)
-{
-    char self[MAX_PATH] = "";
-    GetModuleFileNameA(nullptr, self, MAX_PATH);
-    std::string folder(self);
-    return folder.substr(0, folder.find_last_of('\\') + 1) + name;
-}
-
 std::string WriteBenchScript(const char* word, int lines)
 {
     std::string path = TempPath(std::string("kalvos-runner-bench-") + word + ".kvs");

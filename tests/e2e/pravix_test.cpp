@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kConsoleId = 22;
 constexpr int kStatusBarId = 10;
 
 struct PravixRun {

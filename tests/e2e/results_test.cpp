@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kOutputId = 20;
 constexpr int kInputBoxId = 21;
-constexpr int kConsoleId = 22;
 constexpr int kLoadId = 3100;
 constexpr int kSavePictureId = 3500;
 constexpr int kSaveConsoleId = 3501;

@@ -10,7 +10,6 @@ namespace {
 
 constexpr int kInputBoxId = 21;
 constexpr int kStatusBarId = 10;
-constexpr int kConsoleId = 22;
 constexpr int kLoadCommand = 3100;
 constexpr int kReloadCommand = 3101;
 constexpr int kUnloadCommand = 3110;

@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int kReloadCommand = 3101;
-constexpr int kConsoleId = 22;
 constexpr int kInputBoxId = 21;
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }

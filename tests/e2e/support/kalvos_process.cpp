@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int kMessageBoxTextId = 0xFFFF;
-constexpr int kConsoleId = 22;
 constexpr int kInputBoxId = 21;
 constexpr int kStatusBarId = 10;
 constexpr DWORD kPollMs = 20;

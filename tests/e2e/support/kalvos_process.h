@@ -8,6 +8,9 @@
 
 #include "tests/support/test_files.h"
 
+// The main window's console control.
+inline constexpr int kConsoleId = 22;
+
 // A fresh copy of the program folder; the files named in leaveOut are not copied.
 std::string CopyProgramFolder(const char* name, const std::vector<std::string>& leaveOut = {});
 
